@@ -1,0 +1,24 @@
+// File access that the INI layer and the file test need. Implemented once for
+// POSIX (native tests) and once in win32/ for Windows.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vcl::fileio {
+
+// True when path names an existing entry that is not a directory.
+bool FileExists(const std::filesystem::path& path);
+
+// The whole file, or nullopt when it is missing or cannot be read.
+std::optional<std::string> ReadAll(const std::filesystem::path& path);
+
+enum class WriteResult { Ok, Failed };
+
+// Replaces (or creates) the file with bytes in one step: a new copy is written
+// beside it, flushed to disk and moved over the old one, keeping the old file's
+// attributes. A read-only file, a locked file, a missing folder or a full disk
+// give Failed and leave the old file exactly as it was.
+WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes);
+
+} // namespace vcl::fileio

@@ -1,0 +1,45 @@
+// The INI file object: one read or one write on a file, semantics as the
+// platform's private-profile functions, but line-preserving and crash-safe.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vcl {
+
+// Pure text layer over the file's bytes; exposed for tests and fuzzing.
+namespace ini {
+
+// Value of key in section, or nullopt when the section or key is missing.
+// Names match without regard to letter case; blanks around the value and one
+// pair of enclosing quotes (" or ') are removed; at most 2047 characters.
+// The bytes may carry a UTF-8 or UTF-16 byte-order mark; without one they are
+// Windows-1252. Result is UTF-8.
+std::optional<std::string> Read(const std::string& fileBytes, const std::string& section,
+                                const std::string& key);
+
+// The file's bytes after setting key=value in section: only the key's line is
+// replaced (or a line/section appended), every other byte stays. Returns
+// nullopt when the file's encoding cannot be written faithfully.
+std::optional<std::string> Write(const std::string& fileBytes, const std::string& section,
+                                 const std::string& key, const std::string& value);
+
+} // namespace ini
+
+class TIniFile {
+public:
+    explicit TIniFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {}
+    const std::filesystem::path& FileName() const { return fileName_; }
+
+    // Never fails: an unreadable file, section or key gives def.
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& def) const;
+    // On disk when it returns; on failure the file is unchanged and
+    // EIniFileException "In %s kann nicht geschrieben werden" is raised.
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+
+private:
+    std::filesystem::path fileName_;
+};
+
+} // namespace vcl

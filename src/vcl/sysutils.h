@@ -1,0 +1,52 @@
+// Framework errors and text conversions. All strings are UTF-8; the game's
+// files are Windows-1252 and are converted at the INI layer's edge.
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace vcl {
+
+// Base of every framework error; what() is the exact text the user sees.
+class Exception : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text that does not convert to a number or a truth value.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// An INI file that cannot be written.
+class EIniFileException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Whole number: leading blanks, optional sign, decimal digits or hexadecimal
+// after "$", "x" or "0x" (either case), signed 32-bit range, nothing after.
+// Raises EConvertError "'%s' ist kein gültiger Integerwert".
+int StrToInt(const std::string& s);
+bool TryStrToInt(const std::string& s, int& value);
+std::string IntToStr(int value);
+
+// Truth value: a decimal number in the user's locale (non-zero is true), else
+// "True"/"False" in any letter case. Raises EConvertError
+// "'%s' ist kein gültiger boolescher Wert".
+bool StrToBool(const std::string& s);
+
+// Decimal separator of the user's locale; the Windows side sets it at start.
+extern char DecimalSeparator;
+
+// Text of the error box: the message with a full stop appended when its last
+// character sorts above the full stop.
+std::string ErrorBoxText(const std::string& message);
+
+// Windows-1252 <-> UTF-8. Bytes that 1252 leaves undefined map to U+0080..U+009F
+// and back, so any byte string survives the round trip.
+std::string AnsiToUtf8(const std::string& ansi);
+// Characters outside 1252 become '?'.
+std::string Utf8ToAnsi(const std::string& utf8);
+
+} // namespace vcl
