@@ -50,7 +50,8 @@ public:
                   const std::string& Key, const std::string& Value);
     void CheckGameFiles();
     void LoadSettings();
-    void SaveSettings();
+    // True when the options were written; false when a game file was missing.
+    bool SaveSettings();
     void ApplyLanguage();
 
     // Which of the 24 option controls hold a value that came from the file
@@ -60,6 +61,11 @@ public:
 
 private:
     void SelectLanguage(int lang);
+    std::filesystem::path GameFile(const char* name);
+    // Shows the message for a missing setting.ini or system.ini and returns
+    // false; at a check, also marks the window to close when first shown.
+    bool GameFilesPresent(bool atCheck);
+    bool ClientPresent();
 };
 
 // Unit-level state.

@@ -14,6 +14,12 @@
 
 namespace vcl {
 
+// A path as UTF-8 text, for messages.
+inline std::string PathText(const std::filesystem::path& p) {
+    auto s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
 class TObject {
 public:
     virtual ~TObject() = default;

@@ -1,0 +1,108 @@
+// The main window: creation, showing, the menu commands and the client launch.
+#include <map>
+
+#include "Unit1.h"
+#include "vcl/fileio.h"
+
+using namespace vcl;
+
+std::unique_ptr<TForm1> Form1;
+std::filesystem::path GameDir;
+int Lang = 0;
+std::array<TTextRow, 2> Texts;
+bool CloseOnShow = false;
+std::string IniValue;
+
+TForm1::TForm1(TComponent* owner) : TForm(owner, "Form1") {
+    using Handler = void (TForm1::*)(TObject*);
+    static const std::map<std::string, Handler> handlers{
+        {"FormCreate", &TForm1::FormCreate},
+        {"FormShow", &TForm1::FormShow},
+        {"BeenClick", &TForm1::BeenClick},
+        {"AktuClick", &TForm1::AktuClick},
+        {"SpeiClick", &TForm1::SpeiClick},
+        {"SpeedButton1Click", &TForm1::SpeedButton1Click},
+        {"Info1Click", &TForm1::Info1Click},
+        {"Deutsch1Click", &TForm1::Deutsch1Click},
+        {"Englisch1Click", &TForm1::Englisch1Click},
+    };
+    Load(Form1Description(), [this](const std::string& name) -> TNotifyEvent {
+        Handler h = handlers.at(name);
+        return [this, h](TObject* sender) { (this->*h)(sender); };
+    });
+#define TFORM1_BIND(Type, Name)                                                                 \
+    Name = Find<Type>(#Name);                                                                   \
+    if (!Name) throw std::logic_error("component missing from the description: " #Name);
+    TFORM1_COMPONENTS(TFORM1_BIND)
+#undef TFORM1_BIND
+}
+
+void TForm1::FormCreate(TObject*) {
+    std::filesystem::path exe = GetPlatform().ExePath();
+    if (!exe.has_parent_path()) {
+        // Without its own folder the tool cannot know where the game's files
+        // are, and must not guess: say the files are not found and close.
+        Lang = 0;
+        FillTexts();
+        CloseOnShow = true;
+        ShowMessage(Texts[0][0]);
+        return;
+    }
+    GameDir = exe.parent_path() / "";
+    Lang = 0;
+    FillTexts();
+    CheckGameFiles();
+    ApplyLanguage();
+    LoadSettings();
+}
+
+void TForm1::FormShow(TObject*) {
+    if (CloseOnShow) Close();
+}
+
+void TForm1::BeenClick(TObject*) { Close(); }
+
+void TForm1::AktuClick(TObject*) {
+    CheckGameFiles();
+    ApplyLanguage();
+    LoadSettings();
+}
+
+void TForm1::SpeiClick(TObject*) { SaveSettings(); }
+
+void TForm1::SelectLanguage(int lang) {
+    Deutsch1->SetChecked(lang == 0);
+    Englisch1->SetChecked(lang == 1);
+    WriteIni(GameFile("system.ini"), "EDITTOOL", "LANG", IntToStr(lang));
+    Lang = lang;
+    CheckGameFiles();
+    ApplyLanguage();
+    LoadSettings();
+}
+
+void TForm1::Deutsch1Click(TObject*) { SelectLanguage(0); }
+
+void TForm1::Englisch1Click(TObject*) { SelectLanguage(1); }
+
+void TForm1::Info1Click(TObject*) {
+    ShowMessage("VYR-Edit-Tool\nVersion 1.2.0.0\n\nBearbeiten der VYR-Online Optionen\nFreeware");
+}
+
+void TForm1::SpeedButton1Click(TObject*) {
+    // The start button's own candidates, in order of preference.
+    static const char* const candidates[] = {"VyrOnline0.exe", "VyrOnline.exe", "VyrOnlineEng0.exe",
+                                             "VyrOnlineEng.exe"};
+    for (const char* name : candidates) {
+        std::filesystem::path client = GameFile(name);
+        if (!fileio::FileExists(client)) continue;
+        // A save that found a game file missing has told the player so; the
+        // window stays open with the player's choices.
+        if (!SaveSettings()) return;
+        // The game runs in its own folder, wherever the tool was started from.
+        std::string reason = GetPlatform().ShellOpen(*this, client, GameDir);
+        if (!reason.empty()) throw Exception(PathText(client) + " kann nicht gestartet werden: " + reason);
+        Close();
+        return;
+    }
+    ShowMessage(Text(1));
+}
