@@ -1,0 +1,190 @@
+// The menu commands and the start button.
+#include "tool_fixture.h"
+
+namespace {
+
+const char* const Msg1En = "Could not found the file \"VyrOnlineEng.exe\" or \"VyrOnline.exe\". Start the program in "
+                           "the Vyr-Online directory.";
+const char* const Msg0En = "Could not load the file \"setting.ini\". Start the program in the Vyr-Online directory.";
+
+TEST_F(ToolTest, RefreshShowsWhatTheGameWroteMeanwhile) {
+    MakeGame();
+    Start();
+    Form1->ComboBox2->SetItemIndex(0);
+    WriteFile(dir / "setting.ini", "[Visual]\r\nTEXTURELOD=1\r\nRESOLUTIONWIDTH=640\r\n");
+    Form1->Aktu->Click();
+    EXPECT_EQ(Form1->ComboBox1->Text(), "Mittel");
+    EXPECT_EQ(Form1->ComboBox2->Text(), "Hoch"); // missing key reads as 0; the unsaved choice is gone
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "640 ");
+    EXPECT_FALSE(Form1->CheckBox1->Checked());
+}
+
+TEST_F(ToolTest, RefreshWithMissingFileReportsAndKeepsTheWindowOpen) {
+    MakeGame(FullSettings, "[EDITTOOL]\r\nLANG=1\r\n");
+    Start();
+    fs::remove(dir / "setting.ini");
+    Form1->Aktu->Click();
+    EXPECT_EQ(platform.messages, std::vector<std::string>{Msg0En});
+    EXPECT_FALSE(Form1->Closed());
+    EXPECT_TRUE(Form1->Englisch1->Checked());
+    // The rest of the refresh ran: every key now reads as 0.
+    EXPECT_EQ(Form1->ComboBox1->Text(), "High");
+}
+
+TEST_F(ToolTest, LanguageCommandsWriteSwitchAndReload) {
+    MakeGame();
+    Start();
+    Form1->ComboBox1->SetItemIndex(0); // unsaved, dropped by the reload
+    Form1->Englisch1->Click();
+    EXPECT_EQ(Ini("system.ini", "EDITTOOL", "LANG"), "1");
+    EXPECT_EQ(Lang, 1);
+    EXPECT_FALSE(Form1->Deutsch1->Checked());
+    EXPECT_TRUE(Form1->Englisch1->Checked());
+    EXPECT_EQ(Form1->Label3->Caption(), "Textures");
+    EXPECT_EQ(Form1->ComboBox1->Text(), "Low");
+
+    Form1->Deutsch1->Click();
+    EXPECT_EQ(Ini("system.ini", "EDITTOOL", "LANG"), "0");
+    EXPECT_TRUE(Form1->Deutsch1->Checked());
+    EXPECT_FALSE(Form1->Englisch1->Checked());
+    EXPECT_EQ(Form1->Label3->Caption(), "Texturen");
+    EXPECT_EQ(Form1->ComboBox1->Text(), "Niedrig");
+}
+
+TEST_F(ToolTest, ChoosingTheLanguageInUseKeepsItsMarkAndReloads) {
+    MakeGame();
+    Start();
+    ASSERT_TRUE(Form1->Deutsch1->Checked());
+    Form1->ComboBox1->SetItemIndex(0);
+    Form1->Deutsch1->Click(); // the click first flips the mark off
+    EXPECT_TRUE(Form1->Deutsch1->Checked());
+    EXPECT_FALSE(Form1->Englisch1->Checked());
+    EXPECT_EQ(Form1->ComboBox1->Text(), "Niedrig");
+}
+
+TEST_F(ToolTest, LanguageCommandRepairsABrokenPreference) {
+    MakeGame(FullSettings, "[EDITTOOL]\r\nLANG=abc\r\n");
+    Start();
+    Form1->Englisch1->Click();
+    EXPECT_EQ(platform.errors.size(), 1u);
+    EXPECT_EQ(Ini("system.ini", "EDITTOOL", "LANG"), "1");
+    EXPECT_EQ(Form1->Label3->Caption(), "Textures");
+    EXPECT_EQ(Form1->ComboBox1->Text(), "Low");
+}
+
+TEST_F(ToolTest, FailedLanguageWriteStopsTheCommand) {
+    MakeGame();
+    Start();
+    // A folder where system.ini was: the write is refused, the check too.
+    fs::remove(dir / "system.ini");
+    fs::create_directory(dir / "system.ini");
+    Form1->Englisch1->Click();
+    ASSERT_EQ(platform.errors.size(), 1u);
+    EXPECT_EQ(platform.errors[0], "In " + vcl::PathText(dir / "system.ini") + " kann nicht geschrieben werden.");
+    EXPECT_EQ(Lang, 0);
+    EXPECT_TRUE(Form1->Englisch1->Checked()); // marks as set before the write
+    EXPECT_EQ(Form1->Label3->Caption(), "Texturen");
+}
+
+TEST_F(ToolTest, QuitClosesWithoutSaving) {
+    MakeGame();
+    Start();
+    std::string before = Settings();
+    Form1->ComboBox1->SetItemIndex(0);
+    Form1->Been->Click();
+    EXPECT_TRUE(Form1->Closed());
+    EXPECT_EQ(Settings(), before);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(ToolTest, InfoIsTheSameInBothLanguages) {
+    MakeGame();
+    Start();
+    Form1->Info1->Click();
+    Form1->Englisch1->Click();
+    Form1->Info1->Click();
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages[0], platform.messages[1]);
+    EXPECT_NE(platform.messages[0].find("1.2.0.0"), std::string::npos);
+    EXPECT_NE(platform.messages[0].find("Bearbeiten der VYR-Online Optionen"), std::string::npos);
+}
+
+struct LaunchCase {
+    const char* name;
+    std::vector<const char*> clients;
+    const char* started;
+};
+
+const LaunchCase LaunchCases[] = {
+    {"zero_wins", {"VyrOnline.exe", "VyrOnline0.exe", "VyrOnlineEng.exe"}, "VyrOnline0.exe"},
+    {"plain_before_eng", {"VyrOnline.exe", "VyrOnlineEng0.exe"}, "VyrOnline.exe"},
+    {"eng0_wins", {"VyrOnlineEng.exe", "VyrOnlineEng0.exe"}, "VyrOnlineEng0.exe"},
+    {"eng_alone", {"VyrOnlineEng.exe"}, "VyrOnlineEng.exe"},
+};
+
+class LaunchTest : public ToolTest, public ::testing::WithParamInterface<LaunchCase> {};
+
+TEST_P(LaunchTest, StartsTheFirstCandidateInTheGameFolderAfterSaving) {
+    MakeGame(FullSettings, "[EDITTOOL]\r\nLANG=0\r\n", nullptr);
+    for (const char* c : GetParam().clients) WriteFile(dir / c, "MZ");
+    Start();
+    Form1->ComboBox1->SetItemIndex(0);
+    Form1->SpeedButton1->Click();
+    ASSERT_EQ(platform.launches.size(), 1u);
+    EXPECT_EQ(platform.launches[0].file, dir / GetParam().started);
+    EXPECT_EQ(platform.launches[0].workDir, dir / "");
+    EXPECT_EQ(Ini("setting.ini", "Visual", "TEXTURELOD"), "0");
+    EXPECT_TRUE(Form1->Closed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Candidates, LaunchTest, ::testing::ValuesIn(LaunchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ToolTest, NoCandidateShowsMessageOneAndChangesNothing) {
+    MakeGame(FullSettings, "[EDITTOOL]\r\nLANG=1\r\n");
+    Start();
+    fs::remove(dir / "VyrOnline.exe");
+    std::string before = Settings();
+    Form1->ComboBox1->SetItemIndex(0);
+    Form1->SpeedButton1->Click();
+    EXPECT_EQ(platform.messages, std::vector<std::string>{Msg1En});
+    EXPECT_TRUE(platform.launches.empty());
+    EXPECT_EQ(Settings(), before);
+    EXPECT_FALSE(Form1->Closed());
+}
+
+TEST_F(ToolTest, LaunchWithoutSavedOptionsKeepsTheWindow) {
+    // Only the start button's own client is left: the save's check fails.
+    MakeGame();
+    Start();
+    fs::remove(dir / "VyrOnline.exe");
+    WriteFile(dir / "VyrOnline0.exe", "MZ");
+    Form1->SpeedButton1->Click();
+    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.launches.empty());
+    EXPECT_FALSE(Form1->Closed());
+}
+
+TEST_F(ToolTest, LaunchThatWindowsRefusesIsReported) {
+    MakeGame();
+    Start();
+    platform.launchFailure = "Zugriff verweigert";
+    Form1->SpeedButton1->Click();
+    ASSERT_EQ(platform.errors.size(), 1u);
+    EXPECT_NE(platform.errors[0].find("Zugriff verweigert"), std::string::npos);
+    EXPECT_NE(platform.errors[0].find("VyrOnline.exe"), std::string::npos);
+    EXPECT_FALSE(Form1->Closed());
+}
+
+TEST_F(ToolTest, FailedSaveStartsNoClient) {
+    MakeGame();
+    Start();
+    fs::remove(dir / "setting.ini");
+    fs::create_directory(dir / "setting.ini");
+    // The folder check sees no file, so nothing is written and nothing started.
+    Form1->SpeedButton1->Click();
+    EXPECT_TRUE(platform.launches.empty());
+    EXPECT_FALSE(Form1->Closed());
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// A game folder on disk and the tool started in it, with the operating
+// system's side replaced by a recorder.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Unit1.h"
+#include "vcl/inifile.h"
+
+namespace fs = std::filesystem;
+
+class RecordingPlatform : public vcl::Platform {
+public:
+    std::vector<std::string> messages;
+    std::vector<std::string> errors;
+    struct Launch {
+        fs::path file, workDir;
+    };
+    std::vector<Launch> launches;
+    std::string launchFailure; // what ShellOpen reports, empty for success
+    fs::path exePath;
+    int closeRequests = 0;
+
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowErrorBox(const std::string& text) override { errors.push_back(text); }
+    std::string ShellOpen(const vcl::TForm&, const fs::path& file, const fs::path& workDir) override {
+        launches.push_back({file, workDir});
+        return launchFailure;
+    }
+    void CreateWindowFor(vcl::TForm&) override {}
+    void Run(vcl::TForm& form) override { form.DoShow(); }
+    void CloseWindow(vcl::TForm&) override { ++closeRequests; }
+    fs::path ExePath() override { return exePath; }
+};
+
+inline std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A complete setting.ini as the game writes it, every option away from 0.
+inline const char* const FullSettings =
+    "[Visual]\r\n"
+    "TEXTURELOD=2\r\nTERRAINLOD=1\r\nSHADOW=3\r\nGRASSRENDERING=1\r\nWATEREFFECT=1\r\nGAMMA=4\r\n"
+    "CHARFOV=3\r\nDUNGEONS_SIGHT=4\r\nTERRAIN_SIGHT=2\r\nEFFECT=1\r\nRENEWALLUI=1\r\nPOSTPROCESS=2\r\n"
+    "OBJECTLOADTYPE=1\r\nRESOLUTIONWIDTH=1024\r\nRESOLUTIONHEIGHT=1080\r\nHIGH_EFFECT=1\r\nHIGH_EFFECT2=1\r\n"
+    "WINDOWMODE=1\r\nSOUNDVOLUME=80\r\n"
+    "[ETC]\r\n"
+    "GUIDE=1\r\nCHATTINGTYPE=1\r\nFILTERONOFF=1\r\nSHOWMELMET=2\r\nHPNUMSHOW=1\r\nSHOWHONORGRADE=2\r\n"
+    "BATTLEINDICATOR=1\r\n";
+
+class ToolTest : public ::testing::Test {
+protected:
+    RecordingPlatform platform;
+    fs::path dir;
+
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dir = fs::temp_directory_path() / ("vyr-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        platform.exePath = dir / "VYRedittool.exe";
+        vcl::SetPlatform(&platform);
+    }
+
+    void TearDown() override {
+        Form1.reset();
+        vcl::Application->MainForm = nullptr;
+        vcl::SetPlatform(nullptr);
+        fs::remove_all(dir);
+    }
+
+    // A game folder: setting.ini, system.ini and a client.
+    void MakeGame(const std::string& settings = FullSettings, const std::string& system = "[EDITTOOL]\r\nLANG=0\r\n",
+                  const char* client = "VyrOnline.exe") {
+        if (!settings.empty()) WriteFile(dir / "setting.ini", settings);
+        if (!system.empty()) WriteFile(dir / "system.ini", system);
+        if (client) WriteFile(dir / client, "MZ");
+    }
+
+    // Starts the tool as the program does: create the main form, then show it.
+    void Start() {
+        GameDir.clear();
+        Lang = 0;
+        Texts = {};
+        CloseOnShow = false;
+        IniValue.clear();
+        vcl::Application->MainForm = nullptr;
+        vcl::Application->CreateForm(Form1);
+        vcl::Application->Run();
+    }
+
+    std::string Settings() const { return ReadFile(dir / "setting.ini"); }
+    std::string System() const { return ReadFile(dir / "system.ini"); }
+    std::string Ini(const char* file, const char* section, const char* key) const {
+        return vcl::TIniFile(dir / file).ReadString(section, key, "Default");
+    }
+};
