@@ -1,8 +1,11 @@
 // Framework errors and text conversions. All strings are UTF-8; the game's
 // files are Windows-1252 and are converted at the INI layer's edge.
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vcl {
 
@@ -48,5 +51,15 @@ std::string ErrorBoxText(const std::string& message);
 std::string AnsiToUtf8(const std::string& ansi);
 // Characters outside 1252 become '?'.
 std::string Utf8ToAnsi(const std::string& utf8);
+
+// Code-point helpers shared by the conversions and the INI layer.
+char32_t AnsiCodePoint(unsigned char byte);
+// The Windows-1252 byte of a code point, or nullopt where 1252 has none.
+std::optional<unsigned char> AnsiByte(char32_t cp);
+// Decodes the UTF-8 sequence at pos and moves pos past it. An invalid,
+// truncated or overlong sequence or an encoded surrogate gives nullopt and
+// moves pos one byte on.
+std::optional<char32_t> NextUtf8(std::string_view s, std::size_t& pos);
+void AppendUtf8(std::string& out, char32_t cp);
 
 } // namespace vcl
