@@ -1,0 +1,217 @@
+// Prints figures, each beside its reference measured in the same run:
+//  - a load (24 reads) and a save (26 writes) with our INI layer against the
+//    system's private-profile functions, on a realistic file and a 1 MB one;
+//  - start-up of VYRedittool.exe until its window is shown, against a minimal
+//    program that shows an empty window; the tool's size and peak working set.
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "vcl/inifile.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Key {
+    const wchar_t* section;
+    const wchar_t* key;
+};
+
+const Key Keys[24] = {
+    {L"Visual", L"TEXTURELOD"},     {L"Visual", L"TERRAINLOD"},      {L"Visual", L"SHADOW"},
+    {L"Visual", L"GRASSRENDERING"}, {L"Visual", L"WATEREFFECT"},     {L"Visual", L"GAMMA"},
+    {L"Visual", L"CHARFOV"},        {L"Visual", L"DUNGEONS_SIGHT"},  {L"Visual", L"TERRAIN_SIGHT"},
+    {L"Visual", L"EFFECT"},         {L"Visual", L"RENEWALLUI"},      {L"Visual", L"POSTPROCESS"},
+    {L"Visual", L"OBJECTLOADTYPE"}, {L"ETC", L"GUIDE"},              {L"ETC", L"CHATTINGTYPE"},
+    {L"ETC", L"FILTERONOFF"},       {L"ETC", L"SHOWMELMET"},         {L"ETC", L"HPNUMSHOW"},
+    {L"ETC", L"SHOWHONORGRADE"},    {L"ETC", L"BATTLEINDICATOR"},    {L"Visual", L"RESOLUTIONWIDTH"},
+    {L"Visual", L"RESOLUTIONHEIGHT"}, {L"Visual", L"HIGH_EFFECT"},   {L"Visual", L"WINDOWMODE"},
+};
+
+std::string Narrow(const wchar_t* w) { return std::string(w, w + wcslen(w)); }
+
+std::string Realistic() {
+    std::string s = "[Visual]\r\n";
+    for (int i = 0; i < 24; ++i) {
+        if (i == 13) s += "SOUNDVOLUME=80\r\n\r\n[ETC]\r\n";
+        s += Narrow(Keys[i].key) + "=1\r\n";
+    }
+    return s;
+}
+
+// About 1 MB of other sections in front of the game's own.
+std::string Large() {
+    std::string s;
+    for (int i = 0; s.size() < 1024 * 1024; ++i) {
+        s += "[Section" + std::to_string(i) + "]\r\n";
+        for (int k = 0; k < 8; ++k) s += "Key" + std::to_string(k) + "=Value number " + std::to_string(k) + "\r\n";
+    }
+    return s + Realistic();
+}
+
+void WriteAll(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+template <class F> double MedianMs(int runs, F&& f) {
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        auto start = Clock::now();
+        f(i);
+        t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+void Row(const char* what, double ours, double reference, const char* refName) {
+    std::printf("%-34s %9.3f ms   %-22s %9.3f ms   ratio %.2f\n", what, ours, refName, reference, ours / reference);
+}
+
+void IniFigures(const fs::path& dir, const char* name, const std::string& content, int runs) {
+    fs::path ours = dir / "ours.ini", theirs = dir / "theirs.ini";
+    WriteAll(ours, content);
+    WriteAll(theirs, content);
+    vcl::TIniFile ini(ours);
+    std::string sink;
+    double loadOurs = MedianMs(runs, [&](int) {
+        for (const Key& k : Keys) sink = vcl::TIniFile(ours).ReadString(Narrow(k.section), Narrow(k.key), "Default");
+    });
+    wchar_t buffer[2048];
+    double loadTheirs = MedianMs(runs, [&](int) {
+        for (const Key& k : Keys)
+            GetPrivateProfileStringW(k.section, k.key, L"Default", buffer, 2048, theirs.c_str());
+    });
+    double saveOurs = MedianMs(runs, [&](int run) {
+        std::string v = std::to_string(run % 3);
+        for (const Key& k : Keys) vcl::TIniFile(ours).WriteString(Narrow(k.section), Narrow(k.key), v);
+        vcl::TIniFile(ours).WriteString("Visual", "HIGH_EFFECT2", v);
+        vcl::TIniFile(dir / "system-ours.ini").WriteString("CLIENTVERSION", "MODE_WINDOW", v);
+    });
+    double saveTheirs = MedianMs(runs, [&](int run) {
+        std::wstring v = std::to_wstring(run % 3);
+        for (const Key& k : Keys) {
+            WritePrivateProfileStringW(k.section, k.key, v.c_str(), theirs.c_str());
+            WritePrivateProfileStringW(nullptr, nullptr, nullptr, theirs.c_str());
+        }
+        WritePrivateProfileStringW(L"Visual", L"HIGH_EFFECT2", v.c_str(), theirs.c_str());
+        WritePrivateProfileStringW(nullptr, nullptr, nullptr, theirs.c_str());
+        fs::path sys = dir / "system-theirs.ini";
+        WritePrivateProfileStringW(L"CLIENTVERSION", L"MODE_WINDOW", v.c_str(), sys.c_str());
+        WritePrivateProfileStringW(nullptr, nullptr, nullptr, sys.c_str());
+    });
+    std::string load = std::string("load, 24 reads, ") + name;
+    std::string save = std::string("save, 26 writes, ") + name;
+    Row(load.c_str(), loadOurs, loadTheirs, "private-profile");
+    Row(save.c_str(), saveOurs, saveTheirs, "private-profile");
+}
+
+HWND FindShownWindow(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } s{pid, nullptr};
+    EnumWindows(
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            if (owner == s->pid && IsWindowVisible(hwnd) && GetWindow(hwnd, GW_OWNER) == nullptr) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+struct StartFigure {
+    double ms;
+    SIZE_T peakWorkingSet;
+};
+
+// Starts exe in dir, waits until its window is visible, closes it.
+StartFigure StartOnce(const fs::path& exe, const fs::path& dir) {
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = L"\"" + exe.wstring() + L"\"";
+    auto start = Clock::now();
+    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi)) {
+        std::printf("cannot start %ls\n", exe.c_str());
+        std::exit(1);
+    }
+    HWND hwnd = nullptr;
+    while (!(hwnd = FindShownWindow(pi.dwProcessId))) {
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0 ||
+            Clock::now() - start > std::chrono::seconds(30)) {
+            std::printf("%ls showed no window\n", exe.c_str());
+            std::exit(1);
+        }
+        Sleep(1);
+    }
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    PROCESS_MEMORY_COUNTERS pmc{sizeof pmc};
+    Sleep(200); // let it settle before the working set is read
+    GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof pmc);
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return {ms, pmc.PeakWorkingSetSize};
+}
+
+fs::path Self() {
+    wchar_t buffer[32768];
+    DWORD n = GetModuleFileNameW(nullptr, buffer, 32768);
+    return fs::path(std::wstring(buffer, n));
+}
+
+} // namespace
+
+int wmain() {
+    fs::path here = Self().parent_path();
+    fs::path tool = here.parent_path() / "VYRedittool.exe";
+    fs::path empty = here / "empty_window.exe";
+    fs::path dir = fs::temp_directory_path() / ("vyr-bench-" + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(dir);
+
+    std::printf("INI layer against the private-profile functions (median of runs):\n");
+    IniFigures(dir, "realistic file", Realistic(), 101);
+    IniFigures(dir, "1 MB file", Large(), 11);
+
+    std::printf("\nStart-up until the window is shown (median of 11 starts):\n");
+    fs::path game = dir / "game";
+    fs::create_directories(game);
+    WriteAll(game / "setting.ini", Realistic());
+    WriteAll(game / "system.ini", "[EDITTOOL]\r\nLANG=0\r\n");
+    WriteAll(game / "VyrOnline.exe", "MZ");
+    fs::copy_file(tool, game / "VYRedittool.exe", fs::copy_options::overwrite_existing);
+    std::vector<double> toolMs, emptyMs;
+    SIZE_T peak = 0;
+    StartOnce(empty, game); // warm both up once
+    StartOnce(game / "VYRedittool.exe", game);
+    for (int i = 0; i < 11; ++i) {
+        emptyMs.push_back(StartOnce(empty, game).ms);
+        StartFigure f = StartOnce(game / "VYRedittool.exe", game);
+        toolMs.push_back(f.ms);
+        peak = std::max(peak, f.peakWorkingSet);
+    }
+    std::sort(toolMs.begin(), toolMs.end());
+    std::sort(emptyMs.begin(), emptyMs.end());
+    Row("start-up of VYRedittool.exe", toolMs[5], emptyMs[5], "empty window");
+    std::printf("\nVYRedittool.exe: %llu bytes, peak working set %.1f MB\n",
+                static_cast<unsigned long long>(fs::file_size(tool)), peak / (1024.0 * 1024.0));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+}
