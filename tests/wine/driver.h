@@ -1,0 +1,212 @@
+// A driver for end-to-end tests of VYRedittool.exe: it makes game folders,
+// starts the tool, and works its window from outside the process as a user
+// or an assistive tool would (window messages, keyboard and mouse input).
+// Every wait is bounded, so a hung tool fails a test instead of hanging it.
+#pragma once
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wt {
+
+namespace fs = std::filesystem;
+using Ms = std::chrono::milliseconds;
+
+// The bound of every wait for something that should happen.
+inline constexpr Ms kWait{8000};
+
+// The programs under test: VYR_TOOL_EXE and VYR_CLIENT_STUB if set, else
+// VYRedittool.exe two folders up from this test program and ClientStub.exe beside it.
+fs::path ToolExe();
+fs::path StubExe();
+
+std::string ReadBytes(const fs::path& file);
+void WriteBytes(const fs::path& file, std::string_view bytes);
+std::wstring Widen(std::string_view utf8);
+std::string Narrow(std::wstring_view wide);
+
+// Polls pred until it holds or timeout passes; returns its last result.
+bool WaitUntil(const std::function<bool()>& pred, Ms timeout = kWait);
+
+// A game folder under %TEMP%, removed with everything in it when destroyed.
+// It holds a copy of the tool, the INI files given (as bytes; nullopt: none)
+// and copies of the stand-in client under the names given.
+class GameFolder {
+public:
+    GameFolder(std::optional<std::string> settingIni, std::optional<std::string> systemIni,
+               std::vector<std::wstring> clients = {L"VyrOnline.exe"});
+    ~GameFolder();
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+    const fs::path& Dir() const { return dir_; }
+    fs::path Tool() const { return dir_ / L"VYRedittool.exe"; }
+    fs::path File(const std::wstring& name) const { return dir_ / name; }
+    std::string Read(const std::wstring& name) const { return ReadBytes(File(name)); }
+    void Write(const std::wstring& name, std::string_view bytes) const { WriteBytes(File(name), bytes); }
+    bool Exists(const std::wstring& name) const;
+    void Remove(const std::wstring& name) const;
+    // The Windows read-only attribute (on Wine: the Unix write permissions).
+    void SetReadOnly(const std::wstring& name, bool readOnly) const;
+
+    // One line of the stand-in client's record per start.
+    struct ClientStart {
+        std::wstring exe, cwd, args;
+    };
+    std::vector<ClientStart> ClientStarts() const;
+
+private:
+    fs::path dir_;
+};
+
+// A folder under %TEMP% of its own, for a working directory elsewhere.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& Dir() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+// A message box (#32770 dialog) as the user sees it.
+struct MessageBoxInfo {
+    HWND hwnd = nullptr;
+    std::wstring caption;
+    std::wstring text;
+    std::wstring icon; // the system icon shown: "none", "stop", "question", "exclamation", "information", "other"
+    std::vector<std::wstring> buttons; // captions without "&"
+    RECT rect{};
+};
+
+// One run of the tool. The destructor ends the process if it still runs.
+class ToolProcess {
+public:
+    explicit ToolProcess(const fs::path& exe, const fs::path& workDir = {});
+    ~ToolProcess();
+    ToolProcess(const ToolProcess&) = delete;
+    ToolProcess& operator=(const ToolProcess&) = delete;
+
+    DWORD Pid() const { return pi_.dwProcessId; }
+    bool Running() const;
+    // The exit code once the process ended within timeout.
+    std::optional<DWORD> WaitExit(Ms timeout = kWait);
+    // Ends the process, if it still runs.
+    void Kill();
+
+    // Visible top-level windows of the process.
+    std::vector<HWND> VisibleWindows() const;
+    // The visible main window, captioned "  VYR-Edit-Tool"; null if none.
+    HWND MainWindow() const;
+    HWND WaitMainWindow(Ms timeout = kWait) const;
+    // A visible message box of the process.
+    std::optional<MessageBoxInfo> WaitMessageBox(Ms timeout = kWait) const;
+    // Presses the box's OK button and waits until the box is gone.
+    bool PressOk(const MessageBoxInfo& box) const;
+
+    // The thread that owns the main window.
+    DWORD UiThread() const;
+    // The window that has the keyboard focus in the tool, or null.
+    HWND Focused() const;
+
+private:
+    PROCESS_INFORMATION pi_{};
+};
+
+// ---- Reading windows.
+
+std::wstring ClassOf(HWND hwnd);
+std::wstring TextOf(HWND hwnd);
+// The window's rectangle in the client coordinates of another window.
+RECT RectIn(HWND hwnd, HWND reference);
+std::vector<HWND> Children(HWND parent); // direct children, in z-order
+std::wstring Describe(HWND hwnd);        // class, rectangle and text, for failure messages
+
+std::vector<std::wstring> ComboItems(HWND combo);
+int ComboSelection(HWND combo);
+bool IsChecked(HWND button);
+
+// ---- What the driver reads from inside the tool's user-interface thread
+// through wine_probe.dll (Wine hands out no menu of another process).
+
+struct MenuEntry {
+    std::wstring caption;  // without "&" and without the shortcut text
+    std::wstring shortcut; // the text after the tab, e.g. "F5"
+    std::wstring raw;      // as the menu holds it
+    UINT id = 0;
+    bool checked = false;
+    bool separator = false;
+    bool popup = false;
+    std::vector<MenuEntry> items; // a sub-menu's entries
+};
+
+struct FontInfo {
+    std::wstring face;
+    int height = 0; // lfHeight: negative for a character height in pixels
+    int weight = 0;
+    int charset = 0;
+    SIZE extent{}; // the size of the text asked about, drawn in this font
+};
+
+struct Tip {
+    HWND window = nullptr; // the window that the tool belongs to
+    bool idIsWindow = false;
+    HWND idWindow = nullptr; // the control, when the tool is a whole window
+    RECT rect{};             // else the tool's area in window
+    std::wstring text;
+};
+
+class Probe {
+public:
+    // Hooks the thread of the tool's main window, or of another of its windows.
+    explicit Probe(const ToolProcess& tool);
+    explicit Probe(HWND window);
+    ~Probe();
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+    std::vector<MenuEntry> Menu(HWND window);
+    FontInfo Font(HWND control, const std::wstring& text);
+    std::vector<Tip> Tips();
+    std::wstring Icon(HWND staticControl);
+
+private:
+    std::wstring Ask(int command, HWND hwnd, const std::wstring& text);
+    void Hook(HWND window);
+    HWND target_ = nullptr;
+    HHOOK hook_ = nullptr;
+    HMODULE module_ = nullptr;
+    HANDLE mapping_ = nullptr;
+    void* view_ = nullptr;
+    UINT message_ = 0;
+};
+
+// An entry found by its captions from the menu bar down; null if there is none.
+const MenuEntry* FindMenu(const std::vector<MenuEntry>& menu, const std::vector<std::wstring>& path);
+// Chooses a menu command as the menu does: WM_COMMAND with its id to the window.
+void ChooseMenu(HWND window, const MenuEntry& entry);
+
+// ---- Input, as a user gives it: real keyboard and mouse events.
+
+// Brings the tool's window to the front and puts the focus on a control.
+void FocusControl(const ToolProcess& tool, HWND control);
+// A key press with optional modifiers.
+void PressKey(WORD vk, bool ctrl = false, bool shift = false, bool alt = false);
+// Types text character by character.
+void TypeText(std::wstring_view text);
+// A left mouse click in the middle of a window.
+void ClickCenter(HWND hwnd);
+// Selects a combo box item as an assistive tool does: CB_SETCURSEL, then the
+// selection-change notification to the box's parent.
+void ChooseItem(HWND combo, int index);
+
+} // namespace wt
