@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "scratch_dir.h"
+#include "vcl/fileio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vcl::fileio::WriteResult;
+
+std::string AllBytes() {
+    std::string s;
+    for (int i = 0; i < 256; ++i)
+        s += static_cast<char>(i);
+    return s;
+}
+
+mode_t Mode(const fs::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(FileIo, ExistsAndReadAllSeeOnlyFiles) {
+    scratch::Dir dir;
+    scratch::Put(dir / "data.ini", AllBytes());
+    scratch::Put(dir / "empty.ini", "");
+    fs::create_directory(dir / "folder.ini");
+    const struct {
+        const char* name;
+        bool exists;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {"data.ini", true, AllBytes()},
+        {"empty.ini", true, ""},
+        {"folder.ini", false, std::nullopt},
+        {"missing.ini", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(vcl::fileio::FileExists(dir / c.name), c.exists);
+        EXPECT_EQ(vcl::fileio::ReadAll(dir / c.name), c.bytes);
+    }
+}
+
+TEST(FileIo, ReplaceAllCreatesAndReplacesInOneStep) {
+    scratch::Dir dir;
+    const fs::path path = dir / "setting.ini";
+    ASSERT_EQ(vcl::fileio::ReplaceAll(path, "[A]\r\n"), WriteResult::Ok);
+    EXPECT_EQ(scratch::Bytes(path), "[A]\r\n");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(Mode(path), 0666 & ~mask);
+
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::ifstream reader(path, std::ios::binary); // a reader that opened the old file
+    ASSERT_EQ(vcl::fileio::ReplaceAll(path, AllBytes()), WriteResult::Ok);
+    EXPECT_EQ(scratch::Bytes(path), AllBytes());
+    EXPECT_EQ(Mode(path), 0640u);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "[A]\r\n")
+        << "the old file must be replaced, not rewritten in place";
+    EXPECT_EQ(scratch::Names(dir.path()), std::vector<std::string>{"setting.ini"});
+}
+
+TEST(FileIo, ReplaceAllThroughALinkKeepsTheLink) {
+    scratch::Dir dir;
+    scratch::Put(dir / "real.ini", "old");
+    fs::create_symlink("real.ini", dir / "link.ini");
+    ASSERT_EQ(vcl::fileio::ReplaceAll(dir / "link.ini", "new"), WriteResult::Ok);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
+    EXPECT_EQ(scratch::Bytes(dir / "real.ini"), "new");
+}
+
+// Each refusal leaves the folder as it was: the old file, no temporary copy.
+void ExpectFailedAndUnchanged(const scratch::Dir& dir, const fs::path& target) {
+    const auto before = scratch::Names(dir.path());
+    const auto old = vcl::fileio::ReadAll(target);
+    EXPECT_EQ(vcl::fileio::ReplaceAll(target, "new bytes"), WriteResult::Failed);
+    EXPECT_EQ(vcl::fileio::ReadAll(target), old);
+    EXPECT_EQ(scratch::Names(dir.path()), before);
+}
+
+TEST(FileIo, ReplaceAllRefusesFoldersAndMissingFolders) {
+    scratch::Dir dir;
+    fs::create_directory(dir / "setting.ini");
+    {
+        SCOPED_TRACE("folder in place of the file");
+        ExpectFailedAndUnchanged(dir, dir / "setting.ini");
+        EXPECT_TRUE(fs::is_empty(dir / "setting.ini"));
+    }
+    {
+        SCOPED_TRACE("missing folder");
+        ExpectFailedAndUnchanged(dir, dir / "missing" / "setting.ini");
+    }
+}
+
+TEST(FileIo, ReplaceAllOnAFullDiskKeepsTheOldFile) {
+    scratch::Dir dir;
+    const fs::path path = dir / "setting.ini";
+    scratch::Put(path, "[Visual]\r\nTEXTURELOD=2\r\n");
+    // A file-size limit makes writes fail the way a full disk does.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto result = vcl::fileio::ReplaceAll(path, std::string(100000, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, WriteResult::Failed);
+    EXPECT_EQ(scratch::Bytes(path), "[Visual]\r\nTEXTURELOD=2\r\n");
+    EXPECT_EQ(scratch::Names(dir.path()), std::vector<std::string>{"setting.ini"});
+}
+
+TEST(FileIo, ReplaceAllRefusesWithoutPermission) {
+    if (scratch::Root())
+        GTEST_SKIP() << "permissions do not bind root";
+    scratch::Dir dir;
+    const fs::path path = dir / "setting.ini";
+    scratch::Put(path, "old");
+    {
+        SCOPED_TRACE("read-only file in a writable folder");
+        fs::permissions(path, fs::perms::owner_read);
+        ExpectFailedAndUnchanged(dir, path);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    {
+        SCOPED_TRACE("writable file in a read-only folder");
+        fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        ExpectFailedAndUnchanged(dir, path);
+    }
+}
+
+} // namespace
