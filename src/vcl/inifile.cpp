@@ -1,7 +1,6 @@
 #include "vcl/inifile.h"
 
 #include <string_view>
-#include <vector>
 
 #include "vcl/fileio.h"
 #include "vcl/sysutils.h"
@@ -43,48 +42,45 @@ void Trim(std::basic_string_view<Unit> t, std::size_t& b, std::size_t& e) {
         --e;
 }
 
-template <class Unit> std::vector<Line> SplitLines(std::basic_string_view<Unit> t) {
-    std::vector<Line> lines;
-    for (std::size_t pos = 0; pos < t.size();) {
-        Line l;
-        l.begin = pos;
-        const std::size_t lf = t.find(Unit('\n'), pos);
-        l.hasLf = lf != t.npos;
-        l.end = l.hasLf ? lf + 1 : t.size();
-        l.contentEnd = l.hasLf ? lf : t.size();
-        while (l.contentEnd > pos && t[l.contentEnd - 1] == Unit('\r'))
-            --l.contentEnd;
-        std::size_t b = pos, e = l.contentEnd;
-        Trim(t, b, e);
-        if (b == e) {
-            l.kind = Kind::Blank;
-        } else if (t[b] == Unit(';')) {
-            l.kind = Kind::Comment;
-        } else if (const std::size_t close = t.substr(b, e - b).rfind(Unit(']'));
-                   t[b] == Unit('[') && close != t.npos) {
-            l.kind = Kind::Section;
-            l.nameBegin = b + 1;
-            l.nameEnd = b + close;
-            Trim(t, l.nameBegin, l.nameEnd);
-        } else {
-            // A line without "=" is an entry without a value: it is found by
-            // its name, reads as missing, and a write gives it a value.
-            l.kind = Kind::Entry;
-            const std::size_t eq = t.substr(b, e - b).find(Unit('='));
-            l.nameBegin = b;
-            l.nameEnd = eq == t.npos ? e : b + eq;
-            Trim(t, l.nameBegin, l.nameEnd);
-            if (eq != t.npos) {
-                l.hasValue = true;
-                l.valueBegin = b + eq + 1;
-                l.valueEnd = e;
-                Trim(t, l.valueBegin, l.valueEnd);
-            }
+// The line that starts at pos.
+template <class Unit> Line ParseLine(std::basic_string_view<Unit> t, std::size_t pos) {
+    Line l;
+    l.begin = pos;
+    const std::size_t lf = t.find(Unit('\n'), pos);
+    l.hasLf = lf != t.npos;
+    l.end = l.hasLf ? lf + 1 : t.size();
+    l.contentEnd = l.hasLf ? lf : t.size();
+    while (l.contentEnd > pos && t[l.contentEnd - 1] == Unit('\r'))
+        --l.contentEnd;
+    std::size_t b = pos, e = l.contentEnd;
+    Trim(t, b, e);
+    const auto content = t.substr(b, e - b);
+    std::size_t close = t.npos;
+    if (b == e) {
+        l.kind = Kind::Blank;
+    } else if (t[b] == Unit(';')) {
+        l.kind = Kind::Comment;
+    } else if (t[b] == Unit('[') && (close = content.rfind(Unit(']'))) != t.npos) {
+        l.kind = Kind::Section;
+        l.nameBegin = b + 1;
+        l.nameEnd = b + close;
+        Trim(t, l.nameBegin, l.nameEnd);
+    } else {
+        // A line without "=" is an entry without a value: it is found by
+        // its name, reads as missing, and a write gives it a value.
+        l.kind = Kind::Entry;
+        const std::size_t eq = content.find(Unit('='));
+        l.nameBegin = b;
+        l.nameEnd = eq == t.npos ? e : b + eq;
+        Trim(t, l.nameBegin, l.nameEnd);
+        if (eq != t.npos) {
+            l.hasValue = true;
+            l.valueBegin = b + eq + 1;
+            l.valueEnd = e;
+            Trim(t, l.valueBegin, l.valueEnd);
         }
-        lines.push_back(l);
-        pos = l.end;
     }
-    return lines;
+    return l;
 }
 
 // Simple case folding for the scripts a Windows-1252 name can hold and their
@@ -109,37 +105,29 @@ char32_t Fold(char32_t c) {
     return c;
 }
 
-// Code points of a run of code units; undecodable units become U+FFFD.
+// The code point at pos, moving pos past it; undecodable units give U+FFFD.
 template <class Unit>
-std::u32string Decode(std::basic_string_view<Unit> t, Encoding enc) {
-    std::u32string out;
+char32_t NextCodePoint(std::basic_string_view<Unit> t, Encoding enc, std::size_t& pos) {
     if constexpr (sizeof(Unit) == 1) {
-        if (enc == Encoding::Ansi) {
-            for (const Unit c : t)
-                out += AnsiCodePoint(static_cast<unsigned char>(c));
-        } else {
-            for (std::size_t pos = 0; pos < t.size();)
-                out += NextUtf8(t, pos).value_or(0xFFFD);
-        }
+        if (enc == Encoding::Ansi)
+            return AnsiCodePoint(static_cast<unsigned char>(t[pos++]));
+        return NextUtf8(t, pos).value_or(0xFFFD);
     } else {
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            const char32_t u = t[i];
-            if (u >= 0xD800 && u <= 0xDBFF && i + 1 < t.size() && t[i + 1] >= 0xDC00 &&
-                t[i + 1] <= 0xDFFF) {
-                out += 0x10000 + ((u - 0xD800) << 10) + (t[i + 1] - 0xDC00);
-                ++i;
-            } else {
-                out += u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u;
-            }
-        }
+        const char32_t u = t[pos++];
+        if (u >= 0xD800 && u <= 0xDBFF && pos < t.size() && t[pos] >= 0xDC00 && t[pos] <= 0xDFFF)
+            return 0x10000 + ((u - 0xD800) << 10) + (t[pos++] - 0xDC00);
+        return u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u;
     }
-    return out;
 }
 
-std::u32string Folded(std::u32string s) {
-    for (char32_t& c : s)
-        c = Fold(c);
-    return s;
+// Whether a name in the file equals a folded lookup name.
+template <class Unit>
+bool SameName(std::basic_string_view<Unit> name, Encoding enc, const std::u32string& folded) {
+    std::size_t k = 0;
+    for (std::size_t pos = 0; pos < name.size(); ++k)
+        if (k == folded.size() || Fold(NextCodePoint(name, enc, pos)) != folded[k])
+            return false;
+    return k == folded.size();
 }
 
 // A name as the caller passes it: UTF-8, blanks at both ends ignored. Empty or
@@ -161,32 +149,31 @@ std::optional<std::u32string> LookupName(const std::string& utf8) {
 }
 
 struct Found {
-    const Line* section = nullptr;
-    const Line* key = nullptr;
-    const Line* last = nullptr; // last entry of the section, else its header
+    std::optional<Line> section;
+    std::optional<Line> key;
+    std::optional<Line> last; // last entry of the section, else its header
 };
 
 // The first section of that name, and in it the first entry of that name.
 template <class Unit>
-Found Find(std::basic_string_view<Unit> t, Encoding enc, const std::vector<Line>& lines,
-           const std::u32string& section, const std::u32string& key) {
+Found Find(std::basic_string_view<Unit> t, Encoding enc, const std::u32string& section,
+           const std::u32string& key) {
     Found f;
-    const auto named = [&](const Line& l, const std::u32string& name) {
-        return l.nameEnd > l.nameBegin &&
-               Folded(Decode(t.substr(l.nameBegin, l.nameEnd - l.nameBegin), enc)) == name;
-    };
-    for (const Line& l : lines) {
+    const auto name = [&](const Line& l) { return t.substr(l.nameBegin, l.nameEnd - l.nameBegin); };
+    for (std::size_t pos = 0; pos < t.size();) {
+        const Line l = ParseLine(t, pos);
+        pos = l.end;
         if (l.kind == Kind::Section) {
             if (f.section)
                 break;
-            if (named(l, section))
-                f.section = f.last = &l;
+            if (SameName(name(l), enc, section))
+                f.section = f.last = l;
         } else if (f.section && l.kind == Kind::Entry) {
-            if (named(l, key)) {
-                f.key = &l;
+            if (SameName(name(l), enc, key)) {
+                f.key = l;
                 break;
             }
-            f.last = &l;
+            f.last = l;
         }
     }
     return f;
@@ -263,20 +250,15 @@ std::optional<std::string> Read(const std::string& fileBytes, const std::string&
     if (!sectionName || !keyName)
         return std::nullopt;
     return WithText(fileBytes, [&](auto t, Encoding enc, std::size_t) -> std::optional<std::string> {
-        const auto lines = SplitLines(t);
-        const Found f = Find(t, enc, lines, *sectionName, *keyName);
+        const Found f = Find(t, enc, *sectionName, *keyName);
         if (!f.key || !f.key->hasValue)
             return std::nullopt;
         auto value = t.substr(f.key->valueBegin, f.key->valueEnd - f.key->valueBegin);
         if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
             value = value.substr(1, value.size() - 2);
         std::string out;
-        std::size_t count = 0;
-        for (const char32_t cp : Decode(value, enc)) {
-            if (count++ == kMaxValueLength)
-                break;
-            AppendUtf8(out, cp);
-        }
+        for (std::size_t pos = 0, count = 0; pos < value.size() && count < kMaxValueLength; ++count)
+            AppendUtf8(out, NextCodePoint(value, enc, pos));
         return out;
     });
 }
@@ -298,24 +280,26 @@ std::optional<std::string> Write(const std::string& fileBytes, const std::string
     const auto keyName = LookupName(key);
 
     return WithText(fileBytes, [&](auto t, Encoding enc, std::size_t bom) -> std::optional<std::string> {
-        const std::size_t unit = sizeof(t[0]);
+        using Unit = typename decltype(t)::value_type;
+        const std::size_t unit = sizeof(Unit);
         if ((fileBytes.size() - bom) % unit != 0)
             return std::nullopt; // half a UTF-16 unit at the end: not a file we understand
-        const auto lines = SplitLines(t);
-        std::size_t crlf = 0, lf = 0;
-        for (const Line& l : lines)
-            if (l.hasLf)
-                ++(l.end - 1 > l.begin && t[l.end - 2] == '\r' ? crlf : lf);
-        const std::string eol = lf > crlf ? "\n" : "\r\n";
+        // New lines end as most lines of the file do.
+        const auto eol = [&]() -> std::string {
+            std::size_t crlf = 0, lf = 0;
+            for (std::size_t p = t.find(Unit('\n')); p != t.npos; p = t.find(Unit('\n'), p + 1))
+                ++(p > 0 && t[p - 1] == Unit('\r') ? crlf : lf);
+            return lf > crlf ? "\n" : "\r\n";
+        };
         // A line break before text added after a last line that has none.
-        const auto breakAfter = [&](std::size_t pos) -> std::string {
-            if (pos == 0 || t[pos - 1] == '\n')
+        const auto breakAfter = [&](std::size_t pos, const std::string& lineEnd) -> std::string {
+            if (pos == 0 || t[pos - 1] == Unit('\n'))
                 return "";
-            return t[pos - 1] == '\r' ? "\n" : eol;
+            return t[pos - 1] == Unit('\r') ? "\n" : lineEnd;
         };
         const std::string keyLine = keyText + "=" + value;
 
-        const Found f = Find(t, enc, lines, *sectionName, *keyName);
+        const Found f = Find(t, enc, *sectionName, *keyName);
         std::size_t from, to;
         std::string text;
         if (f.key) {
@@ -323,16 +307,21 @@ std::optional<std::string> Write(const std::string& fileBytes, const std::string
             to = f.key->contentEnd;
             text = keyLine;
         } else if (f.section) {
+            const std::string lineEnd = eol();
             from = to = f.last->end;
-            text = breakAfter(from) + keyLine + eol;
+            text = breakAfter(from, lineEnd) + keyLine + lineEnd;
         } else {
+            const std::string lineEnd = eol();
             from = to = t.size();
-            text = breakAfter(from) + "[" + sectionText + "]" + eol + keyLine + eol;
+            text = breakAfter(from, lineEnd) + "[" + sectionText + "]" + lineEnd + keyLine + lineEnd;
         }
         const auto encoded = Encode(text, enc);
         if (!encoded)
             return std::nullopt;
-        return fileBytes.substr(0, bom + from * unit) + *encoded + fileBytes.substr(bom + to * unit);
+        std::string out;
+        out.reserve(fileBytes.size() + encoded->size());
+        out.append(fileBytes, 0, bom + from * unit).append(*encoded).append(fileBytes, bom + to * unit);
+        return out;
     });
 }
 

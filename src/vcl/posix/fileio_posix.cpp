@@ -71,19 +71,25 @@ std::optional<std::string> ReadAll(const std::filesystem::path& path) {
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
         return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
+    // Read straight into a buffer of the size the file has, growing only if
+    // the file grows meanwhile.
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() + 65536);
+        const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return std::nullopt;
         }
         if (n == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+            break;
+        filled += static_cast<std::size_t>(n);
     }
+    bytes.resize(filled);
+    return bytes;
 }
 
 WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes) {
