@@ -1,0 +1,156 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "vcl/fileio.h"
+
+namespace vcl::fileio {
+namespace {
+
+// Owns a file handle; INVALID_HANDLE_VALUE is its empty state.
+class File {
+public:
+    explicit File(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& other) noexcept : h_(other.h_) { other.h_ = INVALID_HANDLE_VALUE; }
+    ~File() {
+        if (valid())
+            CloseHandle(h_);
+    }
+    HANDLE get() const { return h_; }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    // Closes now and reports whether the close succeeded.
+    bool close() {
+        const HANDLE h = h_;
+        h_ = INVALID_HANDLE_VALUE;
+        return CloseHandle(h) != 0;
+    }
+
+private:
+    HANDLE h_;
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Long paths need the \\?\ form, which takes only full paths with backslashes.
+std::wstring Win32Path(const std::filesystem::path& p) {
+    std::wstring s = p.native();
+    if (s.size() < MAX_PATH - 12 || s.rfind(L"\\\\?\\", 0) == 0)
+        return s;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(p, ec);
+    if (ec)
+        return s;
+    s = full.lexically_normal().make_preferred().native();
+    if (s.rfind(L"\\\\", 0) == 0)
+        return L"\\\\?\\UNC\\" + s.substr(2);
+    return L"\\\\?\\" + s;
+}
+
+// A new, empty file beside the target, under a name nobody else uses.
+File CreateTemp(const std::filesystem::path& target, std::wstring& tempPath) {
+    const std::filesystem::path dir = target.parent_path();
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring name = L"." + target.filename().native() + L"." +
+                                  std::to_wstring(GetCurrentProcessId()) + L"." +
+                                  std::to_wstring(GetTickCount64() + attempt) + L".tmp";
+        tempPath = Win32Path(dir / name);
+        File f(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (f.valid() || GetLastError() != ERROR_FILE_EXISTS)
+            return f;
+    }
+    return File();
+}
+
+bool WriteFully(HANDLE h, const std::string& bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(h, data, chunk, &written, nullptr) || written == 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+bool FileExists(const std::filesystem::path& path) {
+    const DWORD attr = GetFileAttributesW(Win32Path(path).c_str());
+    return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::string> ReadAll(const std::filesystem::path& path) {
+    File f(CreateFileW(Win32Path(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!f.valid() || !GetFileSizeEx(f.get(), &size) || size.QuadPart < 0)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() + 65536); // the file grew meanwhile
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(f.get(), bytes.data() + filled, want, &got, nullptr))
+            return std::nullopt;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes) {
+    const std::wstring target = Win32Path(path);
+    const DWORD attr = GetFileAttributesW(target.c_str());
+    const bool exists = attr != INVALID_FILE_ATTRIBUTES;
+    if (exists) {
+        if (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
+            return WriteResult::Failed;
+        // A file we may not write, or one another program holds open without
+        // sharing, fails here, before anything is written.
+        File probe(CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!probe.valid())
+            return WriteResult::Failed;
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return WriteResult::Failed; // missing folder, no access, bad name
+    }
+
+    std::wstring temp;
+    File file = CreateTemp(path, temp);
+    if (!file.valid())
+        return WriteResult::Failed;
+    bool ok = WriteFully(file.get(), bytes) && FlushFileBuffers(file.get());
+    ok = file.close() && ok;
+    if (ok && exists) {
+        // Keeps the old file's attributes and security on the new contents.
+        ok = ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+                          REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                          nullptr);
+        // Here the old file is already gone and the new copy still has its
+        // temporary name: finish the move rather than lose both.
+        if (!ok && GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+            return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)
+                       ? WriteResult::Ok
+                       : WriteResult::Failed;
+    } else if (ok) {
+        ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+    if (!ok) {
+        DeleteFileW(temp.c_str());
+        return WriteResult::Failed;
+    }
+    return WriteResult::Ok;
+}
+
+} // namespace vcl::fileio
