@@ -483,6 +483,8 @@ std::wstring Probe::Icon(HWND staticControl) {
     return Ask(static_cast<int>(probe::Command::Icon), staticControl, L"");
 }
 
+int Probe::Dpi() { return std::stoi(Ask(static_cast<int>(probe::Command::Dpi), target_, L"")); }
+
 const MenuEntry* FindMenu(const std::vector<MenuEntry>& menu, const std::vector<std::wstring>& path) {
     const std::vector<MenuEntry>* level = &menu;
     const MenuEntry* found = nullptr;

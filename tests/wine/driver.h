@@ -178,6 +178,7 @@ public:
     FontInfo Font(HWND control, const std::wstring& text);
     std::vector<Tip> Tips();
     std::wstring Icon(HWND staticControl);
+    int Dpi();
 
 private:
     std::wstring Ask(int command, HWND hwnd, const std::wstring& text);

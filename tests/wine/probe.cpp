@@ -109,6 +109,12 @@ void Answer(Section& section) {
     case Command::Icon:
         out = IconOf(section.request.hwnd);
         break;
+    case Command::Dpi: {
+        HDC dc = GetDC(nullptr);
+        out = std::to_wstring(GetDeviceCaps(dc, LOGPIXELSY));
+        ReleaseDC(nullptr, dc);
+        break;
+    }
     }
     size_t n = out.size() < std::size(section.answer) - 1 ? out.size() : std::size(section.answer) - 1;
     out.copy(section.answer, n);

@@ -32,6 +32,8 @@ enum class Command : int {
     // Which system icon a static control shows: "stop", "question",
     // "exclamation", "information", "other" or "none".
     Icon = 4,
+    // The dots per inch that the tool's process sees.
+    Dpi = 5,
 };
 
 struct Request {

@@ -1,0 +1,148 @@
+// Loading the game's options into the window and saving them back, checked on
+// the files' bytes.
+#include "tool_fixture.h"
+
+namespace wt {
+namespace {
+
+using namespace expect;
+
+class SettingsLoad : public ToolTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SettingsLoad, EveryControlShowsItsStoredValue) {
+    const int lang = GetParam();
+    MakeGame(SampleSettingIni(), SampleSystemIni(lang == German ? "LANG=0" : "LANG=1"));
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    ExpectShowsValues(*w, lang, SampleSettingIni());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsLoad, ::testing::Values(German, English),
+                         [](const auto& info) { return std::string(LangName(info.param)); });
+
+class Settings : public ToolTest {};
+
+TEST_F(Settings, SaveWritesTheOptionsAndChangesNothingElse) {
+    MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    ChooseItem((*w)["ComboBox1"], 0);
+    ChooseItem((*w)["ComboBox19"], 2);
+    FocusControl(*tool, (*w)["MaskEdit1"]);
+    PressKey(VK_HOME);
+    PressKey(VK_END, false, true);
+    TypeText(L"800");
+    ASSERT_TRUE(ToggleCheck("CheckBox1"));
+    ASSERT_TRUE(ToggleCheck("CheckBox2"));
+
+    std::string setting = SampleSettingIni();
+    for (auto [key, value] : {std::pair{"TEXTURELOD", "0"}, {"SHOWHONORGRADE", "2"}, {"RESOLUTIONWIDTH", "800 "},
+                              {"HIGH_EFFECT", "0"}, {"HIGH_EFFECT2", "0"}, {"WINDOWMODE", "1"}})
+        setting = IniReplace(setting, key, value);
+    const std::string system = IniReplace(SampleSystemIni("LANG=0"), "MODE_WINDOW", "1");
+
+    PressCtrlS();
+    EXPECT_TRUE(WaitUntil([&] { return game->Read(L"setting.ini") == setting; }));
+    EXPECT_EQ(game->Read(L"setting.ini"), setting);
+    EXPECT_EQ(game->Read(L"system.ini"), system);
+
+    // Loading again shows what was saved.
+    PressF5();
+    EXPECT_TRUE(WaitUntil([&] { return ComboSelection((*w)["ComboBox1"]) == 0; }));
+    ExpectShowsValues(*w, German, setting);
+}
+
+// Stored values outside the plain form: what the window shows, and what a
+// save without changes leaves in the file.
+struct Stored {
+    const char* key;
+    std::optional<std::string> stored; // nullopt: the key is missing
+    const wchar_t* shown;              // a field's text, or "checked"/"unchecked"; null: no control
+    const char* saved;
+};
+
+TEST_F(Settings, ValuesOutsideThePlainFormLoadAndSaveAsTheGameExpects) {
+    const std::vector<Stored> rows = {
+        {"TEXTURELOD", "5", L"", "5"},         // unknown to the tool: kept
+        {"TERRAINLOD", "-7", L"", "-7"},       // likewise
+        {"RENEWALLUI", "7", L"", "7"},         // the disabled box too
+        {"SHADOW", "0x3", L"Aus", "3"},        // hexadecimal
+        {"GAMMA", "$4", L"5", "4"},            // hexadecimal, shown as the number minus one
+        {"GRASSRENDERING", " 1 ", L"Aus", "1"}, // blanks around the value
+        {"WATEREFFECT", "\"1\"", L"Aus", "1"}, // quotes
+        {"EFFECT", "Default", L"Hoch", "0"},   // the word for a missing value
+        {"CHARFOV", std::nullopt, L"Maximal", "0"},
+        {"RESOLUTIONWIDTH", "12345", L"1234", "1234"},
+        {"RESOLUTIONHEIGHT", "7a8", L"7a8_", "7a8 "},
+        {"HIGH_EFFECT", "true", L"checked", "1"},
+        {"HIGH_EFFECT2", "0", nullptr, "1"}, // follows HIGH_EFFECT
+        {"WINDOWMODE", "-1", L"checked", "1"},
+    };
+    std::string setting = SampleSettingIni();
+    for (const auto& row : rows) {
+        setting = row.stored ? IniReplace(setting, row.key, *row.stored) : IniRemove(setting, row.key);
+    }
+    MakeGame(setting, SampleSystemIni("LANG=0"));
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+
+    auto controlOf = [](const char* key) -> const Option* {
+        for (const auto& o : Options())
+            if (std::string(o.key) == key) return &o;
+        return nullptr;
+    };
+    for (const auto& row : rows) {
+        const Option* option = controlOf(row.key);
+        if (!row.shown || !option) continue;
+        HWND hwnd = (*w)[option->control];
+        std::wstring shown = option->kind == Value::Switch ? (IsChecked(hwnd) ? L"checked" : L"unchecked") : TextOf(hwnd);
+        EXPECT_EQ(Narrow(shown), Narrow(row.shown)) << row.key << "=" << row.stored.value_or("(missing)");
+    }
+
+    PressCtrlS();
+    ASSERT_TRUE(WaitUntil([&] { return IniRaw(game->Read(L"setting.ini"), "Visual", "CHARFOV").has_value(); }))
+        << "no save";
+    const std::string saved = game->Read(L"setting.ini");
+    for (const auto& row : rows)
+        EXPECT_EQ(IniRaw(saved, "Visual", row.key), row.saved) << row.key << "=" << row.stored.value_or("(missing)");
+    EXPECT_EQ(IniRaw(game->Read(L"system.ini"), "CLIENTVERSION", "MODE_WINDOW"), "1");
+}
+
+TEST_F(Settings, ReadOnlySettingIniShowsTheWriteErrorAndChangesNothing) {
+    MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    game->SetReadOnly(L"setting.ini", true);
+    ChooseItem((*w)["ComboBox1"], 0);
+    ASSERT_TRUE(ToggleCheck("CheckBox2"));
+
+    PressCtrlS();
+    auto box = tool->WaitMessageBox();
+    ExpectErrorBox(box, L"In " + game->File(L"setting.ini").wstring() + L" kann nicht geschrieben werden.");
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(tool->PressOk(*box));
+    EXPECT_TRUE(tool->MainWindow()) << "the window stays";
+    EXPECT_EQ(game->Read(L"setting.ini"), SampleSettingIni());
+    EXPECT_EQ(game->Read(L"system.ini"), SampleSystemIni("LANG=0"));
+    EXPECT_TRUE(GetFileAttributesW(game->File(L"setting.ini").c_str()) & FILE_ATTRIBUTE_READONLY);
+}
+
+TEST_F(Settings, AfterAFailedLanguageCheckASaveKeepsEveryValueThePlayerDidNotChange) {
+    MakeGame(SampleSettingIni(), SampleSystemIni("LANG=abc"));
+    Start();
+    auto box = tool->WaitMessageBox();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(tool->PressOk(*box));
+    Window* w = FindWindow();
+    ASSERT_TRUE(w);
+
+    PressCtrlS(); // nothing was loaded, so nothing is written
+    ChooseItem((*w)["ComboBox1"], 0);
+    PressCtrlS(); // the player's one change is written
+    EXPECT_TRUE(WaitUntil([&] { return IniRaw(game->Read(L"setting.ini"), "Visual", "TEXTURELOD") == "0"; }));
+    EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(SampleSettingIni(), "TEXTURELOD", "0"));
+    EXPECT_EQ(game->Read(L"system.ini"), SampleSystemIni("LANG=abc"));
+}
+
+} // namespace
+} // namespace wt

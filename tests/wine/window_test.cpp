@@ -1,0 +1,257 @@
+// The main window: frame, layout, fonts, texts, hints and menu in each
+// language state; keyboard behaviour; scaling at 144 dpi.
+#include "tool_fixture.h"
+
+#include <algorithm>
+
+namespace wt {
+namespace {
+
+using namespace expect;
+
+std::string LangLine(int lang) {
+    return lang == Design ? "LANG=abc" : lang == German ? "LANG=0" : "LANG=1";
+}
+
+// Tool window with a close button only, client area 505 x 353, centred on the desktop.
+void ExpectFrame(HWND main, double scale) {
+    LONG style = GetWindowLongW(main, GWL_STYLE), ex = GetWindowLongW(main, GWL_EXSTYLE);
+    EXPECT_TRUE(ex & WS_EX_TOOLWINDOW) << "a tool window";
+    EXPECT_TRUE(style & WS_SYSMENU) << "a close button";
+    EXPECT_FALSE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME) << "no sizing frame";
+    EXPECT_FALSE(IsIconic(main) || IsZoomed(main));
+    RECT client{};
+    GetClientRect(main, &client);
+    EXPECT_NEAR(client.right, 505 * scale, scale == 1.0 ? 0 : 1);
+    EXPECT_NEAR(client.bottom, 353 * scale, scale == 1.0 ? 0 : 1);
+    RECT frame{};
+    GetWindowRect(main, &frame);
+    int desktopWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN), desktopHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    EXPECT_NEAR(frame.left - GetSystemMetrics(SM_XVIRTUALSCREEN),
+                std::max(0L, (desktopWidth - (frame.right - frame.left)) / 2), 1);
+    EXPECT_NEAR(frame.top - GetSystemMetrics(SM_YVIRTUALSCREEN),
+                std::max(0L, (desktopHeight - (frame.bottom - frame.top)) / 2), 1);
+}
+
+// The control of the same row that a label names; a label must end before it.
+const char* RowControl(const Control& label) {
+    if (std::string(label.name) == "Label7") return "MaskEdit2";
+    for (const auto& c : Controls())
+        if (c.kind != Kind::Label && c.y == label.y - 2 && (c.x > label.x)) return c.name;
+    return nullptr;
+}
+
+class WindowLayout : public ToolTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowLayout, EveryControlInPlaceWithItsFontTextsAndHints) {
+    const int lang = GetParam();
+    MakeGame(SampleSettingIni(), SampleSystemIni(LangLine(lang)));
+    Start();
+    if (lang == Design) { // the stored language is no number: the error box comes first
+        auto box = tool->WaitMessageBox();
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(tool->PressOk(*box));
+    }
+    Window* w = FindWindow();
+    ASSERT_TRUE(w);
+    ExpectFrame(w->main, 1.0);
+    Probe& probe = TheProbe();
+
+    for (const auto& c : Controls()) {
+        SCOPED_TRACE(c.name);
+        HWND hwnd = (*w)[c.name];
+        RECT r = RectIn(hwnd, w->panel);
+        EXPECT_EQ(IsWindowEnabled(hwnd) != FALSE, c.enabled) << "enabled";
+        EXPECT_EQ((GetWindowLongW(hwnd, GWL_STYLE) & WS_TABSTOP) != 0, c.tab >= 0) << "tab stop";
+        if (c.kind == Kind::Button) continue; // the start button's font is its own and may be replaced
+        FontInfo font = probe.Font(hwnd, TextOf(hwnd));
+        EXPECT_EQ(Narrow(font.face), "MS Sans Serif");
+        if (c.kind == Kind::Label) {
+            EXPECT_EQ(font.height, -13);
+            EXPECT_EQ(font.weight, FW_BOLD);
+            // A label sizes itself to its caption and ends before its row's control.
+            EXPECT_EQ(r.right - r.left, font.extent.cx) << "width of \"" << Narrow(TextOf(hwnd)) << "\"";
+            EXPECT_EQ(r.bottom - r.top, font.extent.cy) << "height";
+            if (const char* next = RowControl(c)) {
+                EXPECT_LE(r.right, RectIn((*w)[next], w->panel).left) << "runs into " << next;
+            }
+        } else {
+            EXPECT_EQ(r.right - r.left, c.w) << "width";
+            EXPECT_EQ(r.bottom - r.top, c.h) << "height";
+            EXPECT_EQ(font.height, -11);
+            EXPECT_EQ(font.weight, FW_NORMAL);
+        }
+    }
+    ExpectTexts(*w, probe, lang);
+    if (lang == Design) { // nothing was loaded from setting.ini
+        for (const auto& o : Options()) {
+            HWND hwnd = (*w)[o.control];
+            switch (o.kind) {
+            case Value::List: EXPECT_EQ(ComboSelection(hwnd), -1) << o.control; break;
+            case Value::Resolution: EXPECT_EQ(Narrow(TextOf(hwnd)), "0000") << o.control; break;
+            case Value::Switch: EXPECT_FALSE(IsChecked(hwnd)) << o.control; break;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, WindowLayout, ::testing::Values(Design, German, English),
+                         [](const auto& info) { return std::string(LangName(info.param)); });
+
+class WindowKeys : public ToolTest {
+protected:
+    void SetUp() override {
+        MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
+        ASSERT_TRUE(StartWindow());
+    }
+    // The focusable controls in tab order; the disabled ComboBox11 is skipped.
+    std::vector<const Control*> TabOrder() const {
+        std::vector<const Control*> order;
+        for (const auto& c : Controls())
+            if (c.tab >= 0 && c.enabled) order.push_back(&c);
+        std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->tab < b->tab; });
+        return order;
+    }
+    // The control that holds the focus (a combo box's field counts as the box).
+    std::string FocusedControl() const {
+        HWND focus = tool->Focused();
+        for (const auto& c : Controls()) {
+            HWND hwnd = (*win)[c.name];
+            if (focus && (focus == hwnd || IsChild(hwnd, focus))) return c.name;
+        }
+        return focus ? Narrow(Describe(focus)) : "nothing";
+    }
+};
+
+TEST_F(WindowKeys, TabWalksTheFocusableControlsInTabOrder) {
+    auto order = TabOrder();
+    ASSERT_EQ(order.size(), 23u);
+    FocusControl(*tool, (*win)[order[0]->name]);
+    ASSERT_EQ(FocusedControl(), order[0]->name);
+    // Once round and back to the first: the start button is never reached.
+    for (size_t i = 1; i <= order.size(); ++i) {
+        std::string before = FocusedControl();
+        PressKey(VK_TAB);
+        WaitUntil([&] { return FocusedControl() != before; }, Ms(3000));
+        const char* expected = order[i % order.size()]->name;
+        ASSERT_EQ(FocusedControl(), expected) << "Tab from " << before;
+    }
+}
+
+TEST_F(WindowKeys, MaskEditTakesDigitsOnlyAndCombosCompleteTypedText) {
+    HWND width = (*win)["MaskEdit1"];
+    FocusControl(*tool, width);
+    PressKey(VK_HOME);
+    PressKey(VK_END, false, true);
+    PressKey(VK_DELETE);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(width) == L"____"; })) << Narrow(TextOf(width));
+    TypeText(L"ab8x0-0");
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(width) == L"800_"; })) << Narrow(TextOf(width));
+
+    // Typing the start of an item selects it; other text or a backspace selects none.
+    HWND texture = (*win)["ComboBox1"], terrain = (*win)["ComboBox2"], shadow = (*win)["ComboBox3"];
+    FocusControl(*tool, texture);
+    PressKey(VK_HOME);
+    PressKey(VK_END, false, true);
+    TypeText(L"m");
+    EXPECT_TRUE(WaitUntil([&] { return ComboSelection(texture) == 1; }));
+    EXPECT_EQ(Narrow(TextOf(texture)), "Mittel");
+    FocusControl(*tool, terrain);
+    PressKey(VK_HOME);
+    PressKey(VK_END, false, true);
+    TypeText(L"x");
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(terrain) == L"x"; }));
+    EXPECT_EQ(ComboSelection(terrain), -1);
+    FocusControl(*tool, shadow);
+    PressKey(VK_END);
+    PressKey(VK_BACK);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(shadow) == L"Au"; }));
+    EXPECT_EQ(ComboSelection(shadow), -1);
+
+    // The save writes what the fields read; a box without a selection keeps the file's value.
+    PressKey('S', true);
+    EXPECT_TRUE(WaitUntil([&] { return IniRaw(game->Read(L"setting.ini"), "Visual", "TEXTURELOD") == "1"; }));
+    std::string saved = game->Read(L"setting.ini");
+    EXPECT_EQ(IniRaw(saved, "Visual", "RESOLUTIONWIDTH"), "800 ");
+    EXPECT_EQ(IniRaw(saved, "Visual", "TERRAINLOD"), "1");
+    EXPECT_EQ(IniRaw(saved, "Visual", "SHADOW"), "3");
+}
+
+TEST_F(WindowKeys, F5AndCtrlSWorkWhereverTheFocusIs) {
+    const std::string systemWithoutMode = "[CLIENTVERSION]\r\nVERSION=1041\r\n\r\n[EDITTOOL]\r\nLANG=0\r\n";
+    HWND effect = (*win)["ComboBox10"];
+    int round = 0;
+    for (const Control* c : TabOrder()) {
+        SCOPED_TRACE(c->name);
+        FocusControl(*tool, (*win)[c->name]);
+        // Ctrl+S: the save writes MODE_WINDOW again.
+        game->Write(L"system.ini", systemWithoutMode);
+        PressKey('S', true);
+        EXPECT_TRUE(WaitUntil([&] { return IniRaw(game->Read(L"system.ini"), "CLIENTVERSION", "MODE_WINDOW").has_value(); }))
+            << "Ctrl+S did not save";
+        // F5: a value changed outside shows up.
+        int value = ++round % 3;
+        game->Write(L"setting.ini", IniReplace(SampleSettingIni(), "EFFECT", std::to_string(value)));
+        FocusControl(*tool, (*win)[c->name]);
+        PressKey(VK_F5);
+        EXPECT_TRUE(WaitUntil([&] { return ComboSelection(effect) == value; })) << "F5 did not refresh";
+    }
+}
+
+// The per-user dpi of the Wine prefix, read by every process at its start.
+class ScopedLogPixels {
+public:
+    explicit ScopedLogPixels(DWORD dpi) {
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                        &key_, nullptr);
+        DWORD size = sizeof(old_);
+        had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) ==
+               ERROR_SUCCESS;
+        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi));
+    }
+    ~ScopedLogPixels() {
+        if (had_) RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof(old_));
+        else RegDeleteValueW(key_, L"LogPixels");
+        RegCloseKey(key_);
+    }
+
+private:
+    HKEY key_ = nullptr;
+    DWORD old_ = 0;
+    bool had_ = false;
+};
+
+class WindowDpi : public ToolTest {};
+
+TEST_F(WindowDpi, At144DpiTheWholeWindowIsOneAndAHalfTimesAsLarge) {
+    MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
+    {
+        ScopedLogPixels dpi(144);
+        Start();
+        ASSERT_TRUE(tool->WaitMainWindow());
+    }
+    HWND main = tool->MainWindow();
+    int toolDpi = TheProbe().Dpi();
+    if (toolDpi != 144) GTEST_SKIP() << "the system's dpi cannot be set for a new process here (" << toolDpi << ")";
+    ExpectFrame(main, 1.5);
+    Window w(main, 1.5);
+    ASSERT_EQ(w.problems, "");
+    for (const auto& c : Controls()) {
+        SCOPED_TRACE(c.name);
+        RECT r = RectIn(w[c.name], w.panel), want = ScaledRect(c, 1.5);
+        if (c.kind != Kind::Label) {
+            EXPECT_NEAR(r.right - r.left, want.right - want.left, 2) << "width";
+            EXPECT_NEAR(r.bottom - r.top, want.bottom - want.top, 2) << "height";
+        }
+        // Fonts grow with the window.
+        if (c.kind == Kind::Label || c.kind == Kind::Combo) {
+            int designHeight = c.kind == Kind::Label ? -13 : -11;
+            EXPECT_NEAR(TheProbe().Font(w[c.name], L"X").height, designHeight * 1.5, 1) << "font height";
+        }
+    }
+}
+
+} // namespace
+} // namespace wt
