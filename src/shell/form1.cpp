@@ -3,6 +3,7 @@
 
 #include "Unit1.h"
 #include "vcl/fileio.h"
+#include "version.h"
 
 using namespace vcl;
 
@@ -85,7 +86,8 @@ void TForm1::Deutsch1Click(TObject*) { SelectLanguage(0); }
 void TForm1::Englisch1Click(TObject*) { SelectLanguage(1); }
 
 void TForm1::Info1Click(TObject*) {
-    ShowMessage("VYR-Edit-Tool\nVersion 1.2.0.0\n\nBearbeiten der VYR-Online Optionen\nFreeware");
+    // The same in both languages: the tool's name, version and what it is.
+    ShowMessage(VYR_PRODUCTNAME "\nVersion " VYR_FILEVERSION_TEXT "\n\n" VYR_DESCRIPTION "\nFreeware");
 }
 
 void TForm1::SpeedButton1Click(TObject*) {
