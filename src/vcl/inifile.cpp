@@ -13,8 +13,7 @@ constexpr std::size_t kMaxValueLength = 2047;
 
 enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
-// Blanks as the platform's profile functions see them; a CR that is not part
-// of a line break is one of them, since only LF ends a line.
+// Blanks as the platform's profile functions trim them from names and values.
 template <class Unit> bool IsBlank(Unit c) {
     return c == Unit(' ') || c == Unit('\t') || c == Unit('\r') || c == Unit('\v') ||
            c == Unit('\f') || c == Unit(0x1A);
@@ -25,9 +24,9 @@ enum class Kind { Blank, Comment, Section, Entry };
 // One line of the file, as positions in its code units (after the BOM).
 struct Line {
     std::size_t begin = 0;
-    std::size_t contentEnd = 0; // before the trailing CRs and the LF
-    std::size_t end = 0;        // after the LF, if any
-    bool hasLf = false;
+    std::size_t contentEnd = 0; // where the line break starts
+    std::size_t end = 0;        // after the line break: CR LF, LF or CR alone
+
     Kind kind = Kind::Blank;
     std::size_t nameBegin = 0, nameEnd = 0; // section or key name, trimmed
     bool hasValue = false;                  // an entry without "=" has none
@@ -46,12 +45,15 @@ void Trim(std::basic_string_view<Unit> t, std::size_t& b, std::size_t& e) {
 template <class Unit> Line ParseLine(std::basic_string_view<Unit> t, std::size_t pos) {
     Line l;
     l.begin = pos;
-    const std::size_t lf = t.find(Unit('\n'), pos);
-    l.hasLf = lf != t.npos;
-    l.end = l.hasLf ? lf + 1 : t.size();
-    l.contentEnd = l.hasLf ? lf : t.size();
-    while (l.contentEnd > pos && t[l.contentEnd - 1] == Unit('\r'))
-        --l.contentEnd;
+    std::size_t brk = pos;
+    while (brk < t.size() && t[brk] != Unit('\n') && t[brk] != Unit('\r'))
+        ++brk;
+    l.contentEnd = brk;
+    if (brk < t.size())
+        ++brk;
+    if (brk < t.size() && t[brk - 1] == Unit('\r') && t[brk] == Unit('\n'))
+        ++brk;
+    l.end = brk;
     std::size_t b = pos, e = l.contentEnd;
     Trim(t, b, e);
     const auto content = t.substr(b, e - b);
@@ -293,9 +295,7 @@ std::optional<std::string> Write(const std::string& fileBytes, const std::string
         };
         // A line break before text added after a last line that has none.
         const auto breakAfter = [&](std::size_t pos, const std::string& lineEnd) -> std::string {
-            if (pos == 0 || t[pos - 1] == Unit('\n'))
-                return "";
-            return t[pos - 1] == Unit('\r') ? "\n" : lineEnd;
+            return pos == 0 || t[pos - 1] == Unit('\n') || t[pos - 1] == Unit('\r') ? "" : lineEnd;
         };
         const std::string keyLine = keyText + "=" + value;
 

@@ -71,7 +71,7 @@ std::u16string Units(const string& file) {
     return units;
 }
 
-// The file's lines as UTF-8, for taking names from it.
+// The file's lines as UTF-8, for taking names from it; CR, LF and CR LF end a line.
 std::vector<string> Lines(const string& file) {
     const std::size_t bom = BomSize(file);
     string text;
@@ -83,11 +83,11 @@ std::vector<string> Lines(const string& file) {
     }
     std::vector<string> lines;
     for (std::size_t pos = 0; pos <= text.size();) {
-        std::size_t lf = text.find('\n', pos);
-        if (lf == string::npos)
-            lf = text.size();
-        lines.push_back(text.substr(pos, lf - pos));
-        pos = lf + 1;
+        std::size_t brk = text.find_first_of("\r\n", pos);
+        if (brk == string::npos)
+            brk = text.size();
+        lines.push_back(text.substr(pos, brk - pos));
+        pos = brk + 1;
     }
     return lines;
 }
@@ -146,10 +146,12 @@ void CheckWrite(const string& file, const string& section, const string& key, co
     while (suffix < room && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
         ++suffix;
     const std::u16string removed = before.substr(prefix, before.size() - suffix - prefix);
-    Check(removed.find(u'\n') == std::u16string::npos);
-    const auto breaks = [](const std::u16string& u) { return std::count(u.begin(), u.end(), u'\n'); };
+    Check(removed.find_first_of(u"\r\n") == std::u16string::npos);
+    const auto breaks = [](const std::u16string& u) {
+        return std::count_if(u.begin(), u.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; });
+    };
     const auto added = breaks(after) - breaks(before);
-    Check(added >= 0 && added <= 3);
+    Check(added >= 0 && added <= 6);
 }
 
 } // namespace

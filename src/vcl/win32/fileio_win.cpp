@@ -133,10 +133,15 @@ WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& byt
     bool ok = WriteFully(file.get(), bytes) && FlushFileBuffers(file.get());
     ok = file.close() && ok;
     if (ok && exists) {
-        // Keeps the old file's attributes and security on the new contents.
-        ok = ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
-                          REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
-                          nullptr);
+        // The new copy takes the old file's attributes before it takes its
+        // place; the system's replace also carries its security over.
+        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        if (attr & kKept)
+            ok = SetFileAttributesW(temp.c_str(), attr & kKept);
+        ok = ok && ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+                                REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
+                                nullptr, nullptr);
         // Here the old file is already gone and the new copy still has its
         // temporary name: finish the move rather than lose both.
         if (!ok && GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
