@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "scratch_dir.h"
@@ -241,7 +243,9 @@ TEST_F(IniFileTest, WritesKeepEveryOtherByteOfTheFile) {
         std::vector<std::array<string, 3>> writes;
     } cases[] = {
         {"setting",
-         {{"Visual", "TEXTURELOD", "3"}, {"visual", "SHADOW", "800 "}, {"CLIENTVERSION", "MODE_WINDOW", "1"}}},
+         {{"Visual", "TEXTURELOD", "3"},
+          {"visual", "SHADOW", "800 "},
+          {"CLIENTVERSION", "MODE_WINDOW", "1"}}},
         {"utf16le", {{"Visual", "TEXTURELOD", "1"}, {"Visual", "NAME", "Jörg €"}}},
     };
     for (const auto& c : cases) {
