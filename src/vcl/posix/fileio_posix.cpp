@@ -47,6 +47,7 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// The mode a new file gets from open(); the mask can only be read by setting it.
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
