@@ -1,0 +1,56 @@
+// The program: the single-instance guard, then the application with its one
+// window. It takes no arguments and always ends with exit code 0.
+#include <windows.h>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "vcl/win32/win32platform.h"
+
+namespace {
+
+// The game's folder often holds DLLs of the game's own that must never load
+// into the tool: libraries come from the system folder only. Looked up, as
+// older systems lack the function.
+void RestrictDllSearch() {
+    using Fn = BOOL(WINAPI*)(DWORD);
+    auto setDefault = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDllDirectoryW(L""); // and never the current folder
+}
+
+// Truth values in the INI files may be decimal numbers in the user's notation.
+void TakeDecimalSeparator() {
+    wchar_t sep[8] = {};
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, sep, 8) > 1 && sep[0] < 0x80)
+        vcl::DecimalSeparator = static_cast<char>(sep[0]);
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    RestrictDllSearch();
+
+    TInstanceGuard guard;
+    if (guard.AnotherInstanceRuns()) return 0;
+
+    TakeDecimalSeparator();
+    vcl::win32::Win32Platform platform;
+    vcl::SetPlatform(&platform);
+
+    try {
+        vcl::Application->Initialize();
+        vcl::Application->Title = "VYR-Edit-Tool";
+        vcl::Application->CreateForm(Form1);
+        vcl::Application->Run();
+    } catch (const std::exception& e) {
+        // The window could not be made at all (the handlers' errors are shown
+        // where they arise): say so rather than vanish.
+        vcl::Application->HandleException(e);
+    }
+
+    // The window and its components go before the guard lets the next instance start.
+    Form1.reset();
+    vcl::SetPlatform(nullptr);
+    return 0;
+}

@@ -1,0 +1,204 @@
+#include "vcl/win32/form_win.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "resource.h" // res/: ids shared with the resource script
+#include "vcl/win32/menu_win.h"
+#include "vcl/win32/peers_win.h"
+#include "vcl/win32/text_win.h"
+
+namespace vcl::win32 {
+namespace {
+
+// A tool window: slim caption with a close button only, no sizing frame. It
+// still gets a taskbar button, being the application's only window.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
+constexpr int kFirstId = 100;
+constexpr int kHintWidth = 400; // at 96 dpi
+
+HICON LoadFormIcon(int metricX, int metricY) {
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_FORM), IMAGE_ICON,
+                                         GetSystemMetrics(metricX), GetSystemMetrics(metricY), 0));
+}
+
+} // namespace
+
+FormWindow::FormWindow(TForm& form) : form_(form) {}
+
+FormWindow::~FormWindow() {
+    // The window goes first, while the fonts, icons and menu it uses still exist.
+    if (menu_) menu_->AttachTo(nullptr);
+    tips_.reset();
+    DestroyNow();
+    form_.SetHandle(nullptr);
+}
+
+FormWindow* FormWindow::Of(const TForm& form) { return dynamic_cast<FormWindow*>(form.GetPeer()); }
+
+const TFont& FormWindow::FontOf(const TControl& control) const {
+    return control.ParentFont ? form_.Font : control.Font;
+}
+
+void FormWindow::Register(ControlPeer* peer) { controls_.push_back(peer); }
+
+void FormWindow::Unregister(ControlPeer* peer) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), peer), controls_.end());
+}
+
+HACCEL FormWindow::Accelerators() const { return menu_ ? menu_->Accelerators() : nullptr; }
+
+void FormWindow::Build() {
+    dpi_ = SystemDpi();
+    CreateOwn(L"VYR.Form", 0, COLOR_BTNFACE, kExStyle, kStyle, Widen(form_.Caption).c_str(), nullptr, nullptr);
+    form_.SetHandle(Hwnd());
+
+    bigIcon_.Reset(LoadFormIcon(SM_CXICON, SM_CYICON));
+    smallIcon_.Reset(LoadFormIcon(SM_CXSMICON, SM_CYSMICON));
+    if (bigIcon_) SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
+    if (smallIcon_) SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
+
+    tips_ = std::make_unique<Tooltip>(Hwnd());
+
+    TMainMenu* mainMenu = form_.Menu;
+    for (const auto& c : form_.Components())
+        if (!mainMenu) mainMenu = dynamic_cast<TMainMenu*>(c.get());
+    if (mainMenu) {
+        menu_ = std::make_shared<MenuBar>(*mainMenu, form_);
+        menu_->AttachTo(Hwnd());
+        MenuBar::AttachPeers(menu_);
+    }
+
+    CreateControls(nullptr, Hwnd());
+    // With per-monitor resolution the window takes that of the monitor it is on.
+    ApplyDpi(WindowDpi(Hwnd()), nullptr);
+}
+
+void FormWindow::CreateControls(TControl* parent, HWND parentHwnd) {
+    struct Child {
+        TControl* control;
+        int index;
+    };
+    std::vector<Child> children;
+    const auto& components = form_.Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        auto* control = dynamic_cast<TControl*>(components[i].get());
+        if (control && control->Parent == parent) children.push_back({control, static_cast<int>(i)});
+    }
+    // The dialog manager tabs through controls in the order they were made:
+    // focusable ones by their tab order first, the rest after them.
+    std::stable_sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
+        auto key = [](const TControl* c) { return c->TabOrder >= 0 ? c->TabOrder : INT_MAX; };
+        return key(a.control) < key(b.control);
+    });
+    for (const Child& child : children) {
+        auto peer = MakeControlPeer(*child.control, *this, parentHwnd, kFirstId + child.index);
+        HWND hwnd = peer->Hwnd();
+        child.control->AttachPeer(std::move(peer));
+        CreateControls(child.control, hwnd);
+    }
+}
+
+void FormWindow::ApplyDpi(int dpi, const RECT* suggested) {
+    dpi_ = dpi;
+    for (ControlPeer* peer : controls_) peer->Layout();
+    if (tips_) tips_->SetMaxWidth(Scale(kHintWidth, dpi_));
+
+    int clientWidth = Scale(form_.ClientWidth, dpi_);
+    int clientHeight = Scale(form_.ClientHeight, dpi_);
+    RECT frame{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectForDpi(frame, kStyle, GetMenu(Hwnd()) != nullptr, kExStyle, dpi_);
+    int width = frame.right - frame.left;
+    int height = frame.bottom - frame.top;
+    SetWindowPos(Hwnd(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A menu bar that wraps, or metrics that differ from the estimate: fit to the real client area.
+    RECT client;
+    GetClientRect(Hwnd(), &client);
+    if (client.right != clientWidth || client.bottom != clientHeight) {
+        width += clientWidth - client.right;
+        height += clientHeight - client.bottom;
+        SetWindowPos(Hwnd(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    int left, top;
+    if (suggested) {
+        left = suggested->left;
+        top = suggested->top;
+    } else {
+        // Centred on the desktop that spans all monitors, never above or left of it.
+        int deskLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
+        int deskTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        left = std::max(deskLeft, deskLeft + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2);
+        top = std::max(deskTop, deskTop + (GetSystemMetrics(SM_CYVIRTUALSCREEN) - height) / 2);
+    }
+    SetWindowPos(Hwnd(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND FormWindow::FirstTabStop() const {
+    const ControlPeer* first = nullptr;
+    for (const ControlPeer* peer : controls_) {
+        HWND hwnd = peer->Hwnd();
+        if (!hwnd || peer->Control().TabOrder < 0 || !(GetWindowLongW(hwnd, GWL_STYLE) & WS_TABSTOP)) continue;
+        if (!IsWindowEnabled(hwnd) || !IsWindowVisible(hwnd)) continue;
+        if (!first || peer->Control().TabOrder < first->Control().TabOrder) first = peer;
+    }
+    return first ? first->Hwnd() : nullptr;
+}
+
+void FormWindow::Show() {
+    if (!Hwnd()) return;
+    ShowWindow(Hwnd(), SW_SHOWNORMAL);
+    UpdateWindow(Hwnd());
+}
+
+void FormWindow::RequestClose() {
+    if (Hwnd() && !closing_) PostMessageW(Hwnd(), WM_CLOSE, 0, 0);
+}
+
+void FormWindow::OnDestroyed() { form_.SetHandle(nullptr); }
+
+LRESULT FormWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    switch (msg) {
+    case WM_COMMAND:
+        // From the menu (0) or a shortcut key (1); controls send their own handle.
+        if (lParam == 0 && HIWORD(wParam) <= 1) {
+            if (menu_) menu_->Command(LOWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        // Closing is never refused, and it ends the application.
+        closing_ = true;
+        if (!form_.Closed()) form_.Close();
+        DestroyWindow(Hwnd());
+        return 0;
+    case WM_DESTROY:
+        if (menu_) menu_->AttachTo(nullptr);
+        PostQuitMessage(0);
+        return 0;
+    case WM_ACTIVATE:
+        // As a dialog does: the focus leaves with the window and comes back to
+        // where it was, or to the first control in tab order.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(Hwnd(), focus)) lastFocus_ = focus;
+        } else if (!HIWORD(wParam)) {
+            HWND target = lastFocus_;
+            if (!target || !IsWindow(target) || !IsChild(Hwnd(), target) || !IsWindowEnabled(target))
+                target = FirstTabStop();
+            if (target) SetFocus(target);
+        }
+        return 0;
+    case WM_DPICHANGED:
+        ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    default:
+        break;
+    }
+    if (RouteToChild(msg, wParam, lParam, result)) return result;
+    return Default(msg, wParam, lParam);
+}
+
+} // namespace vcl::win32

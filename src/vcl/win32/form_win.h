@@ -1,0 +1,63 @@
+// The form's top-level window: a tool window with a menu bar, centred on the
+// desktop, holding the controls, the tooltip and the fonts, scaled to the
+// screen's resolution.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "vcl/vcl.h"
+#include "vcl/win32/gdi_win.h"
+#include "vcl/win32/handles.h"
+#include "vcl/win32/tooltip_win.h"
+#include "vcl/win32/window_win.h"
+
+namespace vcl::win32 {
+
+class ControlPeer;
+class MenuBar;
+
+class FormWindow : public Window, public Peer {
+public:
+    explicit FormWindow(TForm& form);
+    ~FormWindow() override;
+
+    // The form's native side, or null before it has one.
+    static FormWindow* Of(const TForm& form);
+
+    // Creates the window (hidden), every control and the menu.
+    void Build();
+    // Makes the window visible for the first time.
+    void Show();
+    // Closes the window soon, from the message loop.
+    void RequestClose();
+    // Keys of the menu's shortcuts, for the message loop.
+    HACCEL Accelerators() const;
+
+    int Dpi() const { return dpi_; }
+    FontCache& Fonts() { return fonts_; }
+    Tooltip* Tips() { return tips_.get(); }
+    const TFont& FontOf(const TControl& control) const;
+    void Register(ControlPeer* peer);
+    void Unregister(ControlPeer* peer);
+
+private:
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnDestroyed() override;
+    void CreateControls(TControl* parent, HWND parentHwnd);
+    void ApplyDpi(int dpi, const RECT* suggested);
+    HWND FirstTabStop() const;
+
+    TForm& form_;
+    FontCache fonts_; // first member: outlives every use of its fonts
+    UniqueIcon bigIcon_, smallIcon_;
+    std::unique_ptr<Tooltip> tips_;
+    std::shared_ptr<MenuBar> menu_;
+    std::vector<ControlPeer*> controls_;
+    int dpi_ = kDesignDpi;
+    bool closing_ = false;
+    HWND lastFocus_ = nullptr;
+};
+
+} // namespace vcl::win32

@@ -1,0 +1,40 @@
+// Screen resolution, fonts and colours.
+#pragma once
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "vcl/vcl.h"
+#include "vcl/win32/handles.h"
+
+namespace vcl::win32 {
+
+// The layout is made at 96 dpi; everything is scaled to the screen's.
+constexpr int kDesignDpi = 96;
+inline int Scale(int value, int dpi) { return MulDiv(value, dpi, kDesignDpi); }
+
+// The system's resolution, and a window's own where the system keeps one per monitor.
+int SystemDpi();
+int WindowDpi(HWND hwnd);
+// AdjustWindowRectEx at the resolution given, where the system can.
+void AdjustWindowRectForDpi(RECT& rect, DWORD style, bool menu, DWORD exStyle, int dpi);
+
+// A framework colour (a system colour index with the top bit set, or RGB).
+COLORREF ColorOf(std::uint32_t color);
+
+// One font object per distinct font and resolution, deleted with the cache.
+class FontCache {
+public:
+    HFONT Get(const TFont& font, int dpi);
+
+private:
+    using Key = std::tuple<std::string, int, bool, bool, int>;
+    std::map<Key, UniqueFont> fonts_;
+};
+
+// The size of text drawn in a font, as a label with AutoSize measures it.
+SIZE TextExtent(HFONT font, const std::wstring& text);
+
+} // namespace vcl::win32

@@ -1,0 +1,200 @@
+#include "vcl/win32/menu_win.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "vcl/win32/text_win.h"
+
+namespace vcl::win32 {
+namespace {
+
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scAlt = 0x8000;
+constexpr int kFirstId = 100;
+
+// The keyboard's own name of a key ("Strg" on a German keyboard), or fallback.
+std::wstring KeyName(UINT vk, const wchar_t* fallback) {
+    UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+    wchar_t name[64] = {};
+    int n = scan ? GetKeyNameTextW(static_cast<LONG>(scan << 16), name, 64) : 0;
+    std::wstring s(name, n > 0 ? static_cast<size_t>(n) : 0);
+    // Some systems name the key after the X keysym ("Control_L"); such a name is no help.
+    if (s.empty() || s.find(L'_') != std::wstring::npos) return fallback;
+    // A keyboard may report the name in capitals ("STRG"); menus show "Strg".
+    for (size_t i = 1; i < s.size(); ++i) s[i] = static_cast<wchar_t>(towlower(s[i]));
+    return s;
+}
+
+// Separators, check marks and sub-menus of one item.
+MENUITEMINFOW ItemInfo(const TMenuItem& item, UINT id, const std::wstring& text) {
+    MENUITEMINFOW mii{};
+    mii.cbSize = sizeof mii;
+    mii.fMask = MIIM_FTYPE | MIIM_ID;
+    mii.wID = id;
+    if (item.IsSeparator()) {
+        mii.fType = MFT_SEPARATOR;
+        return mii;
+    }
+    mii.fMask |= MIIM_STRING | MIIM_STATE;
+    mii.fType = MFT_STRING;
+    mii.fState = item.Checked() ? MFS_CHECKED : MFS_UNCHECKED;
+    mii.dwTypeData = const_cast<wchar_t*>(text.c_str());
+    return mii;
+}
+
+class MenuPeer : public Peer {
+public:
+    explicit MenuPeer(std::shared_ptr<MenuBar> bar) : bar_(std::move(bar)) {}
+    ~MenuPeer() override { bar_->ForgetMenu(); }
+
+private:
+    std::shared_ptr<MenuBar> bar_;
+};
+
+class MenuItemPeer : public Peer {
+public:
+    MenuItemPeer(std::shared_ptr<MenuBar> bar, TMenuItem& item) : bar_(std::move(bar)), item_(item) {}
+    ~MenuItemPeer() override { bar_->Forget(item_); }
+    void SetCaption(const std::string&) override { bar_->CaptionChanged(item_); }
+    void SetChecked(bool checked) override { bar_->CheckedChanged(item_, checked); }
+
+private:
+    std::shared_ptr<MenuBar> bar_;
+    TMenuItem& item_;
+};
+
+} // namespace
+
+std::wstring ShortCutText(TShortCut shortCut) {
+    if (shortCut == 0) return {};
+    std::wstring text;
+    if (shortCut & scShift) text += KeyName(VK_SHIFT, L"Shift") + L"+";
+    if (shortCut & scCtrl) text += KeyName(VK_CONTROL, L"Ctrl") + L"+";
+    if (shortCut & scAlt) text += KeyName(VK_MENU, L"Alt") + L"+";
+    UINT vk = static_cast<UINT>(shortCut & 0xFF);
+    if (vk >= VK_F1 && vk <= VK_F24) {
+        text += L"F" + std::to_wstring(vk - VK_F1 + 1);
+    } else if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+        text += static_cast<wchar_t>(vk);
+    } else {
+        text += KeyName(vk, L"?");
+    }
+    return text;
+}
+
+MenuBar::MenuBar(TMainMenu& menu, const TForm& form) : mainMenu_(&menu), form_(form), bar_(CreateMenu()) {
+    if (!bar_) throw std::runtime_error("CreateMenu failed");
+    const auto& components = form.Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (auto* item = dynamic_cast<TMenuItem*>(components[i].get())) {
+            UINT id = static_cast<UINT>(kFirstId + i);
+            entries_[item].id = id;
+            commands_[id] = item;
+        }
+    }
+    Fill(bar_.Get(), menu.Items);
+
+    std::vector<ACCEL> keys;
+    for (const auto& [item, entry] : entries_) {
+        if (item->ShortCut == 0) continue;
+        ACCEL a{};
+        a.fVirt = FVIRTKEY;
+        if (item->ShortCut & scShift) a.fVirt |= FSHIFT;
+        if (item->ShortCut & scCtrl) a.fVirt |= FCONTROL;
+        if (item->ShortCut & scAlt) a.fVirt |= FALT;
+        a.key = static_cast<WORD>(item->ShortCut & 0xFF);
+        a.cmd = static_cast<WORD>(entry.id);
+        keys.push_back(a);
+    }
+    if (!keys.empty()) accelerators_.Reset(CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size())));
+}
+
+MenuBar::~MenuBar() {
+    // A window destroys the menu it carries; this one is ours to destroy.
+    if (window_ && IsWindow(window_) && GetMenu(window_) == bar_.Get()) SetMenu(window_, nullptr);
+}
+
+void MenuBar::Fill(HMENU menu, const std::vector<TMenuItem*>& items) {
+    std::vector<std::string> captions;
+    for (const TMenuItem* item : items) captions.push_back(item->Caption());
+    std::vector<std::string> hot = AutoHotkeys(captions);
+    for (size_t i = 0; i < items.size(); ++i) {
+        TMenuItem* item = items[i];
+        Entry& entry = entries_[item];
+        entry.menu = menu;
+        entry.position = static_cast<UINT>(i);
+        std::wstring text = Widen(hot[i]);
+        if (item->ShortCut) text += L"\t" + ShortCutText(item->ShortCut);
+        MENUITEMINFOW mii = ItemInfo(*item, entry.id, text);
+        UniqueMenu sub;
+        if (!item->Items.empty()) {
+            sub.Reset(CreatePopupMenu());
+            Fill(sub.Get(), item->Items);
+            mii.fMask |= MIIM_SUBMENU;
+            mii.hSubMenu = sub.Get();
+        }
+        if (!InsertMenuItemW(menu, entry.position, TRUE, &mii)) throw std::runtime_error("InsertMenuItem failed");
+        sub.Release(); // now destroyed with the menu that holds it
+    }
+}
+
+const std::vector<TMenuItem*>& MenuBar::LevelOf(const TMenuItem& item) const {
+    static const std::vector<TMenuItem*> none;
+    if (item.ParentItem) return item.ParentItem->Items;
+    return mainMenu_ ? mainMenu_->Items : none;
+}
+
+void MenuBar::UpdateLevel(const std::vector<TMenuItem*>& items) {
+    std::vector<std::string> captions;
+    for (const TMenuItem* item : items) captions.push_back(item->Caption());
+    std::vector<std::string> hot = AutoHotkeys(captions);
+    for (size_t i = 0; i < items.size(); ++i) {
+        auto it = entries_.find(items[i]);
+        if (it == entries_.end() || items[i]->IsSeparator()) continue;
+        std::wstring text = Widen(hot[i]);
+        if (items[i]->ShortCut) text += L"\t" + ShortCutText(items[i]->ShortCut);
+        MENUITEMINFOW mii{};
+        mii.cbSize = sizeof mii;
+        mii.fMask = MIIM_STRING;
+        mii.dwTypeData = text.data();
+        SetMenuItemInfoW(it->second.menu, it->second.position, TRUE, &mii);
+    }
+    if (window_) DrawMenuBar(window_);
+}
+
+void MenuBar::AttachTo(HWND window) {
+    if (window_ && IsWindow(window_) && GetMenu(window_) == bar_.Get()) SetMenu(window_, nullptr);
+    window_ = window;
+    if (window_) SetMenu(window_, bar_.Get());
+}
+
+bool MenuBar::Command(UINT id) {
+    auto it = commands_.find(id);
+    if (it == commands_.end() || !it->second || !it->second->Items.empty()) return false;
+    it->second->Click();
+    return true;
+}
+
+void MenuBar::CaptionChanged(TMenuItem& item) { UpdateLevel(LevelOf(item)); }
+
+void MenuBar::CheckedChanged(TMenuItem& item, bool checked) {
+    auto it = entries_.find(&item);
+    if (it == entries_.end()) return;
+    CheckMenuItem(it->second.menu, it->second.position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
+    if (window_) DrawMenuBar(window_);
+}
+
+void MenuBar::Forget(TMenuItem& item) {
+    auto it = entries_.find(&item);
+    if (it == entries_.end()) return;
+    commands_.erase(it->second.id);
+    entries_.erase(it);
+}
+
+void MenuBar::AttachPeers(const std::shared_ptr<MenuBar>& bar) {
+    if (!bar->mainMenu_) return;
+    bar->mainMenu_->AttachPeer(std::make_unique<MenuPeer>(bar));
+    for (auto& [item, entry] : bar->entries_) item->AttachPeer(std::make_unique<MenuItemPeer>(bar, *item));
+}
+
+} // namespace vcl::win32

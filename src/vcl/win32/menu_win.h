@@ -1,0 +1,62 @@
+// The form's menu bar, built from the main menu and its items, and the
+// accelerator table of the items' shortcuts.
+#pragma once
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "vcl/vcl.h"
+#include "vcl/win32/handles.h"
+
+namespace vcl::win32 {
+
+// The text of a shortcut as a menu shows it after the caption: "F5", "Strg+S".
+std::wstring ShortCutText(TShortCut shortCut);
+
+class MenuBar {
+public:
+    // Every item's command id is 100 plus its index among the form's components.
+    MenuBar(TMainMenu& menu, const TForm& form);
+    ~MenuBar();
+    MenuBar(const MenuBar&) = delete;
+    MenuBar& operator=(const MenuBar&) = delete;
+
+    // Puts the menu bar on the window (null: takes it off again).
+    void AttachTo(HWND window);
+    HACCEL Accelerators() const { return accelerators_.Get(); }
+    // A command from the menu or a shortcut key; false if it is none of ours.
+    bool Command(UINT id);
+
+    void CaptionChanged(TMenuItem& item);
+    void CheckedChanged(TMenuItem& item, bool checked);
+    // The item's component is going; its entry stays but does nothing.
+    void Forget(TMenuItem& item);
+    // The main menu's component is going.
+    void ForgetMenu() { mainMenu_ = nullptr; }
+
+    // Gives the main menu and every item its peer.
+    static void AttachPeers(const std::shared_ptr<MenuBar>& bar);
+
+private:
+    struct Entry {
+        HMENU menu = nullptr; // the menu that holds the item
+        UINT position = 0;
+        UINT id = 0;
+    };
+    void Fill(HMENU menu, const std::vector<TMenuItem*>& items);
+    // Captions with their accelerator letters and shortcut texts, for one level.
+    void UpdateLevel(const std::vector<TMenuItem*>& items);
+    const std::vector<TMenuItem*>& LevelOf(const TMenuItem& item) const;
+
+    TMainMenu* mainMenu_;
+    const TForm& form_;
+    UniqueMenu bar_;
+    UniqueAccel accelerators_;
+    HWND window_ = nullptr;
+    std::map<TMenuItem*, Entry> entries_;
+    std::map<UINT, TMenuItem*> commands_;
+};
+
+} // namespace vcl::win32

@@ -1,0 +1,62 @@
+// The native controls behind the framework's components: one class per kind.
+// Each is made from its component's state when the form gets its window;
+// from then on setters reach the control and reads of what the user can
+// change ask it. Changes made from code never count as the user's.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "vcl/vcl.h"
+#include "vcl/win32/window_win.h"
+
+namespace vcl::win32 {
+
+class FormWindow;
+
+class ControlPeer : public Window, public Peer {
+public:
+    ControlPeer(TControl& control, FormWindow& form);
+    ~ControlPeer() override;
+
+    TControl& Control() const { return control_; }
+    // Font, place and size at the form's current resolution.
+    virtual void Layout();
+
+    void SetHint(const std::string& text) override;
+    void SetEnabled(bool enabled) override;
+
+protected:
+    // The last step of every constructor, once the window exists.
+    void Created();
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    bool OnParentNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+    HFONT Font() const;
+    int Scale(int value) const;
+    void Place(int width, int height);
+
+    // Marks changes made from code, so that the control's notifications are
+    // not taken for the user's.
+    class FromCode {
+    public:
+        explicit FromCode(ControlPeer& peer) : peer_(peer), was_(peer.fromCode_) { peer_.fromCode_ = true; }
+        ~FromCode() { peer_.fromCode_ = was_; }
+        FromCode(const FromCode&) = delete;
+        FromCode& operator=(const FromCode&) = delete;
+
+    private:
+        ControlPeer& peer_;
+        bool was_;
+    };
+    bool fromCode_ = false;
+
+    TControl& control_;
+    FormWindow& form_;
+};
+
+// Makes the native control for one component; its control id is id.
+std::unique_ptr<ControlPeer> MakeControlPeer(TControl& control, FormWindow& form, HWND parent, int id);
+
+} // namespace vcl::win32

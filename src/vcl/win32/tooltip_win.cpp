@@ -1,0 +1,51 @@
+#include "vcl/win32/tooltip_win.h"
+
+#include <commctrl.h>
+
+namespace vcl::win32 {
+namespace {
+
+TTTOOLINFOW ToolFor(HWND control, HWND parent) {
+    TTTOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = parent;
+    ti.uId = reinterpret_cast<UINT_PTR>(control);
+    return ti;
+}
+
+} // namespace
+
+Tooltip::Tooltip(HWND owner) {
+    CreateStandard(TOOLTIPS_CLASSW, WS_EX_TOPMOST, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, nullptr, owner, 0);
+}
+
+void Tooltip::Set(HWND control, const std::wstring& text) {
+    if (!Hwnd() || !control) return;
+    if (text.empty()) {
+        Remove(control);
+        return;
+    }
+    auto known = tools_.find(control);
+    TTTOOLINFOW ti = ToolFor(control, known != tools_.end() ? known->second : GetParent(control));
+    ti.lpszText = const_cast<wchar_t*>(text.c_str()); // the tooltip keeps its own copy
+    if (known != tools_.end()) {
+        SendMessageW(Hwnd(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+    } else if (SendMessageW(Hwnd(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti))) {
+        tools_.emplace(control, ti.hwnd);
+    }
+}
+
+void Tooltip::Remove(HWND control) {
+    auto known = tools_.find(control);
+    if (known == tools_.end()) return;
+    TTTOOLINFOW ti = ToolFor(control, known->second);
+    tools_.erase(known);
+    if (Hwnd()) SendMessageW(Hwnd(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void Tooltip::SetMaxWidth(int pixels) {
+    if (Hwnd()) SendMessageW(Hwnd(), TTM_SETMAXTIPWIDTH, 0, pixels);
+}
+
+} // namespace vcl::win32

@@ -1,0 +1,25 @@
+// The form's one tooltip control: a tool per control that shows a hint.
+#pragma once
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "vcl/win32/window_win.h"
+
+namespace vcl::win32 {
+
+class Tooltip : public Window {
+public:
+    explicit Tooltip(HWND owner);
+    // Shows text when the mouse rests on the control; an empty text removes the tool.
+    void Set(HWND control, const std::wstring& text);
+    void Remove(HWND control);
+    // Long hints wrap at this width.
+    void SetMaxWidth(int pixels);
+
+private:
+    std::map<HWND, HWND> tools_; // control -> its parent, which the tool is registered with
+};
+
+} // namespace vcl::win32

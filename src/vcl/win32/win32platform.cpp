@@ -1,0 +1,103 @@
+#include "vcl/win32/win32platform.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <memory>
+
+#include "vcl/win32/form_win.h"
+#include "vcl/win32/text_win.h"
+
+namespace vcl::win32 {
+namespace {
+
+std::wstring Title() { return Application ? Widen(Application->Title) : std::wstring(); }
+
+// Modal for the whole application, with no owner: centred on the screen.
+void Box(const std::string& text, UINT icon) {
+    MessageBoxW(nullptr, Widen(text).c_str(), Title().c_str(), MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | icon);
+}
+
+} // namespace
+
+Win32Platform::Win32Platform() {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+}
+
+void Win32Platform::ShowMessage(const std::string& text) { Box(text, 0); }
+
+void Win32Platform::ShowErrorBox(const std::string& text) { Box(text, MB_ICONSTOP); }
+
+std::string Win32Platform::ShellOpen(const TForm& owner, const std::filesystem::path& file,
+                                     const std::filesystem::path& workDir) {
+    std::wstring fileText = file.wstring();
+    std::wstring dirText = workDir.wstring();
+    SHELLEXECUTEINFOW sei{};
+    sei.cbSize = sizeof sei;
+    // The program's failure is reported by the caller, not by a box of the shell's;
+    // NOASYNC because the tool may end right after.
+    sei.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    sei.hwnd = static_cast<HWND>(owner.Handle());
+    sei.lpVerb = L"open";
+    sei.lpFile = fileText.c_str();
+    sei.lpParameters = nullptr;
+    sei.lpDirectory = dirText.empty() ? nullptr : dirText.c_str();
+    sei.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExW(&sei)) return {};
+    return SystemErrorText(GetLastError());
+}
+
+void Win32Platform::CreateWindowFor(TForm& form) {
+    auto window = std::make_unique<FormWindow>(form);
+    FormWindow& built = *window;
+    form.AttachPeer(std::move(window));
+    built.Build();
+}
+
+void Win32Platform::Run(TForm& form) {
+    FormWindow* window = FormWindow::Of(form);
+    if (!window || !window->Hwnd()) return;
+    form.DoShow();
+    // A form closed by its show handler is never seen: the close is already
+    // on its way through the message queue.
+    if (!form.Closed()) window->Show();
+
+    MSG msg;
+    for (;;) {
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) break;
+        HWND main = window->Hwnd();
+        if (main && (msg.hwnd == main || IsChild(main, msg.hwnd))) {
+            // Shortcut keys work wherever the focus is; then Tab and arrow keys move it.
+            HACCEL keys = window->Accelerators();
+            if (keys && TranslateAcceleratorW(main, keys, &msg)) continue;
+            if (IsDialogMessageW(main, &msg)) continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void Win32Platform::CloseWindow(TForm& form) {
+    if (FormWindow* window = FormWindow::Of(form)) window->RequestClose();
+}
+
+std::filesystem::path Win32Platform::ExePath() {
+    // Paths longer than MAX_PATH exist; the buffer grows until the name fits.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) {
+            path.resize(n);
+            return std::filesystem::path(path);
+        }
+        if (path.size() >= 32768 * 2) return {};
+        path.resize(path.size() * 2);
+    }
+}
+
+} // namespace vcl::win32

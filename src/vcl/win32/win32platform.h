@@ -1,0 +1,21 @@
+// The framework's operating-system side on Windows.
+#pragma once
+#include "vcl/vcl.h"
+
+namespace vcl::win32 {
+
+class Win32Platform final : public Platform {
+public:
+    Win32Platform();
+
+    void ShowMessage(const std::string& text) override;
+    void ShowErrorBox(const std::string& text) override;
+    std::string ShellOpen(const TForm& owner, const std::filesystem::path& file,
+                          const std::filesystem::path& workDir) override;
+    void CreateWindowFor(TForm& form) override;
+    void Run(TForm& form) override;
+    void CloseWindow(TForm& form) override;
+    std::filesystem::path ExePath() override;
+};
+
+} // namespace vcl::win32

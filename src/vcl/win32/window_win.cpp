@@ -1,0 +1,170 @@
+#include "vcl/win32/window_win.h"
+
+#include <commctrl.h>
+
+#include <exception>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "vcl/vcl.h"
+
+namespace vcl::win32 {
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+// All windows of ours on the one user-interface thread.
+std::unordered_map<HWND, Window*>& Registry() {
+    static std::unordered_map<HWND, Window*> windows;
+    return windows;
+}
+
+void Report(const std::exception& e) {
+    try {
+        Application->HandleException(e);
+    } catch (...) {
+        // The error box itself failed; there is nothing left to tell the user with.
+    }
+}
+
+} // namespace
+
+Window::~Window() { DestroyNow(); }
+
+void Window::DestroyNow() {
+    HWND hwnd = hwnd_;
+    Kind kind = kind_;
+    Detach(); // no message reaches this half-destroyed object any more
+    if (hwnd && (kind == Kind::Own || kind == Kind::Subclassed)) DestroyWindow(hwnd);
+}
+
+Window* Window::FromHandle(HWND hwnd) {
+    auto it = Registry().find(hwnd);
+    return it == Registry().end() ? nullptr : it->second;
+}
+
+void Window::Attach(HWND hwnd, Kind kind) {
+    hwnd_ = hwnd;
+    kind_ = kind;
+    Registry()[hwnd] = this;
+    if (kind == Kind::Own) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    } else {
+        SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    }
+}
+
+void Window::Detach() {
+    if (!hwnd_) return;
+    if (kind_ == Kind::Own) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    } else {
+        RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
+    }
+    Registry().erase(hwnd_);
+    hwnd_ = nullptr;
+    kind_ = Kind::None;
+}
+
+void Window::CreateOwn(const wchar_t* className, UINT classStyle, int background, DWORD exStyle, DWORD style,
+                       const wchar_t* text, HWND parent, HMENU menuOrId) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (!GetClassInfoExW(instance, className, &existing)) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = classStyle;
+        wc.lpfnWndProc = WndProc;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background + 1));
+        wc.lpszClassName = className;
+        if (!RegisterClassExW(&wc)) throw std::runtime_error("RegisterClassEx failed");
+    }
+    HWND hwnd = CreateWindowExW(exStyle, className, text, style, 0, 0, 0, 0, parent, menuOrId, instance, this);
+    if (!hwnd) throw std::runtime_error("CreateWindowEx failed");
+}
+
+void Window::CreateStandard(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, HWND parent,
+                            int id) {
+    HWND hwnd = CreateWindowExW(exStyle, className, text, style, 0, 0, 0, 0, parent,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd) throw std::runtime_error("CreateWindowEx failed");
+    Attach(hwnd, Kind::Subclassed);
+}
+
+void Window::Subclass(HWND hwnd) {
+    if (hwnd) Attach(hwnd, Kind::Borrowed);
+}
+
+LRESULT Window::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return Default(msg, wParam, lParam); }
+
+LRESULT Window::Default(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (kind_ == Kind::Own) return DefWindowProcW(hwnd_, msg, wParam, lParam);
+    return DefSubclassProc(hwnd_, msg, wParam, lParam);
+}
+
+bool Window::OnParentNotify(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+bool Window::RouteToChild(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    HWND child = nullptr;
+    switch (msg) {
+    case WM_COMMAND:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        child = reinterpret_cast<HWND>(lParam);
+        break;
+    case WM_NOTIFY:
+        child = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+        break;
+    default:
+        return false;
+    }
+    if (!child) return false;
+    Window* target = FromHandle(child);
+    // A combo box passes on the colour messages of its open list.
+    if (!target && msg != WM_COMMAND && msg != WM_NOTIFY) target = FromHandle(GetParent(child));
+    return target && target->OnParentNotify(msg, wParam, lParam, result);
+}
+
+LRESULT Window::Guarded(Window* self, UINT msg, WPARAM wParam, LPARAM lParam) {
+    try {
+        return self->HandleMessage(msg, wParam, lParam);
+    } catch (const std::exception& e) {
+        Report(e);
+    } catch (...) {
+        Report(std::runtime_error("Unbekannte Ausnahme"));
+    }
+    return 0;
+}
+
+LRESULT CALLBACK Window::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        if (self) self->Attach(hwnd, Kind::Own);
+    }
+    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY) {
+        LRESULT result = Guarded(self, msg, wParam, lParam);
+        self->Detach();
+        self->OnDestroyed();
+        return result;
+    }
+    return Guarded(self, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData) {
+    auto* self = reinterpret_cast<Window*>(refData);
+    if (msg == WM_NCDESTROY) {
+        self->Detach();
+        self->OnDestroyed();
+        return DefSubclassProc(hwnd, msg, wParam, lParam);
+    }
+    return Guarded(self, msg, wParam, lParam);
+}
+
+} // namespace vcl::win32
