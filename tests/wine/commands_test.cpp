@@ -100,8 +100,7 @@ TEST_F(Commands, F5ShowsWhatWasStoredOutsideAndDropsUnsavedChanges) {
     ASSERT_TRUE(w);
     ChooseItem((*w)["ComboBox3"], 0); // not saved
     game->Write(L"setting.ini", ChangedSettingIni());
-    PressF5();
-    EXPECT_TRUE(WaitUntil([&] { return ComboSelection((*w)["ComboBox1"]) == 0; }));
+    ASSERT_TRUE(RefreshByKeyboard());
     ExpectShowsValues(*w, German, ChangedSettingIni());
     EXPECT_EQ(game->Read(L"setting.ini"), ChangedSettingIni()) << "a refresh writes no option";
 }

@@ -141,12 +141,32 @@ MessageBoxInfo ReadBox(HWND dlg) {
 fs::path ToolExe() { return Located(L"VYR_TOOL_EXE", SelfDir() / L".." / L".." / L"VYRedittool.exe"); }
 fs::path StubExe() { return Located(L"VYR_CLIENT_STUB", SelfDir() / L"ClientStub.exe"); }
 
+std::optional<std::string> TryReadBytes(const fs::path& file, DWORD* error) {
+    // Shares everything, as the game reading beside a running tool would.
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (error) *error = GetLastError();
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    DWORD n = 0;
+    BOOL ok = TRUE;
+    while ((ok = ReadFile(h, buffer, sizeof(buffer), &n, nullptr)) && n > 0) bytes.append(buffer, n);
+    if (!ok && error) *error = GetLastError();
+    CloseHandle(h);
+    if (!ok) return std::nullopt;
+    return bytes;
+}
+
 std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    // A file the tool is replacing this moment is read again (see TryReadBytes).
+    DWORD error = 0;
+    std::optional<std::string> bytes;
+    WaitUntil([&] { return (bytes = TryReadBytes(file, &error)).has_value(); }, Ms(2000));
+    if (!bytes) throw std::runtime_error("cannot read " + file.string() + ", error " + std::to_string(error));
+    return *bytes;
 }
 
 void WriteBytes(const fs::path& file, std::string_view bytes) {

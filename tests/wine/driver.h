@@ -26,6 +26,10 @@ inline constexpr Ms kWait{8000};
 fs::path ToolExe();
 fs::path StubExe();
 
+// One read, sharing the file as the game does; nullopt and the system's error
+// code when the file cannot be opened or read.
+std::optional<std::string> TryReadBytes(const fs::path& file, DWORD* error = nullptr);
+// The file's bytes; a file that cannot be read for 2 s throws.
 std::string ReadBytes(const fs::path& file);
 void WriteBytes(const fs::path& file, std::string_view bytes);
 std::wstring Widen(std::string_view utf8);

@@ -2,6 +2,9 @@
 // the files' bytes.
 #include "tool_fixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace wt {
 namespace {
 
@@ -41,15 +44,44 @@ TEST_F(Settings, SaveWritesTheOptionsAndChangesNothingElse) {
         setting = IniReplace(setting, key, value);
     const std::string system = IniReplace(SampleSystemIni("LANG=0"), "MODE_WINDOW", "1");
 
-    PressCtrlS();
-    EXPECT_TRUE(WaitUntil([&] { return game->Read(L"setting.ini") == setting; }));
+    ASSERT_TRUE(SaveByKeyboard());
     EXPECT_EQ(game->Read(L"setting.ini"), setting);
     EXPECT_EQ(game->Read(L"system.ini"), system);
 
     // Loading again shows what was saved.
-    PressF5();
-    EXPECT_TRUE(WaitUntil([&] { return ComboSelection((*w)["ComboBox1"]) == 0; }));
+    ASSERT_TRUE(RefreshByKeyboard());
     ExpectShowsValues(*w, German, setting);
+}
+
+// The game may read its options at any moment: a save must never leave
+// setting.ini missing, locked or cut short for a reader.
+TEST_F(Settings, AReaderNeverFindsSettingIniMissingOrCutShortWhileTheToolSaves) {
+    MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    const fs::path file = game->File(L"setting.ini");
+    std::atomic<bool> stop{false};
+    std::vector<std::string> problems;
+    std::thread reader([&] {
+        while (!stop && problems.size() < 10) {
+            DWORD error = 0;
+            auto bytes = TryReadBytes(file, &error);
+            if (!bytes)
+                problems.push_back("cannot read it, error " + std::to_string(error));
+            else if (bytes->rfind("; VYR-Online options\r\n", 0) != 0 || !bytes->ends_with("BGM=1\r\n"))
+                problems.push_back("cut short: " + std::to_string(bytes->size()) + " bytes");
+        }
+    });
+    int saves = 0;
+    for (; saves < 10; ++saves) {
+        if (!ToggleCheck("CheckBox2")) break;
+        const std::string mode = IsChecked((*w)["CheckBox2"]) ? "1" : "0";
+        if (!SaveByKeyboard() || IniRaw(ReadBytes(file), "Visual", "WINDOWMODE") != mode) break;
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(saves, 10) << "a save did not come through";
+    EXPECT_EQ(problems, std::vector<std::string>{});
 }
 
 // Stored values outside the plain form: what the window shows, and what a
@@ -99,9 +131,7 @@ TEST_F(Settings, ValuesOutsideThePlainFormLoadAndSaveAsTheGameExpects) {
         EXPECT_EQ(Narrow(shown), Narrow(row.shown)) << row.key << "=" << row.stored.value_or("(missing)");
     }
 
-    PressCtrlS();
-    ASSERT_TRUE(WaitUntil([&] { return IniRaw(game->Read(L"setting.ini"), "Visual", "CHARFOV").has_value(); }))
-        << "no save";
+    ASSERT_TRUE(SaveByKeyboard());
     const std::string saved = game->Read(L"setting.ini");
     for (const auto& row : rows)
         EXPECT_EQ(IniRaw(saved, "Visual", row.key), row.saved) << row.key << "=" << row.stored.value_or("(missing)");
@@ -136,10 +166,10 @@ TEST_F(Settings, AfterAFailedLanguageCheckASaveKeepsEveryValueThePlayerDidNotCha
     Window* w = FindWindow();
     ASSERT_TRUE(w);
 
-    PressCtrlS(); // nothing was loaded, so nothing is written
+    ASSERT_TRUE(SaveByKeyboard()); // nothing was loaded, so nothing is written
+    EXPECT_EQ(game->Read(L"setting.ini"), SampleSettingIni());
     ChooseItem((*w)["ComboBox1"], 0);
-    PressCtrlS(); // the player's one change is written
-    EXPECT_TRUE(WaitUntil([&] { return IniRaw(game->Read(L"setting.ini"), "Visual", "TEXTURELOD") == "0"; }));
+    ASSERT_TRUE(SaveByKeyboard()); // the player's one change is written
     EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(SampleSettingIni(), "TEXTURELOD", "0"));
     EXPECT_EQ(game->Read(L"system.ini"), SampleSystemIni("LANG=abc"));
 }

@@ -54,9 +54,8 @@ TEST_F(Startup, UsesItsOwnFolderWhateverTheWorkingDirectory) {
     ExpectShowsValues(*w, German, SampleSettingIni());
 
     ASSERT_TRUE(ToggleCheck("CheckBox2"));
-    PressCtrlS();
-    EXPECT_TRUE(WaitUntil([&] { return IniRaw(game->Read(L"setting.ini"), "Visual", "WINDOWMODE") == "1"; }))
-        << "the save reached the tool's own folder";
+    ASSERT_TRUE(SaveByKeyboard());
+    EXPECT_EQ(IniRaw(game->Read(L"setting.ini"), "Visual", "WINDOWMODE"), "1") << "the save reached the tool's own folder";
     EXPECT_EQ(ReadBytes(elsewhere.Dir() / L"setting.ini"), decoySetting);
     EXPECT_EQ(ReadBytes(elsewhere.Dir() / L"system.ini"), decoySystem);
 }

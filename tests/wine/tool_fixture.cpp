@@ -24,10 +24,10 @@ const wchar_t* ClassFor(expect::Kind kind) {
     case expect::Kind::Label: return L"Static";
     case expect::Kind::Combo: return L"ComboBox";
     case expect::Kind::Mask: return L"Edit";
-    case expect::Kind::Check:
-    case expect::Kind::Button: return L"Button";
+    case expect::Kind::Check: return L"Button";
+    case expect::Kind::Button: return nullptr; // a speed button is no Windows button: any class
     }
-    return L"";
+    return nullptr;
 }
 
 int Scaled(int value, double scale) { return static_cast<int>(std::lround(value * scale)); }
@@ -167,14 +167,16 @@ Window::Window(HWND mainWindow, double s) : main(mainWindow), scale(s) {
         HWND found = nullptr;
         for (HWND child : children) {
             RECT r = RectIn(child, panel);
-            if (_wcsicmp(ClassOf(child).c_str(), ClassFor(c.kind)) == 0 && Near(r.left, want.left, tolerance) &&
+            const wchar_t* cls = ClassFor(c.kind);
+            if ((!cls || _wcsicmp(ClassOf(child).c_str(), cls) == 0) && Near(r.left, want.left, tolerance) &&
                 Near(r.top, want.top, tolerance))
                 found = child;
         }
         if (found) {
             controls_[c.name] = found;
         } else {
-            problems += std::string(c.name) + ": no " + Narrow(ClassFor(c.kind)) + " at (" +
+            const wchar_t* cls = ClassFor(c.kind);
+            problems += std::string(c.name) + ": no " + (cls ? Narrow(cls) : "window") + " at (" +
                         std::to_string(want.left) + ", " + std::to_string(want.top) + ")\n";
         }
     }
@@ -234,14 +236,29 @@ Probe& ToolTest::TheProbe() {
     return *probe_;
 }
 
+bool ToolTest::PressAndSettle(WORD vk, bool ctrl) {
+    HWND before = tool->Focused();
+    PressKey(vk, ctrl);
+    PressKey(VK_TAB);
+    return WaitUntil([&] {
+        HWND focus = tool->Focused();
+        return focus && focus != before;
+    });
+}
+
+bool ToolTest::SaveByKeyboard() {
+    FocusControl(*tool, (*win)["ComboBox1"]);
+    return PressAndSettle('S', true);
+}
+
+bool ToolTest::RefreshByKeyboard() {
+    FocusControl(*tool, (*win)["ComboBox1"]);
+    return PressAndSettle(VK_F5);
+}
+
 void ToolTest::PressCtrlS() {
     FocusControl(*tool, (*win)["ComboBox1"]);
     PressKey('S', true);
-}
-
-void ToolTest::PressF5() {
-    FocusControl(*tool, (*win)["ComboBox1"]);
-    PressKey(VK_F5);
 }
 
 bool ToolTest::ToggleCheck(const std::string& name) {
@@ -306,7 +323,12 @@ void ExpectMenu(const std::vector<MenuEntry>& menu, int lang, bool deutschChecke
     EXPECT_EQ(Narrow(data[1].caption), Narrow(kAktu[lang]));
     EXPECT_EQ(Narrow(data[1].shortcut), "F5");
     EXPECT_EQ(Narrow(data[2].caption), Narrow(kSpei[lang]));
-    EXPECT_TRUE(data[2].shortcut == L"Ctrl+S" || data[2].shortcut == L"Strg+S") << Narrow(data[2].shortcut);
+    // The platform names the Ctrl key: "Ctrl" or "Strg" on Windows, as the keyboard names it on Wine.
+    wchar_t ctrl[64] = {};
+    GetKeyNameTextW(static_cast<LONG>(MapVirtualKeyW(VK_CONTROL, MAPVK_VK_TO_VSC)) << 16, ctrl, 64);
+    EXPECT_TRUE(data[2].shortcut == L"Ctrl+S" || data[2].shortcut == L"Strg+S" ||
+                data[2].shortcut == std::wstring(ctrl) + L"+S")
+        << Narrow(data[2].shortcut);
     EXPECT_TRUE(data[3].separator);
     EXPECT_EQ(Narrow(data[4].caption), Narrow(kBeen[lang]));
     EXPECT_EQ(Narrow(data[4].shortcut), "");

@@ -62,9 +62,15 @@ protected:
     // The window of the running tool; null (with a failure) if it has none.
     Window* FindWindow();
     Probe& TheProbe();
-    // Ctrl+S and F5 as the user presses them, with the focus on ComboBox1.
+    // A key pressed where the focus is, then Tab: once the focus has moved on,
+    // the tool has handled the key (it handles input in order). False if the
+    // focus did not move.
+    bool PressAndSettle(WORD vk, bool ctrl = false);
+    // Ctrl+S and F5 with the focus on ComboBox1, waiting until they are handled.
+    bool SaveByKeyboard();
+    bool RefreshByKeyboard();
+    // Ctrl+S alone, for a save that ends in a message box.
     void PressCtrlS();
-    void PressF5();
     // Clicks a check box and waits until its state has flipped.
     bool ToggleCheck(const std::string& name);
 

@@ -171,9 +171,9 @@ TEST_F(WindowKeys, MaskEditTakesDigitsOnlyAndCombosCompleteTypedText) {
     EXPECT_EQ(ComboSelection(shadow), -1);
 
     // The save writes what the fields read; a box without a selection keeps the file's value.
-    PressKey('S', true);
-    EXPECT_TRUE(WaitUntil([&] { return IniRaw(game->Read(L"setting.ini"), "Visual", "TEXTURELOD") == "1"; }));
+    ASSERT_TRUE(PressAndSettle('S', true));
     std::string saved = game->Read(L"setting.ini");
+    EXPECT_EQ(IniRaw(saved, "Visual", "TEXTURELOD"), "1");
     EXPECT_EQ(IniRaw(saved, "Visual", "RESOLUTIONWIDTH"), "800 ");
     EXPECT_EQ(IniRaw(saved, "Visual", "TERRAINLOD"), "1");
     EXPECT_EQ(IniRaw(saved, "Visual", "SHADOW"), "3");
@@ -182,21 +182,19 @@ TEST_F(WindowKeys, MaskEditTakesDigitsOnlyAndCombosCompleteTypedText) {
 TEST_F(WindowKeys, F5AndCtrlSWorkWhereverTheFocusIs) {
     const std::string systemWithoutMode = "[CLIENTVERSION]\r\nVERSION=1041\r\n\r\n[EDITTOOL]\r\nLANG=0\r\n";
     HWND effect = (*win)["ComboBox10"];
-    int round = 0;
     for (const Control* c : TabOrder()) {
         SCOPED_TRACE(c->name);
-        FocusControl(*tool, (*win)[c->name]);
         // Ctrl+S: the save writes MODE_WINDOW again.
         game->Write(L"system.ini", systemWithoutMode);
-        PressKey('S', true);
-        EXPECT_TRUE(WaitUntil([&] { return IniRaw(game->Read(L"system.ini"), "CLIENTVERSION", "MODE_WINDOW").has_value(); }))
-            << "Ctrl+S did not save";
+        FocusControl(*tool, (*win)[c->name]);
+        ASSERT_TRUE(PressAndSettle('S', true));
+        EXPECT_TRUE(IniRaw(game->Read(L"system.ini"), "CLIENTVERSION", "MODE_WINDOW")) << "Ctrl+S did not save";
         // F5: a value changed outside shows up.
-        int value = ++round % 3;
+        int value = (ComboSelection(effect) + 1) % 3;
         game->Write(L"setting.ini", IniReplace(SampleSettingIni(), "EFFECT", std::to_string(value)));
         FocusControl(*tool, (*win)[c->name]);
-        PressKey(VK_F5);
-        EXPECT_TRUE(WaitUntil([&] { return ComboSelection(effect) == value; })) << "F5 did not refresh";
+        ASSERT_TRUE(PressAndSettle(VK_F5));
+        EXPECT_EQ(ComboSelection(effect), value) << "F5 did not refresh";
     }
 }
 
