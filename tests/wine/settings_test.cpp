@@ -127,7 +127,8 @@ TEST_F(Settings, ValuesOutsideThePlainFormLoadAndSaveAsTheGameExpects) {
         const Option* option = controlOf(row.key);
         if (!row.shown || !option) continue;
         HWND hwnd = (*w)[option->control];
-        std::wstring shown = option->kind == Value::Switch ? (IsChecked(hwnd) ? L"checked" : L"unchecked") : TextOf(hwnd);
+        std::wstring shown =
+            option->kind == Value::Switch ? (IsChecked(hwnd) ? L"checked" : L"unchecked") : TextOf(hwnd);
         EXPECT_EQ(Narrow(shown), Narrow(row.shown)) << row.key << "=" << row.stored.value_or("(missing)");
     }
 

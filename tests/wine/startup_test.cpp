@@ -55,7 +55,8 @@ TEST_F(Startup, UsesItsOwnFolderWhateverTheWorkingDirectory) {
 
     ASSERT_TRUE(ToggleCheck("CheckBox2"));
     ASSERT_TRUE(SaveByKeyboard());
-    EXPECT_EQ(IniRaw(game->Read(L"setting.ini"), "Visual", "WINDOWMODE"), "1") << "the save reached the tool's own folder";
+    EXPECT_EQ(IniRaw(game->Read(L"setting.ini"), "Visual", "WINDOWMODE"), "1")
+        << "the save reached the tool's own folder";
     EXPECT_EQ(ReadBytes(elsewhere.Dir() / L"setting.ini"), decoySetting);
     EXPECT_EQ(ReadBytes(elsewhere.Dir() / L"system.ini"), decoySystem);
 }
@@ -86,7 +87,8 @@ TEST_P(StartupCheck, ShowsOneMessageAndEnds) {
     auto code = tool->WaitExit();
     ASSERT_TRUE(code) << "the tool did not end after the message";
     EXPECT_EQ(*code, 0u);
-    for (const auto& [name, bytes] : {std::pair{L"setting.ini", row.settingIni}, std::pair{L"system.ini", row.systemIni}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{L"setting.ini", row.settingIni}, std::pair{L"system.ini", row.systemIni}}) {
         if (bytes) EXPECT_EQ(game->Read(name), *bytes) << Narrow(name) << " changed";
         else EXPECT_FALSE(game->Exists(name)) << Narrow(name) << " was created";
     }
