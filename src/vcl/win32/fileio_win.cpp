@@ -133,23 +133,24 @@ WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& byt
     bool ok = WriteFully(file.get(), bytes) && FlushFileBuffers(file.get());
     ok = file.close() && ok;
     if (ok && exists) {
-        // The new copy takes the old file's attributes before it takes its
-        // place; the system's replace also carries its security over.
+        // The new copy takes the old file's attributes before it takes its place.
         constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                 FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
         if (attr & kKept)
             ok = SetFileAttributesW(temp.c_str(), attr & kKept);
-        ok = ok && ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
-                                REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
-                                nullptr, nullptr);
-        // Here the old file is already gone and the new copy still has its
-        // temporary name: finish the move rather than lose both.
-        if (!ok && GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
-            return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)
-                       ? WriteResult::Ok
-                       : WriteResult::Failed;
-    } else if (ok) {
-        ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+    if (ok) {
+        // A rename over the old file: a reader sees the old file or the new one,
+        // never none (the system's replace removes the old one first under Wine).
+        // A reader that holds the file without delete sharing makes the rename
+        // fail for a moment, so try again briefly before giving up.
+        for (int attempt = 0;; ++attempt) {
+            ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            const DWORD error = GetLastError();
+            if (ok || attempt == 40 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
+                break;
+            Sleep(25);
+        }
     }
     if (!ok) {
         DeleteFileW(temp.c_str());
