@@ -385,6 +385,8 @@ private:
                 return 0;
             default:
                 if (wParam < L' ') return Default(msg, wParam, lParam); // Ctrl+C, Ctrl+A, Enter, ...
+                // Anything but a digit changes nothing, the selection included.
+                if (wParam < L'0' || wParam > L'9') return 0;
                 Apply(mask::TypeChar(Display(), start, end, static_cast<char32_t>(wParam)));
                 return 0;
             }
