@@ -12,33 +12,6 @@ template <class Fn> Fn User32Function(const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
 }
 
-bool FaceInstalled(const std::wstring& face) {
-    HDC dc = GetDC(nullptr);
-    if (!dc) return true;
-    LOGFONTW lf{};
-    lf.lfCharSet = DEFAULT_CHARSET;
-    face.copy(lf.lfFaceName, LF_FACESIZE - 1);
-    bool found = false;
-    EnumFontFamiliesExW(
-        dc, &lf,
-        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
-            *reinterpret_cast<bool*>(found) = true;
-            return 0;
-        },
-        reinterpret_cast<LPARAM>(&found), 0);
-    ReleaseDC(nullptr, dc);
-    return found;
-}
-
-// The face to ask for. Where the old bitmap dialog font is missing (Wine
-// without Windows' fonts), its scalable successor takes its place: the
-// system's dialog font, which "MS Shell Dlg" names everywhere.
-std::wstring FaceFor(const std::string& name) {
-    std::wstring face = Widen(name);
-    if (_wcsicmp(face.c_str(), L"MS Sans Serif") == 0 && !FaceInstalled(face)) return L"MS Shell Dlg";
-    return face;
-}
-
 } // namespace
 
 int SystemDpi() {
@@ -83,7 +56,7 @@ HFONT FontCache::Get(const TFont& font, int dpi) {
     lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    std::wstring face = FaceFor(font.Name);
+    std::wstring face = Widen(font.Name);
     face.resize(std::min<size_t>(face.size(), LF_FACESIZE - 1));
     face.copy(lf.lfFaceName, face.size());
 
