@@ -28,11 +28,11 @@ HICON LoadFormIcon(int metricX, int metricY) {
 FormWindow::FormWindow(TForm& form) : form_(form) {}
 
 FormWindow::~FormWindow() {
-    // The window goes first, while the fonts, icons and menu it uses still exist.
+    // The window goes first, while the fonts, icons and menu it uses still
+    // exist. The form itself is being destroyed: it is not touched here.
     if (menu_) menu_->AttachTo(nullptr);
     tips_.reset();
     DestroyNow();
-    form_.SetHandle(nullptr);
 }
 
 FormWindow* FormWindow::Of(const TForm& form) { return dynamic_cast<FormWindow*>(form.GetPeer()); }
