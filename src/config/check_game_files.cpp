@@ -13,7 +13,7 @@ std::filesystem::path TForm1::GameFile(const char* name) {
     // GameDir always ends with a separator, so the file is simply appended.
     if (!GameDir.empty() && !GameDir.native().ends_with(std::filesystem::path::preferred_separator))
         GameDir += std::filesystem::path::preferred_separator;
-    return GameDir / name;
+    return GameDir / vcl::fileio::PathFromUtf8(name);
 }
 
 bool TForm1::GameFilesPresent(bool atCheck) {

@@ -49,7 +49,8 @@ void TForm1::FormCreate(TObject*) {
         ShowMessage(Texts[0][0]);
         return;
     }
-    GameDir = exe.parent_path() / "";
+    GameDir = exe.parent_path();
+    GameDir += std::filesystem::path::preferred_separator;
     Lang = 0;
     FillTexts();
     CheckGameFiles();

@@ -13,6 +13,11 @@ bool FileExists(const std::filesystem::path& path);
 // The whole file, or nullopt when it is missing or cannot be read.
 std::optional<std::string> ReadAll(const std::filesystem::path& path);
 
+// A file name from UTF-8 text and back. Done by the system on Windows, so the
+// program needs none of the standard library's locale machinery.
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+std::string PathToUtf8(const std::filesystem::path& path);
+
 enum class WriteResult { Ok, Failed };
 
 // Replaces (or creates) the file with bytes in one step: a new copy is written

@@ -337,9 +337,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-    const auto path = fileName_.u8string();
-    const EIniFileException error("In " + std::string(path.begin(), path.end()) +
-                                  " kann nicht geschrieben werden");
+    const EIniFileException error("In " + fileio::PathToUtf8(fileName_) + " kann nicht geschrieben werden");
     // A file that is there but cannot be read is never replaced by one made
     // from nothing.
     std::string current;

@@ -10,15 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "vcl/fileio.h"
 #include "vcl/sysutils.h"
 
 namespace vcl {
 
 // A path as UTF-8 text, for messages.
-inline std::string PathText(const std::filesystem::path& p) {
-    auto s = p.u8string();
-    return std::string(s.begin(), s.end());
-}
+inline std::string PathText(const std::filesystem::path& p) { return fileio::PathToUtf8(p); }
 
 class TObject {
 public:

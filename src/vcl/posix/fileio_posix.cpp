@@ -135,4 +135,8 @@ WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& byt
     return WriteResult::Ok;
 }
 
+std::filesystem::path PathFromUtf8(const std::string& utf8) { return std::filesystem::path(utf8); }
+
+std::string PathToUtf8(const std::filesystem::path& path) { return path.native(); }
+
 } // namespace vcl::fileio

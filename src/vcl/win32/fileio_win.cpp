@@ -39,11 +39,16 @@ std::wstring Win32Path(const std::filesystem::path& p) {
     std::wstring s = p.native();
     if (s.size() < MAX_PATH - 12 || s.rfind(L"\\\\?\\", 0) == 0)
         return s;
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(p, ec);
-    if (ec)
+    // The system resolves the full, normalised name (the long-path prefix skips that).
+    const DWORD need = GetFullPathNameW(s.c_str(), 0, nullptr, nullptr);
+    if (need == 0)
         return s;
-    s = full.lexically_normal().make_preferred().native();
+    std::wstring full(need, L'\0');
+    const DWORD got = GetFullPathNameW(s.c_str(), need, full.data(), nullptr);
+    if (got == 0 || got >= need)
+        return s;
+    full.resize(got);
+    s = full;
     if (s.rfind(L"\\\\", 0) == 0)
         return L"\\\\?\\UNC\\" + s.substr(2);
     return L"\\\\?\\" + s;
@@ -157,6 +162,26 @@ WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& byt
         return WriteResult::Failed;
     }
     return WriteResult::Ok;
+}
+
+std::filesystem::path PathFromUtf8(const std::string& utf8) {
+    if (utf8.empty())
+        return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return std::filesystem::path(std::move(wide));
+}
+
+std::string PathToUtf8(const std::filesystem::path& path) {
+    const std::wstring& wide = path.native();
+    if (wide.empty())
+        return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string utf8(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
+    return utf8;
 }
 
 } // namespace vcl::fileio
