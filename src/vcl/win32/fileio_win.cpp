@@ -149,12 +149,23 @@ WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& byt
         // never none (the system's replace removes the old one first under Wine).
         // A reader that holds the file without delete sharing makes the rename
         // fail for a moment, so try again briefly before giving up.
+        DWORD error = 0;
         for (int attempt = 0;; ++attempt) {
             ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-            const DWORD error = GetLastError();
-            if (ok || attempt == 40 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
+            error = GetLastError();
+            if (ok || attempt == 8 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
                 break;
             Sleep(25);
+        }
+        // A program that keeps the file open (with sharing) blocks the rename
+        // for good; the system's replace still works then.
+        if (!ok && exists && (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)) {
+            ok = ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+                              REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr);
+            // Here the old file is already gone and the new copy still has its
+            // temporary name: finish the move rather than lose both.
+            if (!ok && GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+                ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
         }
     }
     if (!ok) {
