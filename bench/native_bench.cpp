@@ -7,41 +7,21 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench_files.h"
 #include "vcl/inifile.h"
 
 namespace {
 
-const char* const Keys[24] = {"TEXTURELOD", "TERRAINLOD", "SHADOW", "GRASSRENDERING", "WATEREFFECT", "GAMMA",
-                              "CHARFOV", "DUNGEONS_SIGHT", "TERRAIN_SIGHT", "EFFECT", "RENEWALLUI", "POSTPROCESS",
-                              "OBJECTLOADTYPE", "GUIDE", "CHATTINGTYPE", "FILTERONOFF", "SHOWMELMET", "HPNUMSHOW",
-                              "SHOWHONORGRADE", "BATTLEINDICATOR", "RESOLUTIONWIDTH", "RESOLUTIONHEIGHT",
-                              "HIGH_EFFECT", "WINDOWMODE"};
-const char* Section(int i) { return i >= 13 && i < 20 ? "ETC" : "Visual"; }
-
-std::string Realistic() {
-    std::string s = "[Visual]\r\n";
-    for (int i = 0; i < 24; ++i) {
-        if (i == 13) s += "SOUNDVOLUME=80\r\n\r\n[ETC]\r\n";
-        s += std::string(Keys[i]) + "=1\r\n";
-    }
-    return s;
-}
-
-std::string Large() {
-    std::string s;
-    for (int i = 0; s.size() < 1024 * 1024; ++i) {
-        s += "[Section" + std::to_string(i) + "]\r\n";
-        for (int k = 0; k < 8; ++k) s += "Key" + std::to_string(k) + "=Value number " + std::to_string(k) + "\r\n";
-    }
-    return s + Realistic();
-}
+using bench::Keys;
+using bench::Large;
+using bench::Realistic;
 
 std::string Content(const benchmark::State& state) { return state.range(0) ? Large() : Realistic(); }
 
 void TextLoad(benchmark::State& state) {
     std::string file = Content(state);
     for (auto _ : state)
-        for (int i = 0; i < 24; ++i) benchmark::DoNotOptimize(vcl::ini::Read(file, Section(i), Keys[i]));
+        for (int i = 0; i < 24; ++i) benchmark::DoNotOptimize(vcl::ini::Read(file, Keys[i].section, Keys[i].key));
     state.SetLabel(state.range(0) ? "1 MB" : "realistic");
 }
 BENCHMARK(TextLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -51,7 +31,7 @@ void FileLoad(benchmark::State& state) {
     std::ofstream(path, std::ios::binary) << Content(state);
     for (auto _ : state)
         for (int i = 0; i < 24; ++i)
-            benchmark::DoNotOptimize(vcl::TIniFile(path).ReadString(Section(i), Keys[i], "Default"));
+            benchmark::DoNotOptimize(vcl::TIniFile(path).ReadString(Keys[i].section, Keys[i].key, "Default"));
     std::filesystem::remove(path);
     state.SetLabel(state.range(0) ? "1 MB" : "realistic");
 }
@@ -63,7 +43,7 @@ void FileSave(benchmark::State& state) {
     int run = 0;
     for (auto _ : state) {
         std::string v = std::to_string(run++ % 3);
-        for (int i = 0; i < 24; ++i) vcl::TIniFile(path).WriteString(Section(i), Keys[i], v);
+        for (int i = 0; i < 24; ++i) vcl::TIniFile(path).WriteString(Keys[i].section, Keys[i].key, v);
         vcl::TIniFile(path).WriteString("Visual", "HIGH_EFFECT2", v);
         vcl::TIniFile(path).WriteString("CLIENTVERSION", "MODE_WINDOW", v);
     }

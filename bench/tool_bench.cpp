@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "vcl/inifile.h"
 
 namespace fs = std::filesystem;
@@ -21,42 +22,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Key {
-    const wchar_t* section;
-    const wchar_t* key;
-};
+using bench::Keys;
 
-const Key Keys[24] = {
-    {L"Visual", L"TEXTURELOD"},     {L"Visual", L"TERRAINLOD"},      {L"Visual", L"SHADOW"},
-    {L"Visual", L"GRASSRENDERING"}, {L"Visual", L"WATEREFFECT"},     {L"Visual", L"GAMMA"},
-    {L"Visual", L"CHARFOV"},        {L"Visual", L"DUNGEONS_SIGHT"},  {L"Visual", L"TERRAIN_SIGHT"},
-    {L"Visual", L"EFFECT"},         {L"Visual", L"RENEWALLUI"},      {L"Visual", L"POSTPROCESS"},
-    {L"Visual", L"OBJECTLOADTYPE"}, {L"ETC", L"GUIDE"},              {L"ETC", L"CHATTINGTYPE"},
-    {L"ETC", L"FILTERONOFF"},       {L"ETC", L"SHOWMELMET"},         {L"ETC", L"HPNUMSHOW"},
-    {L"ETC", L"SHOWHONORGRADE"},    {L"ETC", L"BATTLEINDICATOR"},    {L"Visual", L"RESOLUTIONWIDTH"},
-    {L"Visual", L"RESOLUTIONHEIGHT"}, {L"Visual", L"HIGH_EFFECT"},   {L"Visual", L"WINDOWMODE"},
-};
-
-std::string Narrow(const wchar_t* w) { return std::string(w, w + wcslen(w)); }
-
-std::string Realistic() {
-    std::string s = "[Visual]\r\n";
-    for (int i = 0; i < 24; ++i) {
-        if (i == 13) s += "SOUNDVOLUME=80\r\n\r\n[ETC]\r\n";
-        s += Narrow(Keys[i].key) + "=1\r\n";
-    }
-    return s;
-}
-
-// About 1 MB of other sections in front of the game's own.
-std::string Large() {
-    std::string s;
-    for (int i = 0; s.size() < 1024 * 1024; ++i) {
-        s += "[Section" + std::to_string(i) + "]\r\n";
-        for (int k = 0; k < 8; ++k) s += "Key" + std::to_string(k) + "=Value number " + std::to_string(k) + "\r\n";
-    }
-    return s + Realistic();
-}
+std::wstring Wide(const char* s) { return std::wstring(s, s + std::char_traits<char>::length(s)); }
 
 void WriteAll(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
@@ -84,23 +52,24 @@ void IniFigures(const fs::path& dir, const char* name, const std::string& conten
     vcl::TIniFile ini(ours);
     std::string sink;
     double loadOurs = MedianMs(runs, [&](int) {
-        for (const Key& k : Keys) sink = vcl::TIniFile(ours).ReadString(Narrow(k.section), Narrow(k.key), "Default");
+        for (const auto& k : Keys) sink = vcl::TIniFile(ours).ReadString(k.section, k.key, "Default");
     });
     wchar_t buffer[2048];
     double loadTheirs = MedianMs(runs, [&](int) {
-        for (const Key& k : Keys)
-            GetPrivateProfileStringW(k.section, k.key, L"Default", buffer, 2048, theirs.c_str());
+        for (const auto& k : Keys)
+            GetPrivateProfileStringW(Wide(k.section).c_str(), Wide(k.key).c_str(), L"Default", buffer, 2048,
+                                     theirs.c_str());
     });
     double saveOurs = MedianMs(runs, [&](int run) {
         std::string v = std::to_string(run % 3);
-        for (const Key& k : Keys) vcl::TIniFile(ours).WriteString(Narrow(k.section), Narrow(k.key), v);
+        for (const auto& k : Keys) vcl::TIniFile(ours).WriteString(k.section, k.key, v);
         vcl::TIniFile(ours).WriteString("Visual", "HIGH_EFFECT2", v);
         vcl::TIniFile(dir / "system-ours.ini").WriteString("CLIENTVERSION", "MODE_WINDOW", v);
     });
     double saveTheirs = MedianMs(runs, [&](int run) {
         std::wstring v = std::to_wstring(run % 3);
-        for (const Key& k : Keys) {
-            WritePrivateProfileStringW(k.section, k.key, v.c_str(), theirs.c_str());
+        for (const auto& k : Keys) {
+            WritePrivateProfileStringW(Wide(k.section).c_str(), Wide(k.key).c_str(), v.c_str(), theirs.c_str());
             WritePrivateProfileStringW(nullptr, nullptr, nullptr, theirs.c_str());
         }
         WritePrivateProfileStringW(L"Visual", L"HIGH_EFFECT2", v.c_str(), theirs.c_str());
@@ -186,13 +155,13 @@ int wmain() {
     fs::create_directories(dir);
 
     std::printf("INI layer against the private-profile functions (median of runs):\n");
-    IniFigures(dir, "realistic file", Realistic(), 101);
-    IniFigures(dir, "1 MB file", Large(), 11);
+    IniFigures(dir, "realistic file", bench::Realistic(), 101);
+    IniFigures(dir, "1 MB file", bench::Large(), 11);
 
     std::printf("\nStart-up until the window is shown (median of 11 starts):\n");
     fs::path game = dir / "game";
     fs::create_directories(game);
-    WriteAll(game / "setting.ini", Realistic());
+    WriteAll(game / "setting.ini", bench::Realistic());
     WriteAll(game / "system.ini", "[EDITTOOL]\r\nLANG=0\r\n");
     WriteAll(game / "VyrOnline.exe", "MZ");
     fs::copy_file(tool, game / "VYRedittool.exe", fs::copy_options::overwrite_existing);
