@@ -147,15 +147,16 @@ WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& byt
     if (ok) {
         // A rename over the old file: a reader sees the old file or the new one,
         // never none (the system's replace removes the old one first under Wine).
-        // A reader that holds the file without delete sharing makes the rename
-        // fail for a moment, so try again briefly before giving up.
+        // A reader that holds the file blocks the rename while it reads; try
+        // again for a moment to catch a gap between two reads.
         DWORD error = 0;
-        for (int attempt = 0;; ++attempt) {
+        const ULONGLONG until = GetTickCount64() + 200;
+        for (;;) {
             ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
             error = GetLastError();
-            if (ok || attempt == 8 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
+            if (ok || GetTickCount64() > until || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
                 break;
-            Sleep(25);
+            Sleep(1);
         }
         // A program that keeps the file open (with sharing) blocks the rename
         // for good; the system's replace still works then.
