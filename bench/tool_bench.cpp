@@ -61,21 +61,22 @@ void IniFigures(const fs::path& dir, const char* name, const std::string& conten
                                      theirs.c_str());
     });
     double saveOurs = MedianMs(runs, [&](int run) {
-        std::string v = std::to_string(run % 3);
-        for (const auto& k : Keys) vcl::TIniFile(ours).WriteString(k.section, k.key, v);
-        vcl::TIniFile(ours).WriteString("Visual", "HIGH_EFFECT2", v);
-        vcl::TIniFile(dir / "system-ours.ini").WriteString("CLIENTVERSION", "MODE_WINDOW", v);
+        // A save as the player makes it: every key written, one of them changed.
+        for (const auto& k : Keys)
+            vcl::TIniFile(ours).WriteString(k.section, k.key, &k == &Keys[0] ? std::to_string(run % 3) : "1");
+        vcl::TIniFile(ours).WriteString("Visual", "HIGH_EFFECT2", "1");
+        vcl::TIniFile(dir / "system-ours.ini").WriteString("CLIENTVERSION", "MODE_WINDOW", "1");
     });
     double saveTheirs = MedianMs(runs, [&](int run) {
-        std::wstring v = std::to_wstring(run % 3);
         for (const auto& k : Keys) {
+            std::wstring v = &k == &Keys[0] ? std::to_wstring(run % 3) : L"1";
             WritePrivateProfileStringW(Wide(k.section).c_str(), Wide(k.key).c_str(), v.c_str(), theirs.c_str());
             WritePrivateProfileStringW(nullptr, nullptr, nullptr, theirs.c_str());
         }
-        WritePrivateProfileStringW(L"Visual", L"HIGH_EFFECT2", v.c_str(), theirs.c_str());
+        WritePrivateProfileStringW(L"Visual", L"HIGH_EFFECT2", L"1", theirs.c_str());
         WritePrivateProfileStringW(nullptr, nullptr, nullptr, theirs.c_str());
         fs::path sys = dir / "system-theirs.ini";
-        WritePrivateProfileStringW(L"CLIENTVERSION", L"MODE_WINDOW", v.c_str(), sys.c_str());
+        WritePrivateProfileStringW(L"CLIENTVERSION", L"MODE_WINDOW", L"1", sys.c_str());
         WritePrivateProfileStringW(nullptr, nullptr, nullptr, sys.c_str());
     });
     std::string load = std::string("load, 24 reads, ") + name;
@@ -111,7 +112,8 @@ struct StartFigure {
 
 // Starts exe in dir, waits until its window is visible, closes it.
 StartFigure StartOnce(const fs::path& exe, const fs::path& dir) {
-    STARTUPINFOW si{sizeof si};
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     std::wstring cmd = L"\"" + exe.wstring() + L"\"";
     auto start = Clock::now();
@@ -129,7 +131,8 @@ StartFigure StartOnce(const fs::path& exe, const fs::path& dir) {
         Sleep(1);
     }
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    PROCESS_MEMORY_COUNTERS pmc{sizeof pmc};
+    PROCESS_MEMORY_COUNTERS pmc{};
+    pmc.cb = sizeof pmc;
     Sleep(200); // let it settle before the working set is read
     GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof pmc);
     PostMessageW(hwnd, WM_CLOSE, 0, 0);

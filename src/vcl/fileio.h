@@ -18,6 +18,10 @@ std::optional<std::string> ReadAll(const std::filesystem::path& path);
 std::filesystem::path PathFromUtf8(const std::string& utf8);
 std::string PathToUtf8(const std::filesystem::path& path);
 
+// True when path names an existing file that this process may replace now:
+// not a folder, not read-only, not held open by another program without sharing.
+bool Writable(const std::filesystem::path& path);
+
 enum class WriteResult { Ok, Failed };
 
 // Replaces (or creates) the file with bytes in one step: a new copy is written

@@ -341,14 +341,24 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     // A file that is there but cannot be read is never replaced by one made
     // from nothing.
     std::string current;
-    if (fileio::FileExists(fileName_)) {
+    const bool exists = fileio::FileExists(fileName_);
+    if (exists) {
         auto bytes = fileio::ReadAll(fileName_);
         if (!bytes)
             throw error;
         current = std::move(*bytes);
     }
     const auto next = ini::Write(current, section, key, value);
-    if (!next || fileio::ReplaceAll(fileName_, *next) != fileio::WriteResult::Ok)
+    if (!next)
+        throw error;
+    // The value is on disk already: nothing to write, but a file that could
+    // not be written is still reported, as any write to it is.
+    if (exists && *next == current) {
+        if (!fileio::Writable(fileName_))
+            throw error;
+        return;
+    }
+    if (fileio::ReplaceAll(fileName_, *next) != fileio::WriteResult::Ok)
         throw error;
 }
 

@@ -93,6 +93,11 @@ std::optional<std::string> ReadAll(const std::filesystem::path& path) {
     return bytes;
 }
 
+bool Writable(const std::filesystem::path& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
+}
+
 WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes) {
     // Replace the file a link points to, not the link.
     std::filesystem::path target = path;

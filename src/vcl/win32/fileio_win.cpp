@@ -114,18 +114,24 @@ std::optional<std::string> ReadAll(const std::filesystem::path& path) {
     return bytes;
 }
 
+bool Writable(const std::filesystem::path& path) {
+    const std::wstring target = Win32Path(path);
+    const DWORD attr = GetFileAttributesW(target.c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES || (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        return false;
+    // A file we may not write, or one another program holds open without
+    // sharing, fails here, before anything is written.
+    File probe(CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr));
+    return probe.valid();
+}
+
 WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes) {
     const std::wstring target = Win32Path(path);
     const DWORD attr = GetFileAttributesW(target.c_str());
     const bool exists = attr != INVALID_FILE_ATTRIBUTES;
     if (exists) {
-        if (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
-            return WriteResult::Failed;
-        // A file we may not write, or one another program holds open without
-        // sharing, fails here, before anything is written.
-        File probe(CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!probe.valid())
+        if (!Writable(path))
             return WriteResult::Failed;
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
         return WriteResult::Failed; // missing folder, no access, bad name
