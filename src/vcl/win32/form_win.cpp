@@ -70,9 +70,11 @@ void FormWindow::Build() {
         MenuBar::AttachPeers(menu_);
     }
 
+    // Each control is made in place, at dpi_, with its font.
     CreateControls(nullptr, Hwnd());
     // With per-monitor resolution the window takes that of the monitor it is on.
-    ApplyDpi(WindowDpi(Hwnd()), nullptr);
+    int dpi = WindowDpi(Hwnd());
+    ApplyDpi(dpi, nullptr, dpi != dpi_);
 }
 
 void FormWindow::CreateControls(TControl* parent, HWND parentHwnd) {
@@ -100,9 +102,10 @@ void FormWindow::CreateControls(TControl* parent, HWND parentHwnd) {
     }
 }
 
-void FormWindow::ApplyDpi(int dpi, const RECT* suggested) {
+void FormWindow::ApplyDpi(int dpi, const RECT* suggested, bool layoutControls) {
     dpi_ = dpi;
-    for (ControlPeer* peer : controls_) peer->Layout();
+    if (layoutControls)
+        for (ControlPeer* peer : controls_) peer->Layout();
     if (tips_) tips_->SetMaxWidth(Scale(kHintWidth, dpi_));
 
     int clientWidth = Scale(form_.ClientWidth, dpi_);

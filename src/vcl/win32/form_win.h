@@ -46,7 +46,8 @@ private:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnDestroyed() override;
     void CreateControls(TControl* parent, HWND parentHwnd);
-    void ApplyDpi(int dpi, const RECT* suggested);
+    // Scales the window to dpi; the controls too unless they are already made at it.
+    void ApplyDpi(int dpi, const RECT* suggested, bool layoutControls = true);
     HWND FirstTabStop() const;
 
     TForm& form_;

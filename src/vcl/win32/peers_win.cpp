@@ -32,7 +32,14 @@ void ControlPeer::Created() {
 
 HFONT ControlPeer::Font() const { return form_.Fonts().Get(form_.FontOf(control_), form_.Dpi()); }
 
+void ControlPeer::SetFont() { SendMessageW(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE); }
+
 int ControlPeer::Scale(int value) const { return win32::Scale(value, form_.Dpi()); }
+
+RECT ControlPeer::Bounds(int width, int height) const {
+    int left = Scale(control_.Left), top = Scale(control_.Top);
+    return RECT{left, top, left + width, top + height};
+}
 
 void ControlPeer::Place(int width, int height) {
     SetWindowPos(Hwnd(), nullptr, Scale(control_.Left), Scale(control_.Top), width, height,
@@ -40,7 +47,7 @@ void ControlPeer::Place(int width, int height) {
 }
 
 void ControlPeer::Layout() {
-    SendMessageW(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+    SetFont();
     Place(Scale(control_.Width), Scale(control_.Height));
     InvalidateRect(Hwnd(), nullptr, TRUE);
 }
@@ -83,7 +90,7 @@ public:
     PanelPeer(TPanel& panel, FormWindow& form, HWND parent, int id) : ControlPeer(panel, form) {
         CreateOwn(L"VYR.Panel", 0, COLOR_BTNFACE, WS_EX_CONTROLPARENT,
                   WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, L"", parent,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Bounds());
         Created();
     }
 
@@ -123,9 +130,11 @@ class LabelPeer : public ControlPeer {
 public:
     LabelPeer(TLabel& label, FormWindow& form, HWND parent, int id)
         : ControlPeer(label, form), caption_(Widen(label.Caption())) {
+        SIZE size = Measure();
         // SS_NOTIFY: a static control is otherwise transparent to the mouse, and shows no hint.
         CreateStandard(WC_STATICW, 0, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOTIFY, caption_.c_str(), parent,
-                       id);
+                       id, Bounds(size.cx, size.cy));
+        SetFont();
         Created();
     }
 
@@ -136,17 +145,22 @@ public:
     }
 
     void Layout() override {
-        HFONT font = Font();
-        SendMessageW(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        SIZE size = TextExtent(font, caption_);
+        SetFont();
+        SIZE size = Measure();
         Place(size.cx, size.cy);
-        // The component knows its size as the layout does, at 96 dpi.
-        control_.Width = MulDiv(size.cx, kDesignDpi, form_.Dpi());
-        control_.Height = MulDiv(size.cy, kDesignDpi, form_.Dpi());
         InvalidateRect(Hwnd(), nullptr, TRUE);
     }
 
 private:
+    // The caption's size in the control's font; the component knows its size
+    // as the layout does, at 96 dpi.
+    SIZE Measure() {
+        SIZE size = TextExtent(Font(), caption_);
+        control_.Width = MulDiv(size.cx, kDesignDpi, form_.Dpi());
+        control_.Height = MulDiv(size.cy, kDesignDpi, form_.Dpi());
+        return size;
+    }
+
     std::wstring caption_;
 };
 
@@ -175,7 +189,7 @@ public:
         std::vector<std::string> items = combo.Items();
         int index = combo.ItemIndex();
         CreateStandard(WC_COMBOBOXW, 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                       L"", parent, id);
+                       L"", parent, id, Bounds());
         COMBOBOXINFO info{};
         info.cbSize = sizeof info;
         if (GetComboBoxInfo(Hwnd(), &info)) {
@@ -183,6 +197,9 @@ public:
             field_.Attach(info.hwndItem);
         }
         SendMessageW(Hwnd(), CB_SETMINVISIBLE, kVisibleItems, 0);
+        // Font and size while the list is still empty: cheaper than with its items.
+        SetFont();
+        Fit();
         SetItems(items);
         SetItemIndex(index);
         Created();
@@ -220,7 +237,13 @@ public:
     std::string Text() const override { return Narrow(WindowText(Hwnd())); }
 
     void Layout() override {
-        SendMessageW(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+        SetFont();
+        Fit();
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+    }
+
+    // Place and size in the current font.
+    void Fit() {
         int height = Scale(control_.Height);
         LRESULT itemHeight = SendMessageW(Hwnd(), CB_GETITEMHEIGHT, 0, 0);
         // The height given to a drop-down combo box includes its open list.
@@ -232,7 +255,6 @@ public:
         LRESULT fieldHeight = SendMessageW(Hwnd(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
         if (have != height && fieldHeight > 0 && fieldHeight + height - have > 0)
             SendMessageW(Hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight + height - have);
-        InvalidateRect(Hwnd(), nullptr, TRUE);
     }
 
     // A printable character typed into the field: when an item begins with
@@ -307,7 +329,9 @@ public:
     MaskEditPeer(TMaskEdit& edit, FormWindow& form, HWND parent, int id) : ControlPeer(edit, form) {
         // A single-line border: the flat look of a field without 3-D edges.
         CreateStandard(WC_EDITW, 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
-                       Widen(edit.DisplayText()).c_str(), parent, id);
+                       Widen(edit.DisplayText()).c_str(), parent, id, Bounds());
+        SetFont();
+        SetMargins();
         SendMessageW(Hwnd(), EM_SETLIMITTEXT, TMaskEdit::Positions, 0);
         Created();
     }
@@ -322,11 +346,15 @@ public:
 
     void Layout() override {
         ControlPeer::Layout();
-        // Narrow margins, so that four digits fit the narrow field in any font.
-        SendMessageW(Hwnd(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(Scale(1), Scale(1)));
+        SetMargins();
     }
 
 private:
+    // Narrow margins, so that four digits fit the narrow field in any font.
+    void SetMargins() {
+        SendMessageW(Hwnd(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(Scale(1), Scale(1)));
+    }
+
     std::string Display() const { return Narrow(WindowText(Hwnd())); }
 
     std::pair<int, int> Selection() const {
@@ -434,7 +462,8 @@ public:
     CheckBoxPeer(TCheckBox& box, FormWindow& form, HWND parent, int id) : ControlPeer(box, form) {
         bool checked = box.Checked();
         CreateStandard(WC_BUTTONW, 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
-                       Widen(box.Caption()).c_str(), parent, id);
+                       Widen(box.Caption()).c_str(), parent, id, Bounds());
+        SetFont();
         SendMessageW(Hwnd(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
         Created();
     }
@@ -503,7 +532,7 @@ public:
     SpeedButtonPeer(TSpeedButton& button, FormWindow& form, HWND parent, int id)
         : ControlPeer(button, form), button_(button), caption_(Widen(button.Caption())) {
         CreateOwn(L"VYR.SpeedButton", 0, COLOR_BTNFACE, 0, WS_CHILD | WS_VISIBLE, caption_.c_str(), parent,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Bounds());
         Created();
     }
 

@@ -34,7 +34,12 @@ protected:
     bool OnParentNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     HFONT Font() const;
+    void SetFont();
     int Scale(int value) const;
+    // The control's place at the form's resolution, with the given size: for
+    // creating it there, so that no layout has to follow.
+    RECT Bounds(int width, int height) const;
+    RECT Bounds() const { return Bounds(Scale(control_.Width), Scale(control_.Height)); }
     void Place(int width, int height);
 
     // Marks changes made from code, so that the control's notifications are

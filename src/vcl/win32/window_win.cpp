@@ -67,7 +67,7 @@ void Window::Detach() {
 }
 
 void Window::CreateOwn(const wchar_t* className, UINT classStyle, int background, DWORD exStyle, DWORD style,
-                       const wchar_t* text, HWND parent, HMENU menuOrId) {
+                       const wchar_t* text, HWND parent, HMENU menuOrId, const RECT& bounds) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
@@ -82,13 +82,15 @@ void Window::CreateOwn(const wchar_t* className, UINT classStyle, int background
         wc.lpszClassName = className;
         if (!RegisterClassExW(&wc)) throw std::runtime_error("RegisterClassEx failed");
     }
-    HWND hwnd = CreateWindowExW(exStyle, className, text, style, 0, 0, 0, 0, parent, menuOrId, instance, this);
+    HWND hwnd = CreateWindowExW(exStyle, className, text, style, bounds.left, bounds.top, bounds.right - bounds.left,
+                                bounds.bottom - bounds.top, parent, menuOrId, instance, this);
     if (!hwnd) throw std::runtime_error("CreateWindowEx failed");
 }
 
 void Window::CreateStandard(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, HWND parent,
-                            int id) {
-    HWND hwnd = CreateWindowExW(exStyle, className, text, style, 0, 0, 0, 0, parent,
+                            int id, const RECT& bounds) {
+    HWND hwnd = CreateWindowExW(exStyle, className, text, style, bounds.left, bounds.top, bounds.right - bounds.left,
+                                bounds.bottom - bounds.top, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (!hwnd) throw std::runtime_error("CreateWindowEx failed");
     Attach(hwnd, Kind::Subclassed);

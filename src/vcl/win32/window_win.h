@@ -19,12 +19,13 @@ public:
     static Window* FromHandle(HWND hwnd);
 
 protected:
-    // A window of one of our own classes, registered on first use.
+    // A window of one of our own classes, registered on first use, made at
+    // bounds (in the parent's client coordinates).
     void CreateOwn(const wchar_t* className, UINT classStyle, int background, DWORD exStyle, DWORD style,
-                   const wchar_t* text, HWND parent, HMENU menuOrId);
-    // A standard control (EDIT, COMBOBOX, ...), subclassed.
+                   const wchar_t* text, HWND parent, HMENU menuOrId, const RECT& bounds = {});
+    // A standard control (EDIT, COMBOBOX, ...), subclassed, made at bounds.
     void CreateStandard(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, HWND parent,
-                        int id);
+                        int id, const RECT& bounds = {});
     // Subclasses a window that another owns (a combo box's field); it is
     // never destroyed from here.
     void Subclass(HWND hwnd);
