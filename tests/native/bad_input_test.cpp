@@ -2,6 +2,7 @@
 // the rules say, and a save changes nothing it should not.
 #include <random>
 
+#include "../common/utf16.h"
 #include "tool_fixture.h"
 
 namespace {
@@ -79,17 +80,11 @@ TEST_F(ToolTest, OverlongResolutionIsCutToFourAndNothingElseChanges) {
     EXPECT_EQ(Settings(), expected);
 }
 
-std::string Utf16(const std::string& ascii) {
-    std::string out = "\xFF\xFE";
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
+// The same text as UTF-16 (the text here is ASCII).
+std::string Utf16Of(const std::string& ascii) { return Utf16(std::u16string(ascii.begin(), ascii.end())); }
 
 TEST_F(ToolTest, Utf16SettingsAreReadAndStayUtf16) {
-    MakeGame(Utf16(FullSettings));
+    MakeGame(Utf16Of(FullSettings));
     Start();
     EXPECT_TRUE(platform.errors.empty());
     EXPECT_EQ(Form1->ComboBox1->Text(), "Niedrig");
@@ -97,7 +92,7 @@ TEST_F(ToolTest, Utf16SettingsAreReadAndStayUtf16) {
     Form1->Spei->Click();
     std::string expected = FullSettings;
     expected.replace(expected.find("TEXTURELOD=2"), 12, "TEXTURELOD=0");
-    EXPECT_EQ(Settings(), Utf16(expected));
+    EXPECT_EQ(Settings(), Utf16Of(expected));
 }
 
 TEST_F(ToolTest, NoValueConvertsAndNothingIsLost) {

@@ -5,6 +5,7 @@
 #include <vector>
 #include <string>
 
+#include "../common/utf16.h"
 #include "scratch_dir.h"
 #include "vcl/inifile.h"
 #include "vcl/sysutils.h"
@@ -15,16 +16,6 @@ namespace fs = std::filesystem;
 using std::nullopt;
 using std::string;
 
-// UTF-16 file bytes with their byte-order mark.
-string Utf16(std::u16string_view text, bool littleEndian = true) {
-    string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-    for (const char16_t u : text) {
-        const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
-        out += littleEndian ? lo : hi;
-        out += littleEndian ? hi : lo;
-    }
-    return out;
-}
 
 struct ReadCase {
     const char* name;

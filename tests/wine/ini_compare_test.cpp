@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/utf16.h"
 #include "vcl/inifile.h"
 #include "vcl/sysutils.h"
 
@@ -39,15 +40,6 @@ std::wstring Wide(const string& s) {
     return w;
 }
 
-string Utf16(std::u16string_view text, bool littleEndian = true) {
-    string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-    for (const char16_t u : text) {
-        const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
-        out += littleEndian ? lo : hi;
-        out += littleEndian ? hi : lo;
-    }
-    return out;
-}
 
 // What the system's profile functions read, with the default the tool uses.
 string SystemRead(const fs::path& file, const string& section, const string& key) {
