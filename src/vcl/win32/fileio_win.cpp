@@ -97,7 +97,9 @@ std::optional<std::string> ReadAll(const std::filesystem::path& path) {
     LARGE_INTEGER size{};
     if (!f.valid() || !GetFileSizeEx(f.get(), &size) || size.QuadPart < 0)
         return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    // One byte more than the file holds, so that the end is seen without
+    // growing the buffer (a new block costs a fresh set of pages).
+    std::string bytes(static_cast<std::size_t>(size.QuadPart) + 1, '\0');
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size())
