@@ -83,6 +83,31 @@ bool ControlPeer::OnParentNotify(UINT msg, WPARAM wParam, LPARAM, LRESULT& resul
 
 namespace {
 
+// Windows that paint themselves whole: no background erase, and WM_PAINT and
+// WM_PRINTCLIENT (through which themed children draw their parent) both draw.
+template <class PaintFn>
+bool SelfPainted(HWND hwnd, UINT msg, WPARAM wParam, PaintFn&& paint, LRESULT& result) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        result = TRUE;
+        return true;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        paint(dc);
+        EndPaint(hwnd, &ps);
+        result = 0;
+        return true;
+    }
+    case WM_PRINTCLIENT:
+        paint(reinterpret_cast<HDC>(wParam));
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ---- Panel: a container with a raised outer bevel of one pixel.
 
 class PanelPeer : public ControlPeer {
@@ -98,22 +123,8 @@ private:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
         LRESULT result = 0;
         if (RouteToChild(msg, wParam, lParam, result)) return result;
-        switch (msg) {
-        case WM_ERASEBKGND:
-            return TRUE; // painted whole in WM_PAINT
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Hwnd(), &ps);
-            Paint(dc);
-            EndPaint(Hwnd(), &ps);
-            return 0;
-        }
-        case WM_PRINTCLIENT: // themed controls draw their parent's background through it
-            Paint(reinterpret_cast<HDC>(wParam));
-            return 0;
-        default:
-            return ControlPeer::HandleMessage(msg, wParam, lParam);
-        }
+        if (SelfPainted(Hwnd(), msg, wParam, [this](HDC dc) { Paint(dc); }, result)) return result;
+        return ControlPeer::HandleMessage(msg, wParam, lParam);
     }
 
     void Paint(HDC dc) {
@@ -544,19 +555,9 @@ public:
 
 private:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        LRESULT result = 0;
+        if (SelfPainted(Hwnd(), msg, wParam, [this](HDC dc) { Paint(dc); }, result)) return result;
         switch (msg) {
-        case WM_ERASEBKGND:
-            return TRUE;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Hwnd(), &ps);
-            Paint(dc);
-            EndPaint(Hwnd(), &ps);
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            Paint(reinterpret_cast<HDC>(wParam));
-            return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             SetCapture(Hwnd());
