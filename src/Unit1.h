@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "vcl/inifile.h"
 #include "vcl/vcl.h"
 
 // The window's components, in declaration order: kind and name.
@@ -48,14 +50,22 @@ public:
                         const std::string& Key);
     void WriteIni(const std::filesystem::path& FileName, const std::string& Section,
                   const std::string& Key, const std::string& Value);
+    // A load's reads of one file from one reading of it, and a save's writes
+    // to one file as one replace of it: the values as ReadIni and WriteIni
+    // one by one would give and leave.
+    std::vector<std::string> ReadIniValues(const std::filesystem::path& FileName,
+                                           const std::vector<vcl::IniKey>& Keys);
+    void WriteIniValues(const std::filesystem::path& FileName, const std::vector<vcl::IniEntry>& Entries);
+    // Puts right a game file that a save cut short left torn, and says so.
+    void RecoverGameFiles();
     void CheckGameFiles();
     void LoadSettings();
     // True when the options were written; false when a game file was missing.
     bool SaveSettings();
     void ApplyLanguage();
 
-    // Which of the 24 option controls hold a value that came from the file
-    // (set by LoadSettings); a control that holds neither such a value nor the
+    // Which of the 24 option controls hold a value that came from the file in
+    // the last load; a control that holds neither such a value nor the
     // player's own change is left out of a save.
     std::array<bool, 24> Loaded{};
 

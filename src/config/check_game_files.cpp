@@ -33,6 +33,28 @@ bool TForm1::ClientPresent() {
     return false;
 }
 
+void TForm1::RecoverGameFiles() {
+    for (const char* name : {"setting.ini", "system.ini"}) {
+        const auto path = GameFile(name);
+        switch (vcl::fileio::Recover(path)) {
+        case vcl::fileio::RecoverResult::Nothing:
+            break;
+        case vcl::fileio::RecoverResult::RestoredOld:
+        case vcl::fileio::RecoverResult::RestoredNew:
+            vcl::ShowMessage("Das Speichern in " + vcl::PathText(path) +
+                             " wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\nSaving to " +
+                             vcl::PathText(path) + " was interrupted; the options have been restored.");
+            break;
+        case vcl::fileio::RecoverResult::Failed:
+            vcl::ShowMessage(vcl::PathText(path) + " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
+                             vcl::PathText(vcl::fileio::RecoveryCopy(path)) + ".\n\n" + vcl::PathText(path) +
+                             " cannot be restored; the previous options are in " +
+                             vcl::PathText(vcl::fileio::RecoveryCopy(path)) + ".");
+            break;
+        }
+    }
+}
+
 void TForm1::CheckGameFiles() {
     if (!GameFilesPresent(true)) return;
 

@@ -44,12 +44,16 @@ const char* Switch(bool on) { return on ? "1" : "0"; }
 } // namespace
 
 void TForm1::LoadSettings() {
-    const auto settings = GameFile("setting.ini");
+    // Nothing counts as loaded until this load has put the file's value on it.
+    Loaded.fill(false);
+    std::vector<vcl::IniKey> keys;
+    for (const Option& o : Options) keys.push_back({o.Section, o.Key});
+    // The file as it is on disk now, read once for all 24 keys.
+    const std::vector<std::string> values = ReadIniValues(GameFile("setting.ini"), keys);
     for (size_t i = 0; i < std::size(Options); ++i) {
-        const Option& o = Options[i];
-        IniValue = ReadIni(settings, o.Section, o.Key);
+        IniValue = values[i];
         if (IniValue == "Default") IniValue = "0";
-        TComponent* control = FindComponent(o.Control);
+        TComponent* control = FindComponent(Options[i].Control);
         if (auto* box = dynamic_cast<TComboBox*>(control)) {
             box->SetItemIndex(StrToInt(IniValue));
         } else if (auto* field = dynamic_cast<TMaskEdit*>(control)) {
@@ -69,7 +73,9 @@ bool TForm1::SaveSettings() {
         vcl::ShowMessage(Text(1));
         return false;
     }
-    const auto settings = GameFile("setting.ini");
+    // Every value of a file is gathered first and the file is written once,
+    // so a save leaves each file wholly as it was or wholly saved.
+    std::vector<vcl::IniEntry> settings, system;
     for (size_t i = 0; i < std::size(Options); ++i) {
         const Option& o = Options[i];
         auto* control = static_cast<TControl*>(FindComponent(o.Control));
@@ -80,16 +86,18 @@ bool TForm1::SaveSettings() {
             // No item selected: a value the list does not know, or text typed
             // into the field. The file keeps what it holds.
             int index = box->ItemIndex();
-            if (index >= 0) WriteIni(settings, o.Section, o.Key, IntToStr(index));
+            if (index >= 0) settings.push_back({o.Section, o.Key, IntToStr(index)});
         } else if (auto* field = dynamic_cast<TMaskEdit*>(control)) {
-            WriteIni(settings, o.Section, o.Key, field->Text());
+            settings.push_back({o.Section, o.Key, field->Text()});
         } else if (control == CheckBox1) {
-            WriteIni(settings, o.Section, "HIGH_EFFECT", Switch(CheckBox1->Checked()));
-            WriteIni(settings, o.Section, "HIGH_EFFECT2", Switch(CheckBox1->Checked()));
+            settings.push_back({o.Section, "HIGH_EFFECT", Switch(CheckBox1->Checked())});
+            settings.push_back({o.Section, "HIGH_EFFECT2", Switch(CheckBox1->Checked())});
         } else if (control == CheckBox2) {
-            WriteIni(GameFile("system.ini"), "CLIENTVERSION", "MODE_WINDOW", Switch(CheckBox2->Checked()));
-            WriteIni(settings, o.Section, "WINDOWMODE", Switch(CheckBox2->Checked()));
+            system.push_back({"CLIENTVERSION", "MODE_WINDOW", Switch(CheckBox2->Checked())});
+            settings.push_back({o.Section, "WINDOWMODE", Switch(CheckBox2->Checked())});
         }
     }
+    if (!settings.empty()) WriteIniValues(GameFile("setting.ini"), settings);
+    if (!system.empty()) WriteIniValues(GameFile("system.ini"), system);
     return true;
 }

@@ -53,6 +53,7 @@ void TForm1::FormCreate(TObject*) {
     GameDir += std::filesystem::path::preferred_separator;
     Lang = 0;
     FillTexts();
+    RecoverGameFiles();
     CheckGameFiles();
     ApplyLanguage();
     LoadSettings();

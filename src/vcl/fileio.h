@@ -22,12 +22,42 @@ std::string PathToUtf8(const std::filesystem::path& path);
 // not a folder, not read-only, not held open by another program without sharing.
 bool Writable(const std::filesystem::path& path);
 
-enum class WriteResult { Ok, Failed };
+enum class WriteResult {
+    Ok,
+    // Nothing written: the old file is exactly as it was.
+    Failed,
+    // The file could not be written, and what it held before survives only in
+    // the copy named by keptIn (the next start puts it back).
+    KeptAside,
+};
 
 // Replaces (or creates) the file with bytes in one step: a new copy is written
-// beside it, flushed to disk and moved over the old one, keeping the old file's
-// attributes. A read-only file, a locked file, a missing folder or a full disk
-// give Failed and leave the old file exactly as it was.
-WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes);
+// beside it, flushed to disk and renamed over the old one, keeping the old
+// file's attributes and access list. A file that another program holds open
+// (sharing reads and writes) cannot be renamed over on Windows; it is written
+// in place then, with its old content kept in RecoveryCopy(path) until the new
+// content is complete on disk. A read-only file, a locked file, a missing
+// folder or a full disk give Failed and leave the old file as it was. After a
+// save that succeeds, no file of ours is left beside the file.
+WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes,
+                       std::filesystem::path* keptIn = nullptr);
+
+// The files a save keeps beside the file while it writes it in place: the
+// file's content before the save, and the content the save writes. Each
+// exists only when it is whole.
+std::filesystem::path RecoveryCopy(const std::filesystem::path& path);
+std::filesystem::path NewCopy(const std::filesystem::path& path);
+// The name under which a save writes a copy before renaming it.
+std::filesystem::path TempCopy(const std::filesystem::path& path);
+
+// Removes a file; true when it is gone (or was never there).
+bool Remove(const std::filesystem::path& path);
+
+enum class RecoverResult { Nothing, RestoredOld, RestoredNew, Failed };
+
+// After a save that was cut short while writing the file in place: puts the
+// saved content back (the new one where it was whole, else the old one) when
+// the file differs from both, and removes what the save left beside it.
+RecoverResult Recover(const std::filesystem::path& path);
 
 } // namespace vcl::fileio

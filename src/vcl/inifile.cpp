@@ -1,5 +1,6 @@
 #include "vcl/inifile.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "vcl/fileio.h"
@@ -243,6 +244,19 @@ std::string TrimmedUtf8(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+// The value of an entry line: blanks and one pair of enclosing quotes removed,
+// at most kMaxValueLength characters, as UTF-8.
+template <class Unit>
+std::string ValueOf(std::basic_string_view<Unit> t, Encoding enc, const Line& l) {
+    auto value = t.substr(l.valueBegin, l.valueEnd - l.valueBegin);
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+        value = value.substr(1, value.size() - 2);
+    std::string out;
+    for (std::size_t pos = 0, count = 0; pos < value.size() && count < kMaxValueLength; ++count)
+        AppendUtf8(out, NextCodePoint(value, enc, pos));
+    return out;
+}
+
 } // namespace
 
 std::optional<std::string> Read(const std::string& fileBytes, const std::string& section,
@@ -255,14 +269,66 @@ std::optional<std::string> Read(const std::string& fileBytes, const std::string&
         const Found f = Find(t, enc, *sectionName, *keyName);
         if (!f.key || !f.key->hasValue)
             return std::nullopt;
-        auto value = t.substr(f.key->valueBegin, f.key->valueEnd - f.key->valueBegin);
-        if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-            value = value.substr(1, value.size() - 2);
-        std::string out;
-        for (std::size_t pos = 0, count = 0; pos < value.size() && count < kMaxValueLength; ++count)
-            AppendUtf8(out, NextCodePoint(value, enc, pos));
-        return out;
+        return ValueOf(t, enc, *f.key);
     });
+}
+
+std::vector<std::optional<std::string>> ReadMany(const std::string& fileBytes, const std::vector<IniKey>& keys) {
+    std::vector<std::optional<std::string>> values(keys.size());
+    // The sections asked for, each with the keys asked for in it; as in Read,
+    // only the first section of a name counts, and in it the first entry of a
+    // name decides.
+    struct Wanted {
+        std::u32string section;
+        bool seen = false;
+        std::vector<std::pair<std::u32string, std::size_t>> keys; // name, index in keys
+    };
+    std::vector<Wanted> wanted;
+    std::size_t pending = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto sectionName = LookupName(keys[i].section);
+        const auto keyName = LookupName(keys[i].key);
+        if (!sectionName || !keyName)
+            continue;
+        auto w = std::find_if(wanted.begin(), wanted.end(), [&](const Wanted& x) { return x.section == *sectionName; });
+        if (w == wanted.end())
+            w = wanted.insert(wanted.end(), Wanted{*sectionName, false, {}});
+        w->keys.emplace_back(*keyName, i);
+        ++pending;
+    }
+    if (pending == 0)
+        return values;
+    WithText(fileBytes, [&](auto t, Encoding enc, std::size_t) {
+        const auto name = [&](const Line& l) { return t.substr(l.nameBegin, l.nameEnd - l.nameBegin); };
+        Wanted* current = nullptr;
+        for (std::size_t pos = 0; pos < t.size() && pending > 0;) {
+            const Line l = ParseLine(t, pos);
+            pos = l.end;
+            if (l.kind == Kind::Section) {
+                current = nullptr;
+                for (Wanted& w : wanted)
+                    if (!w.seen && SameName(name(l), enc, w.section)) {
+                        w.seen = true;
+                        current = &w;
+                        break;
+                    }
+            } else if (current && l.kind == Kind::Entry) {
+                auto& ks = current->keys;
+                for (auto k = ks.begin(); k != ks.end();) {
+                    if (!SameName(name(l), enc, k->first)) {
+                        ++k;
+                        continue;
+                    }
+                    if (l.hasValue)
+                        values[k->second] = ValueOf(t, enc, l);
+                    k = ks.erase(k);
+                    --pending;
+                }
+            }
+        }
+        return 0;
+    });
+    return values;
 }
 
 std::optional<std::string> Write(const std::string& fileBytes, const std::string& section,
@@ -337,7 +403,24 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-    const EIniFileException error("In " + fileio::PathToUtf8(fileName_) + " kann nicht geschrieben werden");
+    WriteStrings({{section, key, value}});
+}
+
+std::vector<std::string> TIniFile::ReadStrings(const std::vector<IniKey>& keys, const std::string& def) const {
+    const auto bytes = fileio::ReadAll(fileName_);
+    std::vector<std::string> out;
+    out.reserve(keys.size());
+    if (!bytes) {
+        out.assign(keys.size(), def);
+        return out;
+    }
+    for (auto& value : ini::ReadMany(*bytes, keys))
+        out.push_back(value ? std::move(*value) : def);
+    return out;
+}
+
+void TIniFile::WriteStrings(const std::vector<IniEntry>& entries) {
+    const std::string error = "In " + fileio::PathToUtf8(fileName_) + " kann nicht geschrieben werden";
     // A file that is there but cannot be read is never replaced by one made
     // from nothing.
     std::string current;
@@ -345,21 +428,33 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     if (exists) {
         auto bytes = fileio::ReadAll(fileName_);
         if (!bytes)
-            throw error;
+            throw EIniFileException(error);
         current = std::move(*bytes);
     }
-    const auto next = ini::Write(current, section, key, value);
-    if (!next)
-        throw error;
-    // The value is on disk already: nothing to write, but a file that could
+    std::string next = current;
+    for (const IniEntry& e : entries) {
+        auto edited = ini::Write(next, e.section, e.key, e.value);
+        if (!edited)
+            throw EIniFileException(error);
+        next = std::move(*edited);
+    }
+    // The values are on disk already: nothing to write, but a file that could
     // not be written is still reported, as any write to it is.
-    if (exists && *next == current) {
+    if (exists && next == current) {
         if (!fileio::Writable(fileName_))
-            throw error;
+            throw EIniFileException(error);
         return;
     }
-    if (fileio::ReplaceAll(fileName_, *next) != fileio::WriteResult::Ok)
-        throw error;
+    std::filesystem::path keptIn;
+    switch (fileio::ReplaceAll(fileName_, next, &keptIn)) {
+    case fileio::WriteResult::Ok:
+        return;
+    case fileio::WriteResult::KeptAside:
+        throw EIniFileException(error + "; die bisherigen Optionen liegen in " + fileio::PathToUtf8(keptIn));
+    case fileio::WriteResult::Failed:
+        break;
+    }
+    throw EIniFileException(error);
 }
 
 } // namespace vcl

@@ -4,8 +4,17 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vcl {
+
+// One key of a file, and one value to store under it.
+struct IniKey {
+    std::string section, key;
+};
+struct IniEntry {
+    std::string section, key, value;
+};
 
 // Pure text layer over the file's bytes; exposed for tests and fuzzing.
 namespace ini {
@@ -24,6 +33,10 @@ std::optional<std::string> Read(const std::string& fileBytes, const std::string&
 std::optional<std::string> Write(const std::string& fileBytes, const std::string& section,
                                  const std::string& key, const std::string& value);
 
+// Read for each of keys, in one pass over the bytes: result[i] is what
+// Read(fileBytes, keys[i].section, keys[i].key) gives.
+std::vector<std::optional<std::string>> ReadMany(const std::string& fileBytes, const std::vector<IniKey>& keys);
+
 } // namespace ini
 
 class TIniFile {
@@ -37,6 +50,14 @@ public:
     // On disk when it returns; on failure the file is unchanged and
     // EIniFileException "In %s kann nicht geschrieben werden" is raised.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
+
+    // The values of many keys from one reading of the file, def for each one
+    // missing.
+    std::vector<std::string> ReadStrings(const std::vector<IniKey>& keys, const std::string& def) const;
+    // Writes every entry, in order, as one edit of the file: the file holds
+    // what the writes one by one would leave, and is replaced once, so that
+    // it holds either all of them or none. Errors as WriteString.
+    void WriteStrings(const std::vector<IniEntry>& entries);
 
 private:
     std::filesystem::path fileName_;

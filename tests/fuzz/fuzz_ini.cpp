@@ -162,6 +162,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const string file = nul == string::npos ? input : input.substr(0, nul);
     const Names names = NamesIn(file);
 
+    // One pass for every name pair reads what the reads one by one give.
+    std::vector<vcl::IniKey> pairs;
+    for (const string& s : names.sections)
+        for (const string& k : names.keys)
+            pairs.push_back({s, k});
+    pairs.push_back({"Visual", "TEXTURELOD"});
+    const auto many = vcl::ini::ReadMany(file, pairs);
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        Check(many[i] == vcl::ini::Read(file, pairs[i].section, pairs[i].key));
+
     for (const string& s : names.sections)
         for (const string& k : names.keys) {
             const auto value = vcl::ini::Read(file, s, k);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "tool_fixture.h"
+#include "vcl/fileio.h"
 
 namespace {
 
@@ -86,6 +87,22 @@ TEST_F(ToolTest, GameRewritingSettingsWhileOpenIsSeenByRefresh) {
         Form1->Aktu->Click();
         EXPECT_EQ(Form1->ComboBox1->ItemIndex(), std::stoi(value));
     }
+}
+
+// A save cut short while it wrote setting.ini in place: the next start puts
+// the old options back, says so once, and shows them.
+TEST_F(ToolTest, StartAfterASaveCutShortInPlaceRestoresTheOptions) {
+    const std::string torn = std::string(FullSettings).substr(0, 100);
+    MakeGame(torn);
+    WriteFile(vcl::fileio::RecoveryCopy(dir / "setting.ini"), FullSettings);
+    Start();
+    EXPECT_TRUE(platform.errors.empty());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].rfind("Das Speichern in " + vcl::PathText(dir / "setting.ini") + " wurde unterbrochen", 0), 0u)
+        << platform.messages[0];
+    EXPECT_EQ(Settings(), FullSettings);
+    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);
+    EXPECT_FALSE(fs::exists(vcl::fileio::RecoveryCopy(dir / "setting.ini")));
 }
 
 } // namespace

@@ -140,4 +140,44 @@ TEST(FileIo, ReplaceAllRefusesWithoutPermission) {
     }
 }
 
+// What a save cut short while writing a file in place leaves, and what the
+// next start makes of it: the file whole, and nothing of ours beside it.
+TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
+    using vcl::fileio::RecoverResult;
+    const std::string a = "[Visual]\r\nTEXTURELOD=2\r\n", b = "[Visual]\r\nTEXTURELOD=0\r\nSHADOW=1\r\n";
+    const std::string torn = b.substr(0, b.size() - 6);
+    const struct {
+        const char* name;
+        std::optional<std::string> file, oldCopy, newCopy, temp;
+        RecoverResult result;
+        std::optional<std::string> after;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"whole, left-overs", a, std::nullopt, b, "x", RecoverResult::Nothing, a, {"setting.ini"}},
+        {"saved, copies not yet removed", b, a, b, std::nullopt, RecoverResult::Nothing, b, {"setting.ini"}},
+        {"not yet written", a, a, b, std::nullopt, RecoverResult::Nothing, a, {"setting.ini"}},
+        {"torn, new copy whole", torn, a, b, "x", RecoverResult::RestoredNew, b, {"setting.ini"}},
+        {"torn, old copy only", torn, a, std::nullopt, std::nullopt, RecoverResult::RestoredOld, a, {"setting.ini"}},
+        {"cut short", "", a, std::nullopt, std::nullopt, RecoverResult::RestoredOld, a, {"setting.ini"}},
+        {"file gone: the new copy is kept", std::nullopt, std::nullopt, b, std::nullopt, RecoverResult::Nothing,
+         std::nullopt, {"setting.ini.vyr-new"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch::Dir dir;
+        const fs::path path = dir / "setting.ini";
+        const std::pair<fs::path, const std::optional<std::string>*> files[] = {
+            {path, &c.file},
+            {vcl::fileio::RecoveryCopy(path), &c.oldCopy},
+            {vcl::fileio::NewCopy(path), &c.newCopy},
+            {vcl::fileio::TempCopy(path), &c.temp},
+        };
+        for (const auto& [p, bytes] : files)
+            if (*bytes) scratch::Put(p, **bytes);
+        EXPECT_EQ(vcl::fileio::Recover(path), c.result);
+        EXPECT_EQ(vcl::fileio::ReadAll(path), c.after);
+        EXPECT_EQ(scratch::Names(dir.path()), c.left);
+    }
+}
+
 } // namespace

@@ -255,6 +255,36 @@ TEST_F(IniFileTest, WritesKeepEveryOtherByteOfTheFile) {
     }
 }
 
+// A save's writes to one file as one edit: the same bytes as the writes one by
+// one, and the same values as the reads one by one, from one reading.
+TEST_F(IniFileTest, ManyWritesAsOneEditLeaveWhatTheWritesOneByOneLeave) {
+    const struct {
+        const char* fixture;
+        std::vector<vcl::IniEntry> writes;
+    } cases[] = {
+        {"setting",
+         {{"Visual", "TEXTURELOD", "3"}, {"visual", "SHADOW", "800 "}, {"CLIENTVERSION", "MODE_WINDOW", "1"}}},
+        {"utf16le", {{"Visual", "TEXTURELOD", "1"}, {"Visual", "NAME", "Jörg €"}}},
+    };
+    const fs::path fixtures = FIXTURES_DIR;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const fs::path path = dir / "game.ini";
+        fs::copy_file(fixtures / (string(c.fixture) + ".ini"), path, fs::copy_options::overwrite_existing);
+        vcl::TIniFile(path).WriteStrings(c.writes);
+        EXPECT_EQ(scratch::Bytes(path), scratch::Bytes(fixtures / (string(c.fixture) + ".after.ini")));
+        EXPECT_EQ(scratch::Names(dir.path()), std::vector<string>{"game.ini"});
+
+        std::vector<vcl::IniKey> keys;
+        for (const auto& w : c.writes) keys.push_back({w.section, w.key});
+        keys.push_back({"Visual", "MISSING"});
+        keys.push_back({"Missing", "TEXTURELOD"});
+        const auto values = vcl::TIniFile(path).ReadStrings(keys, "Default");
+        for (size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(values[i], vcl::TIniFile(path).ReadString(keys[i].section, keys[i].key, "Default")) << i;
+    }
+}
+
 TEST_F(IniFileTest, WriteCreatesAMissingFile) {
     const fs::path path = dir / "system.ini";
     vcl::TIniFile(path).WriteString("EDITTOOL", "LANG", "0");

@@ -184,6 +184,30 @@ TEST_F(ToolTest, PlayersOwnChangeIsSavedEvenWhenTheLoadDidNotRun) {
     EXPECT_EQ(Ini("setting.ini", "Visual", "WINDOWMODE"), "1");
 }
 
+// A refresh that a broken value stops must not leave the values of the
+// earlier load marked as the file's: the next save would write them over what
+// the file holds now.
+TEST_F(ToolTest, RefreshStoppedByABrokenValueLetsASaveKeepTheFilesNewerValues) {
+    MakeGame();
+    Start();
+    ASSERT_TRUE(platform.errors.empty());
+    std::string newer = WithKey("TEXTURELOD", "bad");
+    for (auto [key, value] : {std::pair{"RESOLUTIONWIDTH", "800"}, {"RESOLUTIONHEIGHT", "600"}, {"GAMMA", "1"},
+                              {"HIGH_EFFECT", "0"}, {"HIGH_EFFECT2", "0"}, {"WINDOWMODE", "0"}}) {
+        const size_t at = newer.find(std::string("\n") + key + "=") + 1;
+        newer.replace(at, newer.find("\r\n", at) - at, std::string(key) + "=" + value);
+    }
+    WriteFile(dir / "setting.ini", newer);
+    const std::string system = "[EDITTOOL]\r\nLANG=0\r\n[CLIENTVERSION]\r\nMODE_WINDOW=0\r\n";
+    WriteFile(dir / "system.ini", system);
+    Form1->Aktu->Click();
+    ASSERT_EQ(platform.errors, std::vector<std::string>{"'bad' ist kein gültiger Integerwert."});
+    Form1->Spei->Click();
+    EXPECT_EQ(platform.errors.size(), 1u);
+    EXPECT_EQ(Settings(), newer);
+    EXPECT_EQ(System(), system);
+}
+
 struct MissingCase {
     const char* name;
     const char* removed;

@@ -98,7 +98,7 @@ bool Writable(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
 }
 
-WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes) {
+WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes, std::filesystem::path*) {
     // Replace the file a link points to, not the link.
     std::filesystem::path target = path;
     std::error_code ec;
@@ -139,6 +139,8 @@ WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& byt
     SyncDirectory(dir.string());
     return WriteResult::Ok;
 }
+
+bool Remove(const std::filesystem::path& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 std::filesystem::path PathFromUtf8(const std::string& utf8) { return std::filesystem::path(utf8); }
 

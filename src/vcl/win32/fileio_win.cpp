@@ -1,36 +1,21 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "vcl/fileio.h"
+#include "vcl/win32/fileio_seam.h"
+#include "vcl/win32/handles.h"
 
 namespace vcl::fileio {
 namespace {
 
-// Owns a file handle; INVALID_HANDLE_VALUE is its empty state.
-class File {
-public:
-    explicit File(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    File(File&& other) noexcept : h_(other.h_) { other.h_ = INVALID_HANDLE_VALUE; }
-    ~File() {
-        if (valid())
-            CloseHandle(h_);
-    }
-    HANDLE get() const { return h_; }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    // Closes now and reports whether the close succeeded.
-    bool close() {
-        const HANDLE h = h_;
-        h_ = INVALID_HANDLE_VALUE;
-        return CloseHandle(h) != 0;
-    }
+using File = win32::UniqueFile;
 
-private:
-    HANDLE h_;
-};
+// Closes the file now and reports whether the close succeeded.
+bool Close(File& f) { return CloseHandle(f.Release()) != 0; }
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -54,22 +39,6 @@ std::wstring Win32Path(const std::filesystem::path& p) {
     return L"\\\\?\\" + s;
 }
 
-// A new, empty file beside the target, under a name nobody else uses.
-File CreateTemp(const std::filesystem::path& target, std::wstring& tempPath) {
-    const std::filesystem::path dir = target.parent_path();
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::wstring name = L"." + target.filename().native() + L"." +
-                                  std::to_wstring(GetCurrentProcessId()) + L"." +
-                                  std::to_wstring(GetTickCount64() + attempt) + L".tmp";
-        tempPath = Win32Path(dir / name);
-        File f(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (f.valid() || GetLastError() != ERROR_FILE_EXISTS)
-            return f;
-    }
-    return File();
-}
-
 bool WriteFully(HANDLE h, const std::string& bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
@@ -84,6 +53,157 @@ bool WriteFully(HANDLE h, const std::string& bytes) {
     return true;
 }
 
+// The rest of an open file from where its pointer stands; nullopt on a read error.
+std::optional<std::string> ReadRest(HANDLE h, std::size_t sizeHint) {
+    // One byte more than the file holds, so that the end is seen without
+    // growing the buffer (a new block costs a fresh set of pages).
+    std::string bytes(sizeHint + 1, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() + 65536); // the file grew meanwhile
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(h, bytes.data() + filled, want, &got, nullptr))
+            return std::nullopt;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+seam::Hook g_hook = nullptr;
+
+// True when the test's hook makes this call fail; the call's error is then set.
+bool Injected(seam::Call call) {
+    if (!g_hook)
+        return false;
+    const DWORD error = g_hook(call);
+    if (error == 0)
+        return false;
+    SetLastError(error);
+    return true;
+}
+
+bool Delete(const std::wstring& path) { return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND; }
+
+bool Move(const std::wstring& from, const std::wstring& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// Writes bytes into a new file at path (replacing a left-over of ours) and
+// flushes it; the file is left open for the caller to finish.
+File CreateWritten(const std::wstring& path, const std::string& bytes, seam::Call create, seam::Call write,
+                   seam::Call flush) {
+    Delete(path);
+    File f;
+    if (Injected(create))
+        return f;
+    f.Reset(CreateFileW(path.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr));
+    if (!f)
+        return f;
+    if (Injected(write) || !WriteFully(f.Get(), bytes) || Injected(flush) || !FlushFileBuffers(f.Get())) {
+        const DWORD error = GetLastError();
+        Close(f);
+        Delete(path);
+        SetLastError(error);
+        return File();
+    }
+    return f;
+}
+
+// What a replace must carry over from the old file.
+struct OldFile {
+    std::vector<unsigned char> security; // its access list, as a self-relative descriptor
+    DWORD links = 1;
+};
+
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+bool RetryableRename(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; }
+
+// Writes bytes over the content of a file that cannot be renamed over (another
+// program holds it open, or it has more names than this one). Its old content
+// is kept whole in the recovery copy until the new content is on disk; the new
+// content, already whole in the temporary copy, is kept as the new copy.
+WriteResult WriteInPlace(const std::filesystem::path& path, const std::wstring& target, const std::string& bytes,
+                         bool haveTemp, std::filesystem::path* keptIn) {
+    const std::wstring temp = Win32Path(TempCopy(path)), newCopy = Win32Path(NewCopy(path)),
+                       recovery = Win32Path(RecoveryCopy(path));
+    const auto fail = [&] {
+        const DWORD error = GetLastError();
+        Delete(temp);
+        Delete(newCopy);
+        SetLastError(error);
+        return WriteResult::Failed;
+    };
+    File f;
+    if (!Injected(seam::Call::OpenInPlace))
+        f.Reset(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!f || !GetFileSizeEx(f.Get(), &size))
+        return fail();
+    std::optional<std::string> old;
+    if (!Injected(seam::Call::ReadInPlace))
+        old = ReadRest(f.Get(), static_cast<std::size_t>(size.QuadPart));
+    if (!old)
+        return fail();
+    if (*old == bytes) {
+        // Another program wrote the same content meanwhile: nothing to do.
+        Delete(temp);
+        return WriteResult::Ok;
+    }
+    bool copies = haveTemp;
+    if (copies) {
+        if (Injected(seam::Call::RenameNewCopy) || !Move(temp, newCopy))
+            return fail();
+        // A recovery copy left by a save cut short holds a whole state of the
+        // file, while the file itself may not: it stays.
+        if (GetFileAttributesW(recovery.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            File r = CreateWritten(temp, *old, seam::Call::CreateRecovery, seam::Call::WriteRecovery,
+                                   seam::Call::FlushRecovery);
+            if (!r || Injected(seam::Call::CloseRecovery) || !Close(r) ||
+                Injected(seam::Call::RenameRecovery) || !Move(temp, recovery))
+                return fail();
+        }
+    }
+    const auto writeAll = [&](const std::string& content, bool restore) {
+        LARGE_INTEGER zero{};
+        if (restore && Injected(seam::Call::RestoreInPlace))
+            return false;
+        return SetFilePointerEx(f.Get(), zero, nullptr, FILE_BEGIN) &&
+               !(!restore && Injected(seam::Call::WriteInPlace)) && WriteFully(f.Get(), content) &&
+               !(!restore && Injected(seam::Call::TruncateInPlace)) && SetEndOfFile(f.Get()) &&
+               !(!restore && Injected(seam::Call::FlushInPlace)) && FlushFileBuffers(f.Get());
+    };
+    if (!writeAll(bytes, false)) {
+        const DWORD error = GetLastError();
+        const bool restored = writeAll(*old, true);
+        Delete(newCopy);
+        if (restored || !copies) {
+            Delete(recovery);
+            SetLastError(error);
+            return WriteResult::Failed;
+        }
+        // The file holds neither state whole; the old one is in the recovery
+        // copy, which the next start puts back.
+        if (keptIn)
+            *keptIn = RecoveryCopy(path);
+        SetLastError(error);
+        return WriteResult::KeptAside;
+    }
+    Close(f);
+    // The recovery copy goes first: a new copy without it means a whole file.
+    Delete(recovery);
+    Delete(newCopy);
+    return WriteResult::Ok;
+}
+
 } // namespace
 
 bool FileExists(const std::filesystem::path& path) {
@@ -95,25 +215,9 @@ std::optional<std::string> ReadAll(const std::filesystem::path& path) {
     File f(CreateFileW(Win32Path(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    if (!f.valid() || !GetFileSizeEx(f.get(), &size) || size.QuadPart < 0)
+    if (!f || !GetFileSizeEx(f.Get(), &size) || size.QuadPart < 0)
         return std::nullopt;
-    // One byte more than the file holds, so that the end is seen without
-    // growing the buffer (a new block costs a fresh set of pages).
-    std::string bytes(static_cast<std::size_t>(size.QuadPart) + 1, '\0');
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() + 65536); // the file grew meanwhile
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
-        DWORD got = 0;
-        if (!ReadFile(f.get(), bytes.data() + filled, want, &got, nullptr))
-            return std::nullopt;
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    bytes.resize(filled);
-    return bytes;
+    return ReadRest(f.Get(), static_cast<std::size_t>(size.QuadPart));
 }
 
 bool Writable(const std::filesystem::path& path) {
@@ -125,64 +229,128 @@ bool Writable(const std::filesystem::path& path) {
     // sharing, fails here, before anything is written.
     File probe(CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr));
-    return probe.valid();
+    return bool(probe);
 }
 
-WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes) {
-    const std::wstring target = Win32Path(path);
-    const DWORD attr = GetFileAttributesW(target.c_str());
+WriteResult ReplaceAll(const std::filesystem::path& pathIn, const std::string& bytes,
+                       std::filesystem::path* keptIn) {
+    std::filesystem::path path = pathIn;
+    std::wstring target = Win32Path(path);
+    DWORD attr = GetFileAttributesW(target.c_str());
     const bool exists = attr != INVALID_FILE_ATTRIBUTES;
-    if (exists) {
-        if (!Writable(path))
-            return WriteResult::Failed;
-    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
         return WriteResult::Failed; // missing folder, no access, bad name
+    if (exists && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        return WriteResult::Failed;
+
+    OldFile old;
+    if (exists) {
+        File f;
+        if (!Injected(seam::Call::OpenOld))
+            f.Reset(CreateFileW(target.c_str(), GENERIC_WRITE | READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        // A file we may not write, or one another program holds open without
+        // sharing writes, fails here, before anything is written.
+        if (!f)
+            return WriteResult::Failed;
+        // A link names the file to write: the save replaces that file and
+        // leaves the link as it is.
+        if (attr & FILE_ATTRIBUTE_REPARSE_POINT) {
+            std::wstring final(32768, L'\0');
+            const DWORD n = GetFinalPathNameByHandleW(f.Get(), final.data(), static_cast<DWORD>(final.size()), 0);
+            if (n == 0 || n >= final.size())
+                return WriteResult::Failed;
+            final.resize(n);
+            path = std::filesystem::path(final);
+            target = final;
+            attr = GetFileAttributesW(target.c_str());
+            if (attr == INVALID_FILE_ATTRIBUTES || (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+                return WriteResult::Failed;
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (GetFileInformationByHandle(f.Get(), &info))
+            old.links = info.nNumberOfLinks;
+        DWORD need = 0;
+        GetKernelObjectSecurity(f.Get(), DACL_SECURITY_INFORMATION, nullptr, 0, &need);
+        old.security.resize(need);
+        if (need == 0 || Injected(seam::Call::GetSecurity) ||
+            !GetKernelObjectSecurity(f.Get(), DACL_SECURITY_INFORMATION, old.security.data(), need, &need))
+            old.security.clear();
     }
 
-    std::wstring temp;
-    File file = CreateTemp(path, temp);
-    if (!file.valid())
-        return WriteResult::Failed;
-    bool ok = WriteFully(file.get(), bytes) && FlushFileBuffers(file.get());
-    ok = file.close() && ok;
-    if (ok && exists) {
-        // The new copy takes the old file's attributes before it takes its place.
-        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-        if (attr & kKept)
-            ok = SetFileAttributesW(temp.c_str(), attr & kKept);
-    }
-    if (ok) {
-        // A rename over the old file: a reader sees the old file or the new one,
-        // never none (the system's replace removes the old one first under Wine).
-        // A reader that holds the file blocks the rename while it reads; try
-        // again for a moment to catch a gap between two reads.
-        DWORD error = 0;
-        const ULONGLONG until = GetTickCount64() + 200;
-        for (;;) {
-            ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-            error = GetLastError();
-            if (ok || GetTickCount64() > until || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
-                break;
-            Sleep(1);
-        }
-        // A program that keeps the file open (with sharing) blocks the rename
-        // for good; the system's replace still works then.
-        if (!ok && exists && (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)) {
-            ok = ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
-                              REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr);
-            // Here the old file is already gone and the new copy still has its
-            // temporary name: finish the move rather than lose both.
-            if (!ok && GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
-                ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-        }
-    }
-    if (!ok) {
-        DeleteFileW(temp.c_str());
+    const std::wstring temp = Win32Path(TempCopy(path));
+    File file = CreateWritten(temp, bytes, seam::Call::CreateTemp, seam::Call::WriteTemp, seam::Call::FlushTemp);
+    if (!file) {
+        // A folder that takes no new files, where the file itself may be
+        // written (its installer granted that one file): write it in place.
+        if (exists && GetLastError() == ERROR_ACCESS_DENIED)
+            return WriteInPlace(path, target, bytes, false, keptIn);
         return WriteResult::Failed;
     }
-    return WriteResult::Ok;
+    // The new copy takes the old file's access list and attributes before it
+    // takes its place. Where the access list cannot be carried over, the file
+    // is written in place, which keeps everything it has.
+    bool keepsAll = true;
+    if (exists) {
+        keepsAll = !old.security.empty() && !Injected(seam::Call::SetSecurity) &&
+                   SetKernelObjectSecurity(file.Get(), DACL_SECURITY_INFORMATION, old.security.data());
+    }
+    const bool closed = !Injected(seam::Call::CloseTemp) && Close(file);
+    if (closed && exists && (attr & kKeptAttributes) &&
+        (Injected(seam::Call::SetAttributes) || !SetFileAttributesW(temp.c_str(), attr & kKeptAttributes)))
+        keepsAll = false;
+    if (!closed) {
+        Delete(temp);
+        return WriteResult::Failed;
+    }
+    // A file with other names (hard links) keeps them only when written in place.
+    if (exists && (!keepsAll || old.links > 1))
+        return WriteInPlace(path, target, bytes, true, keptIn);
+
+    // A rename over the old file: a reader sees the old file or the new one,
+    // never none. A reader that has the file open blocks it while it reads
+    // (under Wine even when it shares deletion): wait a moment for a gap.
+    bool renamed = false;
+    DWORD error = 0;
+    const ULONGLONG until = GetTickCount64() + 30;
+    for (;;) {
+        renamed = !Injected(seam::Call::Rename) && Move(temp, target);
+        error = GetLastError();
+        if (renamed || !RetryableRename(error) || GetTickCount64() > until)
+            break;
+        Sleep(1);
+    }
+    if (renamed) {
+        // Left-overs of a save cut short are of no use beside a whole file.
+        Delete(Win32Path(RecoveryCopy(path)));
+        Delete(Win32Path(NewCopy(path)));
+        return WriteResult::Ok;
+    }
+    // A program that keeps the file open blocks the rename for good.
+    if (exists && RetryableRename(error))
+        return WriteInPlace(path, target, bytes, true, keptIn);
+    Delete(temp);
+    return WriteResult::Failed;
 }
+
+bool Remove(const std::filesystem::path& path) { return Delete(Win32Path(path)); }
+
+namespace seam {
+
+const char* CallName(Call call) {
+    static const char* const names[] = {
+        "OpenOld",       "GetSecurity",   "CreateTemp",     "WriteTemp",      "FlushTemp",     "CloseTemp",
+        "SetAttributes", "SetSecurity",   "Rename",         "OpenInPlace",    "ReadInPlace",   "RenameNewCopy",
+        "CreateRecovery", "WriteRecovery", "FlushRecovery", "CloseRecovery",  "RenameRecovery", "WriteInPlace",
+        "TruncateInPlace", "FlushInPlace", "RestoreInPlace",
+    };
+    static_assert(std::size(names) == static_cast<std::size_t>(Call::Count));
+    return names[static_cast<int>(call)];
+}
+
+void SetHook(Hook hook) { g_hook = hook; }
+
+} // namespace seam
 
 std::filesystem::path PathFromUtf8(const std::string& utf8) {
     if (utf8.empty())

@@ -52,6 +52,15 @@ inline void CloseIcon(HICON h) { DestroyIcon(h); }
 inline void CloseAccel(HACCEL h) { DestroyAcceleratorTable(h); }
 inline void CloseModule(HMODULE h) { FreeLibrary(h); }
 
+// A file handle, whose failure value is INVALID_HANDLE_VALUE.
+struct FileTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+    static bool Valid(Handle h) { return h != INVALID_HANDLE_VALUE; }
+    static void Close(Handle h) { CloseHandle(h); }
+};
+using UniqueFile = UniqueHandle<FileTraits>;
+
 // A kernel handle whose failure value is null (a mutex).
 using UniqueKernelHandle = UniqueHandle<NullInvalidTraits<HANDLE, CloseKernel>>;
 using UniqueFont = UniqueHandle<NullInvalidTraits<HFONT, CloseFont>>;
