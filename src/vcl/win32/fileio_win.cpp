@@ -167,7 +167,7 @@ WriteResult WriteInPlace(const std::filesystem::path& path, const std::wstring& 
         if (GetFileAttributesW(recovery.c_str()) == INVALID_FILE_ATTRIBUTES) {
             File r = CreateWritten(temp, *old, seam::Call::CreateRecovery, seam::Call::WriteRecovery,
                                    seam::Call::FlushRecovery);
-            if (!r || Injected(seam::Call::CloseRecovery) || !Close(r) ||
+            if (!r || !Close(r) || Injected(seam::Call::CloseRecovery) ||
                 Injected(seam::Call::RenameRecovery) || !Move(temp, recovery))
                 return fail();
         }
@@ -295,7 +295,7 @@ WriteResult ReplaceAll(const std::filesystem::path& pathIn, const std::string& b
         keepsAll = !old.security.empty() && !Injected(seam::Call::SetSecurity) &&
                    SetKernelObjectSecurity(file.Get(), DACL_SECURITY_INFORMATION, old.security.data());
     }
-    const bool closed = !Injected(seam::Call::CloseTemp) && Close(file);
+    const bool closed = Close(file) && !Injected(seam::Call::CloseTemp);
     if (closed && exists && (attr & kKeptAttributes) &&
         (Injected(seam::Call::SetAttributes) || !SetFileAttributesW(temp.c_str(), attr & kKeptAttributes)))
         keepsAll = false;

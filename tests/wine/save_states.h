@@ -1,0 +1,31 @@
+// The two states the save tests alternate between: every option the tool
+// saves at one value.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "vcl/inifile.h"
+
+namespace wt {
+
+inline std::vector<vcl::IniEntry> SaveEntries(const std::string& value) {
+    static const char* const visual[] = {"TEXTURELOD", "TERRAINLOD", "SHADOW", "GRASSRENDERING", "WATEREFFECT",
+                                         "GAMMA", "CHARFOV", "DUNGEONS_SIGHT", "TERRAIN_SIGHT", "EFFECT",
+                                         "RENEWALLUI", "POSTPROCESS", "OBJECTLOADTYPE", "RESOLUTIONWIDTH",
+                                         "RESOLUTIONHEIGHT", "HIGH_EFFECT", "HIGH_EFFECT2", "WINDOWMODE"};
+    static const char* const etc[] = {"GUIDE", "CHATTINGTYPE", "FILTERONOFF", "SHOWMELMET",
+                                      "HPNUMSHOW", "SHOWHONORGRADE", "BATTLEINDICATOR"};
+    std::vector<vcl::IniEntry> entries;
+    for (const char* key : visual) entries.push_back({"Visual", key, value});
+    for (const char* key : etc) entries.push_back({"ETC", key, value});
+    return entries;
+}
+
+// A setting.ini with comments and keys of its own, after a save of value.
+inline std::string SavedState(const std::string& value) {
+    std::string bytes = "; VYR-Online options\r\n[Visual]\r\nSOUNDVOLUME=80\r\n\r\n[ETC]\r\nBGM=1\r\n";
+    for (const auto& e : SaveEntries(value)) bytes = *vcl::ini::Write(bytes, e.section, e.key, e.value);
+    return bytes;
+}
+
+} // namespace wt
