@@ -29,9 +29,9 @@ BENCHMARK(TextLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void FileLoad(benchmark::State& state) {
     auto path = std::filesystem::temp_directory_path() / ("vyr-bench-" + std::to_string(getpid()) + ".ini");
     std::ofstream(path, std::ios::binary) << Content(state);
-    for (auto _ : state)
-        for (int i = 0; i < 24; ++i)
-            benchmark::DoNotOptimize(vcl::TIniFile(path).ReadString(Keys[i].section, Keys[i].key, "Default"));
+    std::vector<vcl::IniKey> keys;
+    for (const auto& k : Keys) keys.push_back({k.section, k.key});
+    for (auto _ : state) benchmark::DoNotOptimize(vcl::TIniFile(path).ReadStrings(keys, "Default"));
     std::filesystem::remove(path);
     state.SetLabel(state.range(0) ? "1 MB" : "realistic");
 }
@@ -43,9 +43,11 @@ void FileSave(benchmark::State& state) {
     int run = 0;
     for (auto _ : state) {
         std::string v = std::to_string(run++ % 3);
-        for (int i = 0; i < 24; ++i) vcl::TIniFile(path).WriteString(Keys[i].section, Keys[i].key, v);
-        vcl::TIniFile(path).WriteString("Visual", "HIGH_EFFECT2", v);
-        vcl::TIniFile(path).WriteString("CLIENTVERSION", "MODE_WINDOW", v);
+        std::vector<vcl::IniEntry> entries;
+        for (const auto& k : Keys) entries.push_back({k.section, k.key, v});
+        entries.push_back({"Visual", "HIGH_EFFECT2", v});
+        entries.push_back({"CLIENTVERSION", "MODE_WINDOW", v});
+        vcl::TIniFile(path).WriteStrings(entries); // a save: one edit of the file
     }
     std::filesystem::remove(path);
     state.SetLabel(state.range(0) ? "1 MB" : "realistic");

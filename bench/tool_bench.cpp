@@ -42,47 +42,69 @@ template <class F> double MedianMs(int runs, F&& f) {
 }
 
 void Row(const char* what, double ours, double reference, const char* refName) {
-    std::printf("%-34s %9.3f ms   %-22s %9.3f ms   ratio %.2f\n", what, ours, refName, reference, ours / reference);
+    std::printf("%-40s %9.3f ms   %-16s %9.3f ms   ratio %.2f\n", what, ours, refName, reference, ours / reference);
+}
+
+// A save's entries: every key, with the first (or every) value changed.
+std::vector<vcl::IniEntry> SaveEntries(int run, bool all) {
+    std::vector<vcl::IniEntry> entries;
+    const std::string changed = std::to_string(run % 3);
+    for (const auto& k : Keys) entries.push_back({k.section, k.key, all || &k == &Keys[0] ? changed : "1"});
+    entries.push_back({"Visual", "HIGH_EFFECT2", all ? changed : "1"});
+    return entries;
 }
 
 void IniFigures(const fs::path& dir, const char* name, const std::string& content, int runs) {
     fs::path ours = dir / "ours.ini", theirs = dir / "theirs.ini";
     WriteAll(ours, content);
     WriteAll(theirs, content);
-    vcl::TIniFile ini(ours);
-    std::string sink;
-    double loadOurs = MedianMs(runs, [&](int) {
-        for (const auto& k : Keys) sink = vcl::TIniFile(ours).ReadString(k.section, k.key, "Default");
-    });
+    std::vector<vcl::IniKey> keys;
+    for (const auto& k : Keys) keys.push_back({k.section, k.key});
+    std::vector<std::string> sink;
+    double loadOurs = MedianMs(runs, [&](int) { sink = vcl::TIniFile(ours).ReadStrings(keys, "Default"); });
     wchar_t buffer[2048];
     double loadTheirs = MedianMs(runs, [&](int) {
         for (const auto& k : Keys)
             GetPrivateProfileStringW(Wide(k.section).c_str(), Wide(k.key).c_str(), L"Default", buffer, 2048,
                                      theirs.c_str());
     });
-    double saveOurs = MedianMs(runs, [&](int run) {
-        // A save as the player makes it: every key written, one of them changed.
-        for (const auto& k : Keys)
-            vcl::TIniFile(ours).WriteString(k.section, k.key, &k == &Keys[0] ? std::to_string(run % 3) : "1");
-        vcl::TIniFile(ours).WriteString("Visual", "HIGH_EFFECT2", "1");
-        vcl::TIniFile(dir / "system-ours.ini").WriteString("CLIENTVERSION", "MODE_WINDOW", "1");
-    });
-    double saveTheirs = MedianMs(runs, [&](int run) {
-        for (const auto& k : Keys) {
-            std::wstring v = &k == &Keys[0] ? std::to_wstring(run % 3) : L"1";
-            WritePrivateProfileStringW(Wide(k.section).c_str(), Wide(k.key).c_str(), v.c_str(), theirs.c_str());
-            WritePrivateProfileStringW(nullptr, nullptr, nullptr, theirs.c_str());
-        }
-        WritePrivateProfileStringW(L"Visual", L"HIGH_EFFECT2", L"1", theirs.c_str());
-        WritePrivateProfileStringW(nullptr, nullptr, nullptr, theirs.c_str());
-        fs::path sys = dir / "system-theirs.ini";
-        WritePrivateProfileStringW(L"CLIENTVERSION", L"MODE_WINDOW", L"1", sys.c_str());
-        WritePrivateProfileStringW(nullptr, nullptr, nullptr, sys.c_str());
-    });
-    std::string load = std::string("load, 24 reads, ") + name;
-    std::string save = std::string("save, 26 writes, ") + name;
-    Row(load.c_str(), loadOurs, loadTheirs, "private-profile");
-    Row(save.c_str(), saveOurs, saveTheirs, "private-profile");
+    // A save as the player makes it: every key written, one of them (or all
+    // of them) changed; one edit of each file.
+    const auto saveOurs = [&](bool all) {
+        return MedianMs(runs, [&](int run) {
+            vcl::TIniFile(ours).WriteStrings(SaveEntries(run, all));
+            vcl::TIniFile(dir / "system-ours.ini").WriteStrings({{"CLIENTVERSION", "MODE_WINDOW", "1"}});
+        });
+    };
+    const auto saveTheirs = [&](bool all) {
+        return MedianMs(runs, [&](int run) {
+            for (const auto& e : SaveEntries(run, all)) {
+                WritePrivateProfileStringW(Wide(e.section.c_str()).c_str(), Wide(e.key.c_str()).c_str(),
+                                           Wide(e.value.c_str()).c_str(), theirs.c_str());
+                WritePrivateProfileStringW(nullptr, nullptr, nullptr, theirs.c_str());
+            }
+            fs::path sys = dir / "system-theirs.ini";
+            WritePrivateProfileStringW(L"CLIENTVERSION", L"MODE_WINDOW", L"1", sys.c_str());
+            WritePrivateProfileStringW(nullptr, nullptr, nullptr, sys.c_str());
+        });
+    };
+    Row((std::string("load, 24 reads, ") + name).c_str(), loadOurs, loadTheirs, "private-profile");
+    const double oneOurs = saveOurs(false), oneTheirs = saveTheirs(false);
+    Row((std::string("save, one value changed, ") + name).c_str(), oneOurs, oneTheirs, "private-profile");
+    const double allOurs = saveOurs(true), allTheirs = saveTheirs(true);
+    Row((std::string("save, all 26 changed, ") + name).c_str(), allOurs, allTheirs, "private-profile");
+}
+
+// A save while another program holds the file open as a C runtime does
+// (reads and writes shared): written in place with its recovery copy.
+void HeldSaveFigure(const fs::path& dir, int runs) {
+    const fs::path held = dir / "held.ini";
+    WriteAll(held, bench::Realistic());
+    HANDLE h = CreateFileW(held.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    const double ms = MedianMs(runs, [&](int run) { vcl::TIniFile(held).WriteStrings(SaveEntries(run, false)); });
+    CloseHandle(h);
+    std::printf("%-40s %9.3f ms   (aim: under 500 ms)\n", "save of a held file, realistic", ms);
 }
 
 HWND FindShownWindow(DWORD pid) {
@@ -160,6 +182,7 @@ int wmain() {
     std::printf("INI layer against the private-profile functions (median of runs):\n");
     IniFigures(dir, "realistic file", bench::Realistic(), 101);
     IniFigures(dir, "1 MB file", bench::Large(), 11);
+    HeldSaveFigure(dir, 21);
 
     std::printf("\nStart-up until the window is shown (median of 11 starts):\n");
     fs::path game = dir / "game";
