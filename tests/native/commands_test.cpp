@@ -1,4 +1,5 @@
 // The menu commands and the start button.
+#include "../common/utf16.h"
 #include "tool_fixture.h"
 
 namespace {
@@ -185,6 +186,23 @@ TEST_F(ToolTest, FailedSaveStartsNoClient) {
     Form1->SpeedButton1->Click();
     EXPECT_TRUE(platform.launches.empty());
     EXPECT_FALSE(Form1->Closed());
+}
+
+TEST_F(ToolTest, FailedWriteStartsNoClient) {
+    // A UTF-16 file cut in the middle of a character: read as far as it goes,
+    // never rewritten, so the save's write fails.
+    const std::string settings = Utf16(u"[Visual]\r\nTEXTURELOD=2\r\n") + "\x41";
+    MakeGame(settings);
+    Start();
+    ASSERT_TRUE(platform.errors.empty());
+    Form1->ComboBox1->SetItemIndex(0);
+    Form1->ComboBox1->UserChanged();
+    Form1->SpeedButton1->Click();
+    EXPECT_EQ(platform.errors,
+              std::vector<std::string>{"In " + vcl::PathText(dir / "setting.ini") + " kann nicht geschrieben werden."});
+    EXPECT_TRUE(platform.launches.empty());
+    EXPECT_FALSE(Form1->Closed());
+    EXPECT_EQ(Settings(), settings);
 }
 
 } // namespace

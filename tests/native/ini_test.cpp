@@ -138,7 +138,10 @@ TEST(IniWrite, ChangesOnlyTheKeysLineOrAddsLines) {
         const auto after = vcl::ini::Write(c.before, c.section, c.key, c.value);
         ASSERT_TRUE(after.has_value());
         EXPECT_EQ(*after, c.after);
-        EXPECT_EQ(vcl::ini::Read(*after, c.section, c.key), vcl::ini::Read(c.after, c.section, c.key));
+        // The value written reads back, without the blanks at its ends.
+        const auto b = c.value.find_first_not_of(' '), e = c.value.find_last_not_of(' ');
+        EXPECT_EQ(vcl::ini::Read(*after, c.section, c.key),
+                  b == string::npos ? string() : c.value.substr(b, e - b + 1));
     }
 }
 
