@@ -9,32 +9,72 @@
 #include "vcl/inifile.h"
 #include "vcl/vcl.h"
 
-// The window's components, in declaration order: kind and name.
-#define TFORM1_COMPONENTS(X)                                                                             \
-    X(TPanel, Panel1) X(TLabel, Label3) X(TMainMenu, MainMenu1) X(TMenuItem, Edit1) X(TMenuItem, Spra)  \
-    X(TMenuItem, Deutsch1) X(TMenuItem, Englisch1) X(TComboBox, ComboBox1) X(TComboBox, ComboBox2)      \
-    X(TComboBox, ComboBox3) X(TComboBox, ComboBox4) X(TComboBox, ComboBox5) X(TComboBox, ComboBox6)     \
-    X(TComboBox, ComboBox7) X(TComboBox, ComboBox10) X(TLabel, Label2) X(TLabel, Label11)              \
-    X(TLabel, Label5) X(TLabel, Label12) X(TLabel, Label6) X(TLabel, Label1) X(TLabel, Label13)         \
-    X(TLabel, Label14) X(TLabel, Label7) X(TMaskEdit, MaskEdit1) X(TMaskEdit, MaskEdit2)                \
-    X(TLabel, Label8) X(TComboBox, ComboBox11) X(TCheckBox, CheckBox1) X(TLabel, Label9)                \
-    X(TComboBox, ComboBox8) X(TLabel, Label10) X(TLabel, Label15) X(TComboBox, ComboBox12)             \
-    X(TComboBox, ComboBox9) X(TLabel, Label16) X(TComboBox, ComboBox13) X(TLabel, Label17)             \
-    X(TLabel, Label18) X(TComboBox, ComboBox14) X(TComboBox, ComboBox15) X(TComboBox, ComboBox16)      \
-    X(TComboBox, ComboBox17) X(TComboBox, ComboBox18) X(TComboBox, ComboBox19) X(TLabel, Label19)      \
-    X(TLabel, Label21) X(TLabel, Label22) X(TLabel, Label23) X(TMenuItem, Spei) X(TMenuItem, Aktu)      \
-    X(TMenuItem, N1) X(TMenuItem, Been) X(TCheckBox, CheckBox2) X(TSpeedButton, SpeedButton1)           \
-    X(TLabel, Label24) X(TComboBox, ComboBox20) X(TMenuItem, Info1)
-
 class TForm1 : public vcl::TForm {
 public:
     explicit TForm1(vcl::TComponent* owner);
 
-#define TFORM1_DECLARE(Type, Name) vcl::Type* Name = nullptr;
-    TFORM1_COMPONENTS(TFORM1_DECLARE)
-#undef TFORM1_DECLARE
+    // The window's components, in declaration order; the window's description
+    // builds them and keeps each in its member.
+    vcl::TPanel* Panel1 = nullptr;
+    vcl::TLabel* Label3 = nullptr;
+    vcl::TMainMenu* MainMenu1 = nullptr;
+    vcl::TMenuItem* Edit1 = nullptr;
+    vcl::TMenuItem* Spra = nullptr;
+    vcl::TMenuItem* Deutsch1 = nullptr;
+    vcl::TMenuItem* Englisch1 = nullptr;
+    vcl::TComboBox* ComboBox1 = nullptr;
+    vcl::TComboBox* ComboBox2 = nullptr;
+    vcl::TComboBox* ComboBox3 = nullptr;
+    vcl::TComboBox* ComboBox4 = nullptr;
+    vcl::TComboBox* ComboBox5 = nullptr;
+    vcl::TComboBox* ComboBox6 = nullptr;
+    vcl::TComboBox* ComboBox7 = nullptr;
+    vcl::TComboBox* ComboBox10 = nullptr;
+    vcl::TLabel* Label2 = nullptr;
+    vcl::TLabel* Label11 = nullptr;
+    vcl::TLabel* Label5 = nullptr;
+    vcl::TLabel* Label12 = nullptr;
+    vcl::TLabel* Label6 = nullptr;
+    vcl::TLabel* Label1 = nullptr;
+    vcl::TLabel* Label13 = nullptr;
+    vcl::TLabel* Label14 = nullptr;
+    vcl::TLabel* Label7 = nullptr;
+    vcl::TMaskEdit* MaskEdit1 = nullptr;
+    vcl::TMaskEdit* MaskEdit2 = nullptr;
+    vcl::TLabel* Label8 = nullptr;
+    vcl::TComboBox* ComboBox11 = nullptr;
+    vcl::TCheckBox* CheckBox1 = nullptr;
+    vcl::TLabel* Label9 = nullptr;
+    vcl::TComboBox* ComboBox8 = nullptr;
+    vcl::TLabel* Label10 = nullptr;
+    vcl::TLabel* Label15 = nullptr;
+    vcl::TComboBox* ComboBox12 = nullptr;
+    vcl::TComboBox* ComboBox9 = nullptr;
+    vcl::TLabel* Label16 = nullptr;
+    vcl::TComboBox* ComboBox13 = nullptr;
+    vcl::TLabel* Label17 = nullptr;
+    vcl::TLabel* Label18 = nullptr;
+    vcl::TComboBox* ComboBox14 = nullptr;
+    vcl::TComboBox* ComboBox15 = nullptr;
+    vcl::TComboBox* ComboBox16 = nullptr;
+    vcl::TComboBox* ComboBox17 = nullptr;
+    vcl::TComboBox* ComboBox18 = nullptr;
+    vcl::TComboBox* ComboBox19 = nullptr;
+    vcl::TLabel* Label19 = nullptr;
+    vcl::TLabel* Label21 = nullptr;
+    vcl::TLabel* Label22 = nullptr;
+    vcl::TLabel* Label23 = nullptr;
+    vcl::TMenuItem* Spei = nullptr;
+    vcl::TMenuItem* Aktu = nullptr;
+    vcl::TMenuItem* N1 = nullptr;
+    vcl::TMenuItem* Been = nullptr;
+    vcl::TCheckBox* CheckBox2 = nullptr;
+    vcl::TSpeedButton* SpeedButton1 = nullptr;
+    vcl::TLabel* Label24 = nullptr;
+    vcl::TComboBox* ComboBox20 = nullptr;
+    vcl::TMenuItem* Info1 = nullptr;
 
-    // Event handlers, bound by name from the window's description.
+    // Event handlers, bound by member from the window's description.
     void FormCreate(vcl::TObject* Sender);
     void FormShow(vcl::TObject* Sender);
     void BeenClick(vcl::TObject* Sender);

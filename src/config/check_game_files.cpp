@@ -46,7 +46,8 @@ void TForm1::RecoverGameFiles() {
                              vcl::PathText(path) + " was interrupted; the options have been restored.");
             break;
         case vcl::fileio::RecoverResult::Failed:
-            vcl::ShowMessage(vcl::PathText(path) + " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
+            vcl::ShowMessage(vcl::PathText(path) +
+                             " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
                              vcl::PathText(vcl::fileio::RecoveryCopy(path)) + ".\n\n" + vcl::PathText(path) +
                              " cannot be restored; the previous options are in " +
                              vcl::PathText(vcl::fileio::RecoveryCopy(path)) + ".");

@@ -1,4 +1,5 @@
 // Puts the texts of the current language on the window.
+#include <variant>
 #include <vector>
 
 #include "Unit1.h"
@@ -7,64 +8,67 @@ using namespace vcl;
 
 namespace {
 
-struct Placed {
-    const char* Control;
+template <class T> struct Placed {
+    T* TForm1::*Control;
+    int Entry;
+};
+
+// A caption is a label's or a check box's.
+struct Captioned {
+    std::variant<TLabel* TForm1::*, TCheckBox* TForm1::*> Control;
     int Entry;
 };
 
 // Captions of the labels and check boxes, in the order they are set.
-const Placed Captions[] = {
-    {"Label3", 4},   {"Label2", 5},   {"Label11", 6},  {"Label5", 7},     {"Label12", 8},    {"Label6", 9},
-    {"Label1", 10},  {"Label9", 11},  {"Label10", 12}, {"Label13", 13},   {"Label14", 14},   {"Label8", 15},
-    {"Label15", 16}, {"Label16", 17}, {"Label17", 18}, {"Label19", 19},   {"Label18", 20},   {"Label21", 21},
-    {"Label22", 22}, {"Label23", 23}, {"Label24", 24}, {"CheckBox1", 25}, {"CheckBox2", 26},
+const Captioned Captions[] = {
+    {&TForm1::Label3, 4}, {&TForm1::Label2, 5}, {&TForm1::Label11, 6}, {&TForm1::Label5, 7},
+    {&TForm1::Label12, 8}, {&TForm1::Label6, 9}, {&TForm1::Label1, 10}, {&TForm1::Label9, 11},
+    {&TForm1::Label10, 12}, {&TForm1::Label13, 13}, {&TForm1::Label14, 14}, {&TForm1::Label8, 15},
+    {&TForm1::Label15, 16}, {&TForm1::Label16, 17}, {&TForm1::Label17, 18}, {&TForm1::Label19, 19},
+    {&TForm1::Label18, 20}, {&TForm1::Label21, 21}, {&TForm1::Label22, 22}, {&TForm1::Label23, 23},
+    {&TForm1::Label24, 24}, {&TForm1::CheckBox1, 25}, {&TForm1::CheckBox2, 26},
 };
 
-const Placed LabelHints[] = {{"Label16", 27}, {"Label19", 28}, {"Label18", 29}, {"Label22", 30}, {"Label24", 31}};
-const Placed MenuCaptions[] = {{"Spra", 32}, {"Aktu", 33}, {"Spei", 34}, {"Been", 35}};
-const Placed CheckHints[] = {{"CheckBox1", 51}, {"CheckBox2", 52}};
+const Placed<TLabel> LabelHints[] = {
+    {&TForm1::Label16, 27}, {&TForm1::Label19, 28}, {&TForm1::Label18, 29}, {&TForm1::Label22, 30},
+    {&TForm1::Label24, 31},
+};
+const Placed<TMenuItem> MenuCaptions[] = {
+    {&TForm1::Spra, 32}, {&TForm1::Aktu, 33}, {&TForm1::Spei, 34}, {&TForm1::Been, 35},
+};
+const Placed<TCheckBox> CheckHints[] = {{&TForm1::CheckBox1, 51}, {&TForm1::CheckBox2, 52}};
 
 struct List {
-    const char* Control;
+    TComboBox* TForm1::*Control;
     std::vector<int> Entries; // item n is entry Entries[n]
 };
 
 // ComboBox6 (brightness "1" to "5") keeps its design-time list.
 const List Lists[] = {
-    {"ComboBox1", {37, 38, 39}},         {"ComboBox2", {37, 38, 39}},         {"ComboBox3", {37, 38, 39, 42}},
-    {"ComboBox4", {41, 42}},             {"ComboBox5", {41, 42}},             {"ComboBox7", {36, 37, 38, 39}},
-    {"ComboBox8", {36, 37, 38, 39, 40}}, {"ComboBox9", {36, 37, 38, 39, 40}}, {"ComboBox10", {37, 38, 39}},
-    {"ComboBox11", {43, 44}},            {"ComboBox12", {45, 46, 42}},        {"ComboBox13", {41, 42}},
-    {"ComboBox14", {41, 42}},            {"ComboBox15", {55, 56}},            {"ComboBox16", {41, 42}},
-    {"ComboBox17", {48, 49, 50}},        {"ComboBox18", {53, 54}},            {"ComboBox19", {48, 50, 49}},
-    {"ComboBox20", {41, 42}},
+    {&TForm1::ComboBox1, {37, 38, 39}}, {&TForm1::ComboBox2, {37, 38, 39}},
+    {&TForm1::ComboBox3, {37, 38, 39, 42}}, {&TForm1::ComboBox4, {41, 42}},
+    {&TForm1::ComboBox5, {41, 42}}, {&TForm1::ComboBox7, {36, 37, 38, 39}},
+    {&TForm1::ComboBox8, {36, 37, 38, 39, 40}}, {&TForm1::ComboBox9, {36, 37, 38, 39, 40}},
+    {&TForm1::ComboBox10, {37, 38, 39}}, {&TForm1::ComboBox11, {43, 44}},
+    {&TForm1::ComboBox12, {45, 46, 42}}, {&TForm1::ComboBox13, {41, 42}},
+    {&TForm1::ComboBox14, {41, 42}}, {&TForm1::ComboBox15, {55, 56}},
+    {&TForm1::ComboBox16, {41, 42}}, {&TForm1::ComboBox17, {48, 49, 50}},
+    {&TForm1::ComboBox18, {53, 54}}, {&TForm1::ComboBox19, {48, 50, 49}},
+    {&TForm1::ComboBox20, {41, 42}},
 };
-
-template <class T> T& Get(const TForm& form, const char* name) {
-    T* c = form.Find<T>(name);
-    if (!c) throw std::logic_error(std::string("no component ") + name);
-    return *c;
-}
-
-void SetCaption(const TForm& form, const char* name, const std::string& text) {
-    if (auto* l = form.Find<TLabel>(name)) {
-        l->SetCaption(text);
-    } else {
-        Get<TCheckBox>(form, name).SetCaption(text);
-    }
-}
 
 } // namespace
 
 void TForm1::ApplyLanguage() {
-    for (const Placed& p : Captions) SetCaption(*this, p.Control, Text(p.Entry));
-    for (const Placed& p : LabelHints) Get<TLabel>(*this, p.Control).SetHint(Text(p.Entry));
-    for (const Placed& p : MenuCaptions) Get<TMenuItem>(*this, p.Control).SetCaption(Text(p.Entry));
-    for (const Placed& p : CheckHints) Get<TCheckBox>(*this, p.Control).SetHint(Text(p.Entry));
+    for (const Captioned& p : Captions)
+        std::visit([&](auto member) { (this->*member)->SetCaption(Text(p.Entry)); }, p.Control);
+    for (const auto& p : LabelHints) (this->*p.Control)->SetHint(Text(p.Entry));
+    for (const auto& p : MenuCaptions) (this->*p.Control)->SetCaption(Text(p.Entry));
+    for (const auto& p : CheckHints) (this->*p.Control)->SetHint(Text(p.Entry));
     for (const List& l : Lists) {
         std::vector<std::string> items;
         for (int e : l.Entries) items.push_back(Text(e));
         // One replacement: the list, no item selected, an empty field.
-        Get<TComboBox>(*this, l.Control).SetItems(items);
+        (this->*l.Control)->SetItems(items);
     }
 }

@@ -1,6 +1,4 @@
 // The main window: creation, showing, the menu commands and the client launch.
-#include <map>
-
 #include "Unit1.h"
 #include "vcl/fileio.h"
 #include "version.h"
@@ -14,29 +12,7 @@ std::array<TTextRow, 2> Texts;
 bool CloseOnShow = false;
 std::string IniValue;
 
-TForm1::TForm1(TComponent* owner) : TForm(owner, "Form1") {
-    using Handler = void (TForm1::*)(TObject*);
-    static const std::map<std::string, Handler> handlers{
-        {"FormCreate", &TForm1::FormCreate},
-        {"FormShow", &TForm1::FormShow},
-        {"BeenClick", &TForm1::BeenClick},
-        {"AktuClick", &TForm1::AktuClick},
-        {"SpeiClick", &TForm1::SpeiClick},
-        {"SpeedButton1Click", &TForm1::SpeedButton1Click},
-        {"Info1Click", &TForm1::Info1Click},
-        {"Deutsch1Click", &TForm1::Deutsch1Click},
-        {"Englisch1Click", &TForm1::Englisch1Click},
-    };
-    Load(Form1Description(), [this](const std::string& name) -> TNotifyEvent {
-        Handler h = handlers.at(name);
-        return [this, h](TObject* sender) { (this->*h)(sender); };
-    });
-#define TFORM1_BIND(Type, Name)                                                                 \
-    Name = Find<Type>(#Name);                                                                   \
-    if (!Name) throw std::logic_error("component missing from the description: " #Name);
-    TFORM1_COMPONENTS(TFORM1_BIND)
-#undef TFORM1_BIND
-}
+TForm1::TForm1(TComponent* owner) : TForm(owner, "Form1") { Load(Form1Description()); }
 
 void TForm1::FormCreate(TObject*) {
     std::filesystem::path exe = GetPlatform().ExePath();

@@ -11,19 +11,33 @@ const TFont LabelFont{"MS Sans Serif", 13, true, clWindowText, false};
 const TFont ComboFont{"MS Sans Serif", 11, false, clBlack, false};
 const TFont ButtonFont{"Angel", 21, true, clWindowText, true};
 
-using K = TComponentKind;
+// A member of TForm1 and its name, which is the same.
+#define M(name) &TForm1::name, #name
 
-ComponentDesc Label(const char* name, int x, int y, int w, const char* caption, const char* hint = "",
-                    bool enabled = true) {
-    ComponentDesc d{K::Label, name, "Panel1", x, y, w, 16, caption};
+const TGetter InPanel = GetFrom(&TForm1::Panel1);
+
+ComponentDesc Control(ComponentDesc d, int x, int y, int w, int h, const char* caption = "") {
+    d.Parent = InPanel;
+    d.Left = x;
+    d.Top = y;
+    d.Width = w;
+    d.Height = h;
+    d.Caption = caption;
+    return d;
+}
+
+ComponentDesc Label(TLabel* TForm1::*member, const char* name, int x, int y, int w, const char* caption,
+                    const char* hint = "", bool enabled = true) {
+    ComponentDesc d = Control(Describe(member, name), x, y, w, 16, caption);
     d.Hint = hint;
     d.Enabled = enabled;
     d.Font = &LabelFont;
     return d;
 }
 
-ComponentDesc Combo(const char* name, int x, int y, int tab, std::vector<std::string> items, bool enabled = true) {
-    ComponentDesc d{K::ComboBox, name, "Panel1", x, y, 90, 21};
+ComponentDesc Combo(TComboBox* TForm1::*member, const char* name, int x, int y, int tab,
+                    std::vector<std::string> items, bool enabled = true) {
+    ComponentDesc d = Control(Describe(member, name), x, y, 90, 21);
     d.Items = std::move(items);
     d.TabOrder = tab;
     d.Enabled = enabled;
@@ -32,26 +46,29 @@ ComponentDesc Combo(const char* name, int x, int y, int tab, std::vector<std::st
     return d;
 }
 
-ComponentDesc Mask(const char* name, int x, int tab) {
-    ComponentDesc d{K::MaskEdit, name, "Panel1", x, 248, 34, 19, "0000"};
+ComponentDesc Mask(TMaskEdit* TForm1::*member, const char* name, int x, int tab) {
+    ComponentDesc d = Control(Describe(member, name), x, 248, 34, 19, "0000");
     d.TabOrder = tab;
     d.Cursor = TCursor::crIBeam;
     return d;
 }
 
-ComponentDesc Check(const char* name, int y, int tab, const char* caption, const char* hint) {
-    ComponentDesc d{K::CheckBox, name, "Panel1", 272, y, 89, 17, caption};
+ComponentDesc Check(TCheckBox* TForm1::*member, const char* name, int y, int tab, const char* caption,
+                    const char* hint) {
+    ComponentDesc d = Control(Describe(member, name), 272, y, 89, 17, caption);
     d.TabOrder = tab;
     d.Hint = hint;
     d.Cursor = TCursor::crHandPoint;
     return d;
 }
 
-ComponentDesc Item(const char* name, const char* parent, const char* caption, const char* onClick = "",
-                   TShortCut shortCut = 0, bool autoCheck = false) {
-    ComponentDesc d{K::MenuItem, name, parent};
+template <class Parent>
+ComponentDesc Item(TMenuItem* TForm1::*member, const char* name, Parent* TForm1::*parent, const char* caption,
+                   void (TForm1::*onClick)(TObject*) = nullptr, TShortCut shortCut = 0, bool autoCheck = false) {
+    ComponentDesc d = Describe(member, name);
+    d.Parent = GetFrom(parent);
     d.Caption = caption;
-    d.OnClick = onClick;
+    if (onClick) d.OnClick = Handler(onClick);
     d.ShortCut = shortCut;
     d.AutoCheck = autoCheck;
     return d;
@@ -62,12 +79,14 @@ const std::vector<std::string> OnOff{"An", "Aus"};
 const std::vector<std::string> Sight{"Maximal", "Hoch", "Mittel", "Niedrig", "Minimal"};
 
 FormDesc Build() {
-    ComponentDesc panel{K::Panel, "Panel1", "", 0, 0, 505, 353};
+    ComponentDesc panel = Describe(M(Panel1));
+    panel.Width = 505;
+    panel.Height = 353;
     panel.TabOrder = 0;
-    ComponentDesc button{K::SpeedButton, "SpeedButton1", "Panel1", 296, 312, 193, 33, "start Client"};
+    ComponentDesc button = Control(Describe(M(SpeedButton1)), 296, 312, 193, 33, "start Client");
     button.Font = &ButtonFont;
     button.Cursor = TCursor::crHandPoint;
-    button.OnClick = "SpeedButton1Click";
+    button.OnClick = Handler(&TForm1::SpeedButton1Click);
 
     return FormDesc{
         "Form1",
@@ -75,81 +94,84 @@ FormDesc Build() {
         505,
         353,
         TFont{"MS Sans Serif", 11, false, clWindowText, false},
-        "FormCreate",
-        "FormShow",
+        Handler(&TForm1::FormCreate),
+        Handler(&TForm1::FormShow),
         {
             panel,
             // Left column.
-            Label("Label3", 13, 10, 61, "Texturen"),
-            Combo("ComboBox1", 172, 8, 0, HighMediumLow),
-            Label("Label2", 13, 34, 76, "Landschaft"),
-            Combo("ComboBox2", 172, 32, 1, HighMediumLow),
-            Label("Label11", 13, 58, 61, "Schatten"),
-            Combo("ComboBox3", 172, 56, 2, {"Hoch", "Mittel", "Niedrig", "Aus"}),
-            Label("Label5", 13, 82, 60, "Pflanzen"),
-            Combo("ComboBox4", 172, 80, 3, OnOff),
-            Label("Label12", 13, 106, 101, "Wassereffekte"),
-            Combo("ComboBox5", 172, 104, 4, OnOff),
-            Label("Label6", 13, 130, 67, "Helligkeit"),
-            Combo("ComboBox6", 172, 128, 5, {"1", "2", "3", "4", "5"}),
-            Label("Label1", 13, 154, 142, "Charakter Sichtweite"),
-            Combo("ComboBox7", 172, 152, 6, {"Maximal", "Hoch", "Mittel", "Niedrig"}),
-            Label("Label9", 13, 178, 137, "Dungeon Sichtweite"),
-            Combo("ComboBox8", 172, 176, 12, Sight),
-            Label("Label10", 13, 202, 150, "Landschaft Sichtweite"),
-            Combo("ComboBox9", 172, 200, 14, Sight),
-            Label("Label13", 13, 226, 49, "Effekte"),
-            Combo("ComboBox10", 172, 224, 7, HighMediumLow),
-            Label("Label14", 13, 250, 69, "Auflösung"),
-            Mask("MaskEdit1", 172, 8),
-            Label("Label7", 212, 250, 10, "X"),
-            Mask("MaskEdit2", 228, 9),
-            Label("Label8", 13, 274, 126, "Benutzer-Interface", "", false),
-            Combo("ComboBox11", 172, 272, 10, {"Neues", "Altes"}, false),
-            Label("Label15", 13, 298, 88, "Bloom Effekt", "real-world cameras"),
-            Combo("ComboBox12", 172, 296, 13, {"Shader", "kein Shader", "Aus"}),
-            Label("Label16", 13, 322, 93, "Asynchonous",
+            Label(M(Label3), 13, 10, 61, "Texturen"),
+            Combo(M(ComboBox1), 172, 8, 0, HighMediumLow),
+            Label(M(Label2), 13, 34, 76, "Landschaft"),
+            Combo(M(ComboBox2), 172, 32, 1, HighMediumLow),
+            Label(M(Label11), 13, 58, 61, "Schatten"),
+            Combo(M(ComboBox3), 172, 56, 2, {"Hoch", "Mittel", "Niedrig", "Aus"}),
+            Label(M(Label5), 13, 82, 60, "Pflanzen"),
+            Combo(M(ComboBox4), 172, 80, 3, OnOff),
+            Label(M(Label12), 13, 106, 101, "Wassereffekte"),
+            Combo(M(ComboBox5), 172, 104, 4, OnOff),
+            Label(M(Label6), 13, 130, 67, "Helligkeit"),
+            Combo(M(ComboBox6), 172, 128, 5, {"1", "2", "3", "4", "5"}),
+            Label(M(Label1), 13, 154, 142, "Charakter Sichtweite"),
+            Combo(M(ComboBox7), 172, 152, 6, {"Maximal", "Hoch", "Mittel", "Niedrig"}),
+            Label(M(Label9), 13, 178, 137, "Dungeon Sichtweite"),
+            Combo(M(ComboBox8), 172, 176, 12, Sight),
+            Label(M(Label10), 13, 202, 150, "Landschaft Sichtweite"),
+            Combo(M(ComboBox9), 172, 200, 14, Sight),
+            Label(M(Label13), 13, 226, 49, "Effekte"),
+            Combo(M(ComboBox10), 172, 224, 7, HighMediumLow),
+            Label(M(Label14), 13, 250, 69, "Auflösung"),
+            Mask(M(MaskEdit1), 172, 8),
+            Label(M(Label7), 212, 250, 10, "X"),
+            Mask(M(MaskEdit2), 228, 9),
+            Label(M(Label8), 13, 274, 126, "Benutzer-Interface", "", false),
+            Combo(M(ComboBox11), 172, 272, 10, {"Neues", "Altes"}, false),
+            Label(M(Label15), 13, 298, 88, "Bloom Effekt", "real-world cameras"),
+            Combo(M(ComboBox12), 172, 296, 13, {"Shader", "kein Shader", "Aus"}),
+            Label(M(Label16), 13, 322, 93, "Asynchonous",
                   "Hochgeschwindigkeitstechnologie (Verarbeitung der Informationen in Blöcken)"),
-            Combo("ComboBox13", 172, 320, 15, OnOff),
+            Combo(M(ComboBox13), 172, 320, 15, OnOff),
             // Right column.
-            Label("Label17", 277, 10, 33, "Hilfe"),
-            Combo("ComboBox14", 401, 8, 16, OnOff),
-            Label("Label19", 277, 34, 55, "Chat Art",
+            Label(M(Label17), 277, 10, 33, "Hilfe"),
+            Combo(M(ComboBox14), 401, 8, 16, OnOff),
+            Label(M(Label19), 277, 34, 55, "Chat Art",
                   "Verändert die Eingabe. Methode 1: Enter Text Enter Text Enter Text - Methode 2: Enter + "
                   "Eingabe + Enter und erneut Enter"),
-            Combo("ComboBox15", 401, 32, 17, {"Methode 1", "Methode 2"}),
-            Label("Label18", 277, 58, 80, "Sprachfilter",
+            Combo(M(ComboBox15), 401, 32, 17, {"Methode 1", "Methode 2"}),
+            Label(M(Label18), 277, 58, 80, "Sprachfilter",
                   "Filtert böse Wörter und ersetzt sie durch Fragezeichen \"?\". "),
-            Combo("ComboBox16", 401, 56, 18, OnOff),
-            Label("Label21", 277, 82, 109, "Kopfbedeckung"),
-            Combo("ComboBox17", 401, 80, 19, {"Alle an", "Meine aus", "Alle aus"}),
-            Label("Label22", 277, 106, 109, "Anzeige HP/MP",
+            Combo(M(ComboBox16), 401, 56, 18, OnOff),
+            Label(M(Label21), 277, 82, 109, "Kopfbedeckung"),
+            Combo(M(ComboBox17), 401, 80, 19, {"Alle an", "Meine aus", "Alle aus"}),
+            Label(M(Label22), 277, 106, 109, "Anzeige HP/MP",
                   "Lebenspunkte und Mana als Zahl oben links im Fenster intigrieren."),
-            Combo("ComboBox18", 401, 104, 20, {"Anzeigen", "Ausblenden"}),
-            Label("Label23", 277, 130, 120, "Honorrangnamen"),
-            Combo("ComboBox19", 401, 128, 21, {"Alle an", "Alle aus", "Mein aus"}),
-            Label("Label24", 277, 154, 109, "Kampf-Interface",
+            Combo(M(ComboBox18), 401, 104, 20, {"Anzeigen", "Ausblenden"}),
+            Label(M(Label23), 277, 130, 120, "Honorrangnamen"),
+            Combo(M(ComboBox19), 401, 128, 21, {"Alle an", "Alle aus", "Mein aus"}),
+            Label(M(Label24), 277, 154, 109, "Kampf-Interface",
                   "Der Schaden wird im Spiel über der jeweiligen Person eingeblendet."),
-            Combo("ComboBox20", 401, 152, 23, OnOff),
-            Check("CheckBox1", 225, 11, "Spezialeffekte", "Blut und Köpfe der geköpften Monster fallen auf den Boden."),
-            Check("CheckBox2", 249, 22, "Fenstermodus",
+            Combo(M(ComboBox20), 401, 152, 23, OnOff),
+            Check(M(CheckBox1), 225, 11, "Spezialeffekte",
+                  "Blut und Köpfe der geköpften Monster fallen auf den Boden."),
+            Check(M(CheckBox2), 249, 22, "Fenstermodus",
                   "VYR-Online kann im Windows-Fenstermodus gestartet werden.Stellt die Auflösung dazu ein. ( "
                   "DIESE FUNKTION IST SEID 2010 NUR NOCH VOM CLIEANTEN STEUERBAR)"),
             button,
             // Menu.
-            ComponentDesc{K::MainMenu, "MainMenu1", ""},
-            Item("Edit1", "MainMenu1", "Data"),
-            Item("Spra", "Edit1", "Sprache"),
-            Item("Deutsch1", "Spra", "Deutsch", "Deutsch1Click", 0, true),
-            Item("Englisch1", "Spra", "English", "Englisch1Click", 0, true),
-            Item("Aktu", "Edit1", "Aktuallisieren", "AktuClick", 116),
-            Item("Spei", "Edit1", "Speichern", "SpeiClick", scCtrl + 'S'),
-            Item("N1", "Edit1", "-"),
-            Item("Been", "Edit1", "Beenden", "BeenClick"),
-            Item("Info1", "MainMenu1", "Info", "Info1Click"),
+            Describe(M(MainMenu1)),
+            Item(M(Edit1), &TForm1::MainMenu1, "Data"),
+            Item(M(Spra), &TForm1::Edit1, "Sprache"),
+            Item(M(Deutsch1), &TForm1::Spra, "Deutsch", &TForm1::Deutsch1Click, 0, true),
+            Item(M(Englisch1), &TForm1::Spra, "English", &TForm1::Englisch1Click, 0, true),
+            Item(M(Aktu), &TForm1::Edit1, "Aktuallisieren", &TForm1::AktuClick, 116),
+            Item(M(Spei), &TForm1::Edit1, "Speichern", &TForm1::SpeiClick, scCtrl + 'S'),
+            Item(M(N1), &TForm1::Edit1, "-"),
+            Item(M(Been), &TForm1::Edit1, "Beenden", &TForm1::BeenClick),
+            Item(M(Info1), &TForm1::MainMenu1, "Info", &TForm1::Info1Click),
         },
     };
 }
+
+#undef M
 
 } // namespace
 

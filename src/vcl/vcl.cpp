@@ -120,21 +120,6 @@ void TLabel::SetCaption(const std::string& value) {
     if (peer_) peer_->SetCaption(value);
 }
 
-void TComboBox::Clear() {
-    items_.clear();
-    itemIndex_ = -1;
-    if (peer_) peer_->SetItems(items_);
-}
-
-void TComboBox::Add(const std::string& item) {
-    int index = ItemIndex();
-    items_.push_back(item);
-    if (peer_) {
-        peer_->SetItems(items_);
-        if (index >= 0) peer_->SetItemIndex(index);
-    }
-}
-
 void TComboBox::SetItems(const std::vector<std::string>& items) {
     items_ = items;
     itemIndex_ = -1;
@@ -253,20 +238,20 @@ std::unique_ptr<TComponent> Make(TForm* form, const ComponentDesc& d) {
 
 } // namespace
 
-void TForm::Load(const FormDesc& desc, const std::function<TNotifyEvent(const std::string&)>& resolve) {
+void TForm::Load(const FormDesc& desc) {
     Caption = desc.Caption;
     ClientWidth = desc.ClientWidth;
     ClientHeight = desc.ClientHeight;
     Font = desc.Font;
-    auto bind = [&](const char* name) { return *name ? resolve(name) : TNotifyEvent(); };
+    auto bind = [&](const THandler& handler) { return handler ? handler(*this) : TNotifyEvent(); };
     OnCreate = bind(desc.OnCreate);
     OnShow = bind(desc.OnShow);
 
     for (const ComponentDesc& d : desc.Components) {
-        if (FindComponent(d.Name)) throw std::logic_error(std::string("duplicate component ") + d.Name);
         auto component = Make(this, d);
-        TComponent* parent = *d.Parent ? FindComponent(d.Parent) : nullptr;
-        if (*d.Parent && !parent) throw std::logic_error(std::string("unknown parent of ") + d.Name);
+        TComponent* parent = d.Parent ? d.Parent(*this) : nullptr;
+        if (d.Parent && !parent) throw std::logic_error(std::string("parent not yet built for ") + d.Name);
+        d.Bind(*this, *component);
 
         if (auto* item = dynamic_cast<TMenuItem*>(component.get())) {
             item->SetCaption(d.Caption);

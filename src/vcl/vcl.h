@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "vcl/fileio.h"
@@ -131,9 +132,6 @@ public:
     TComponentKind Kind() const override { return TComponentKind::ComboBox; }
 
     const std::vector<std::string>& Items() const { return items_; }
-    // Empties the field, removes every item, leaves no item selected.
-    void Clear();
-    void Add(const std::string& item);
     void SetItems(const std::vector<std::string>& items);
 
     // -1 when no item is selected.
@@ -155,7 +153,6 @@ public:
     TComponentKind Kind() const override { return TComponentKind::MaskEdit; }
     static constexpr int Positions = 4;
 
-    std::string EditMask = "9999;1;_";
     // What the field shows: always four characters, "_" for an empty position.
     std::string DisplayText() const;
     // What the field reads: always four characters, a blank for an empty position.
@@ -256,10 +253,49 @@ std::vector<std::string> AutoHotkeys(const std::vector<std::string>& captions);
 
 // ---- The window's description: data from which a form builds its components.
 
+class TForm;
+
+// Where a built component is kept (the form's member for it), the parent a
+// component is placed in, and an event's handler: all bound by member, so
+// that a wrong name or kind does not compile.
+using TBinder = std::function<void(TForm& form, TComponent& component)>;
+using TGetter = std::function<TComponent*(const TForm& form)>;
+using THandler = std::function<TNotifyEvent(TForm& form)>;
+
+template <class T> constexpr TComponentKind KindOf() {
+    if constexpr (std::is_same_v<T, TPanel>) return TComponentKind::Panel;
+    else if constexpr (std::is_same_v<T, TLabel>) return TComponentKind::Label;
+    else if constexpr (std::is_same_v<T, TComboBox>) return TComponentKind::ComboBox;
+    else if constexpr (std::is_same_v<T, TMaskEdit>) return TComponentKind::MaskEdit;
+    else if constexpr (std::is_same_v<T, TCheckBox>) return TComponentKind::CheckBox;
+    else if constexpr (std::is_same_v<T, TSpeedButton>) return TComponentKind::SpeedButton;
+    else if constexpr (std::is_same_v<T, TMainMenu>) return TComponentKind::MainMenu;
+    else {
+        static_assert(std::is_same_v<T, TMenuItem>, "not a component kind of the description");
+        return TComponentKind::MenuItem;
+    }
+}
+
+template <class F, class T> TBinder BindTo(T* F::*member) {
+    return [member](TForm& form, TComponent& c) { static_cast<F&>(form).*member = &static_cast<T&>(c); };
+}
+
+template <class F, class T> TGetter GetFrom(T* F::*member) {
+    return [member](const TForm& form) -> TComponent* { return static_cast<const F&>(form).*member; };
+}
+
+template <class F> THandler Handler(void (F::*handler)(TObject*)) {
+    return [handler](TForm& form) -> TNotifyEvent {
+        F* f = &static_cast<F&>(form);
+        return [f, handler](TObject* sender) { (f->*handler)(sender); };
+    };
+}
+
 struct ComponentDesc {
     TComponentKind Kind;
-    const char* Name;
-    const char* Parent; // a control's parent control or a menu item's parent item; "" for top level
+    const char* Name; // as a person or a test knows the component
+    TBinder Bind;
+    TGetter Parent = {}; // a control's parent control or a menu item's parent item; empty for top level
     int Left = 0, Top = 0, Width = 0, Height = 0;
     const char* Caption = "";
     std::vector<std::string> Items = {};
@@ -270,17 +306,23 @@ struct ComponentDesc {
     TCursor Cursor = TCursor::crDefault;
     TShortCut ShortCut = 0;
     bool AutoCheck = false;
-    const char* OnClick = ""; // handler name, resolved by the form
+    THandler OnClick = {};
 };
+
+// A component of kind T kept in member, named name.
+template <class F, class T> ComponentDesc Describe(T* F::*member, const char* name) {
+    ComponentDesc d{KindOf<T>(), name, BindTo(member)};
+    return d;
+}
 
 struct FormDesc {
     const char* Name;
     const char* Caption;
     int ClientWidth, ClientHeight;
     TFont Font;
-    const char* OnCreate;
-    const char* OnShow;
-    std::vector<ComponentDesc> Components; // in creation order
+    THandler OnCreate;
+    THandler OnShow;
+    std::vector<ComponentDesc> Components; // in creation order, parents first
 };
 
 class TForm : public TComponent {
@@ -301,9 +343,10 @@ public:
     TComponent* FindComponent(const std::string& name) const;
     template <class T> T* Find(const std::string& name) const { return dynamic_cast<T*>(FindComponent(name)); }
 
-    // Builds the components from a description, binding each event name
-    // through resolve; an unknown name is a programming error (std::logic_error).
-    void Load(const FormDesc& desc, const std::function<TNotifyEvent(const std::string&)>& resolve);
+    // Builds the components from a description, keeps each in its member and
+    // binds its events; a parent described after its child is a programming
+    // error (std::logic_error).
+    void Load(const FormDesc& desc);
 
     // Closing the main form ends the application.
     void Close();

@@ -8,6 +8,7 @@
 #include "vcl/fileio.h"
 #include "vcl/win32/fileio_seam.h"
 #include "vcl/win32/handles.h"
+#include "vcl/win32/text_win.h"
 
 namespace vcl::fileio {
 namespace {
@@ -352,24 +353,8 @@ void SetHook(Hook hook) { g_hook = hook; }
 
 } // namespace seam
 
-std::filesystem::path PathFromUtf8(const std::string& utf8) {
-    if (utf8.empty())
-        return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-    return std::filesystem::path(std::move(wide));
-}
+std::filesystem::path PathFromUtf8(const std::string& utf8) { return std::filesystem::path(win32::Widen(utf8)); }
 
-std::string PathToUtf8(const std::filesystem::path& path) {
-    const std::wstring& wide = path.native();
-    if (wide.empty())
-        return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string utf8(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
-    return utf8;
-}
+std::string PathToUtf8(const std::filesystem::path& path) { return win32::Narrow(path.native()); }
 
 } // namespace vcl::fileio

@@ -15,7 +15,6 @@ namespace {
 // still gets a taskbar button, being the application's only window.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
-constexpr int kFirstId = 100;
 constexpr int kHintWidth = 400; // at 96 dpi
 
 HICON LoadFormIcon(int metricX, int metricY) {

@@ -10,7 +10,6 @@ namespace {
 
 constexpr TShortCut scShift = 0x2000;
 constexpr TShortCut scAlt = 0x8000;
-constexpr int kFirstId = 100;
 
 // The keyboard's own name of a key ("Strg" on a German keyboard), or fallback.
 std::wstring KeyName(UINT vk, const wchar_t* fallback) {

@@ -12,6 +12,10 @@
 
 namespace vcl::win32 {
 
+// Each control and menu item gets id kFirstId + its index in the window's
+// description, so that assistive tools can tell them apart.
+constexpr int kFirstId = 100;
+
 // The text of a shortcut as a menu shows it after the caption: "F5", "Strg+S".
 std::wstring ShortCutText(TShortCut shortCut);
 
