@@ -40,6 +40,14 @@ const List Lists[] = {
     {"ComboBox20", {41, 42}},
 };
 
+// What the two resolution fields add to the caption of their label in the
+// name a screen reader announces: German, English.
+struct NamePart {
+    const char* Control;
+    const char* Part[2];
+};
+const NamePart NameParts[] = {{"MaskEdit1", {"Breite", "width"}}, {"MaskEdit2", {"Höhe", "height"}}};
+
 template <class T> T& Get(const TForm& form, const char* name) {
     T* c = form.Find<T>(name);
     if (!c) throw std::logic_error(std::string("no component ") + name);
@@ -61,6 +69,7 @@ void TForm1::ApplyLanguage() {
     for (const Placed& p : LabelHints) Get<TLabel>(*this, p.Control).SetHint(Text(p.Entry));
     for (const Placed& p : MenuCaptions) Get<TMenuItem>(*this, p.Control).SetCaption(Text(p.Entry));
     for (const Placed& p : CheckHints) Get<TCheckBox>(*this, p.Control).SetHint(Text(p.Entry));
+    for (const NamePart& n : NameParts) Get<TMaskEdit>(*this, n.Control).NamePart = n.Part[Lang == 1 ? 1 : 0];
     for (const List& l : Lists) {
         std::vector<std::string> items;
         for (int e : l.Entries) items.push_back(Text(e));

@@ -22,8 +22,10 @@ ComponentDesc Label(const char* name, int x, int y, int w, const char* caption, 
     return d;
 }
 
-ComponentDesc Combo(const char* name, int x, int y, int tab, std::vector<std::string> items, bool enabled = true) {
+ComponentDesc Combo(const char* name, const char* label, int x, int y, int tab, std::vector<std::string> items,
+                    bool enabled = true) {
     ComponentDesc d{K::ComboBox, name, "Panel1", x, y, 90, 21};
+    d.LabeledBy = label;
     d.Items = std::move(items);
     d.TabOrder = tab;
     d.Enabled = enabled;
@@ -32,8 +34,10 @@ ComponentDesc Combo(const char* name, int x, int y, int tab, std::vector<std::st
     return d;
 }
 
-ComponentDesc Mask(const char* name, int x, int tab) {
+ComponentDesc Mask(const char* name, int x, int tab, const char* namePart) {
     ComponentDesc d{K::MaskEdit, name, "Panel1", x, 248, 34, 19, "0000"};
+    d.LabeledBy = "Label14";
+    d.NamePart = namePart;
     d.TabOrder = tab;
     d.Cursor = TCursor::crIBeam;
     return d;
@@ -81,56 +85,56 @@ FormDesc Build() {
             panel,
             // Left column.
             Label("Label3", 13, 10, 61, "Texturen"),
-            Combo("ComboBox1", 172, 8, 0, HighMediumLow),
+            Combo("ComboBox1", "Label3", 172, 8, 0, HighMediumLow),
             Label("Label2", 13, 34, 76, "Landschaft"),
-            Combo("ComboBox2", 172, 32, 1, HighMediumLow),
+            Combo("ComboBox2", "Label2", 172, 32, 1, HighMediumLow),
             Label("Label11", 13, 58, 61, "Schatten"),
-            Combo("ComboBox3", 172, 56, 2, {"Hoch", "Mittel", "Niedrig", "Aus"}),
+            Combo("ComboBox3", "Label11", 172, 56, 2, {"Hoch", "Mittel", "Niedrig", "Aus"}),
             Label("Label5", 13, 82, 60, "Pflanzen"),
-            Combo("ComboBox4", 172, 80, 3, OnOff),
+            Combo("ComboBox4", "Label5", 172, 80, 3, OnOff),
             Label("Label12", 13, 106, 101, "Wassereffekte"),
-            Combo("ComboBox5", 172, 104, 4, OnOff),
+            Combo("ComboBox5", "Label12", 172, 104, 4, OnOff),
             Label("Label6", 13, 130, 67, "Helligkeit"),
-            Combo("ComboBox6", 172, 128, 5, {"1", "2", "3", "4", "5"}),
+            Combo("ComboBox6", "Label6", 172, 128, 5, {"1", "2", "3", "4", "5"}),
             Label("Label1", 13, 154, 142, "Charakter Sichtweite"),
-            Combo("ComboBox7", 172, 152, 6, {"Maximal", "Hoch", "Mittel", "Niedrig"}),
+            Combo("ComboBox7", "Label1", 172, 152, 6, {"Maximal", "Hoch", "Mittel", "Niedrig"}),
             Label("Label9", 13, 178, 137, "Dungeon Sichtweite"),
-            Combo("ComboBox8", 172, 176, 12, Sight),
+            Combo("ComboBox8", "Label9", 172, 176, 12, Sight),
             Label("Label10", 13, 202, 150, "Landschaft Sichtweite"),
-            Combo("ComboBox9", 172, 200, 14, Sight),
+            Combo("ComboBox9", "Label10", 172, 200, 14, Sight),
             Label("Label13", 13, 226, 49, "Effekte"),
-            Combo("ComboBox10", 172, 224, 7, HighMediumLow),
+            Combo("ComboBox10", "Label13", 172, 224, 7, HighMediumLow),
             Label("Label14", 13, 250, 69, "Auflösung"),
-            Mask("MaskEdit1", 172, 8),
+            Mask("MaskEdit1", 172, 8, "Breite"),
             Label("Label7", 212, 250, 10, "X"),
-            Mask("MaskEdit2", 228, 9),
+            Mask("MaskEdit2", 228, 9, "Höhe"),
             Label("Label8", 13, 274, 126, "Benutzer-Interface", "", false),
-            Combo("ComboBox11", 172, 272, 10, {"Neues", "Altes"}, false),
+            Combo("ComboBox11", "Label8", 172, 272, 10, {"Neues", "Altes"}, false),
             Label("Label15", 13, 298, 88, "Bloom Effekt", "real-world cameras"),
-            Combo("ComboBox12", 172, 296, 13, {"Shader", "kein Shader", "Aus"}),
+            Combo("ComboBox12", "Label15", 172, 296, 13, {"Shader", "kein Shader", "Aus"}),
             Label("Label16", 13, 322, 93, "Asynchonous",
                   "Hochgeschwindigkeitstechnologie (Verarbeitung der Informationen in Blöcken)"),
-            Combo("ComboBox13", 172, 320, 15, OnOff),
+            Combo("ComboBox13", "Label16", 172, 320, 15, OnOff),
             // Right column.
             Label("Label17", 277, 10, 33, "Hilfe"),
-            Combo("ComboBox14", 401, 8, 16, OnOff),
+            Combo("ComboBox14", "Label17", 401, 8, 16, OnOff),
             Label("Label19", 277, 34, 55, "Chat Art",
                   "Verändert die Eingabe. Methode 1: Enter Text Enter Text Enter Text - Methode 2: Enter + "
                   "Eingabe + Enter und erneut Enter"),
-            Combo("ComboBox15", 401, 32, 17, {"Methode 1", "Methode 2"}),
+            Combo("ComboBox15", "Label19", 401, 32, 17, {"Methode 1", "Methode 2"}),
             Label("Label18", 277, 58, 80, "Sprachfilter",
                   "Filtert böse Wörter und ersetzt sie durch Fragezeichen \"?\". "),
-            Combo("ComboBox16", 401, 56, 18, OnOff),
+            Combo("ComboBox16", "Label18", 401, 56, 18, OnOff),
             Label("Label21", 277, 82, 109, "Kopfbedeckung"),
-            Combo("ComboBox17", 401, 80, 19, {"Alle an", "Meine aus", "Alle aus"}),
+            Combo("ComboBox17", "Label21", 401, 80, 19, {"Alle an", "Meine aus", "Alle aus"}),
             Label("Label22", 277, 106, 109, "Anzeige HP/MP",
                   "Lebenspunkte und Mana als Zahl oben links im Fenster intigrieren."),
-            Combo("ComboBox18", 401, 104, 20, {"Anzeigen", "Ausblenden"}),
+            Combo("ComboBox18", "Label22", 401, 104, 20, {"Anzeigen", "Ausblenden"}),
             Label("Label23", 277, 130, 120, "Honorrangnamen"),
-            Combo("ComboBox19", 401, 128, 21, {"Alle an", "Alle aus", "Mein aus"}),
+            Combo("ComboBox19", "Label23", 401, 128, 21, {"Alle an", "Alle aus", "Mein aus"}),
             Label("Label24", 277, 154, 109, "Kampf-Interface",
                   "Der Schaden wird im Spiel über der jeweiligen Person eingeblendet."),
-            Combo("ComboBox20", 401, 152, 23, OnOff),
+            Combo("ComboBox20", "Label24", 401, 152, 23, OnOff),
             Check("CheckBox1", 225, 11, "Spezialeffekte", "Blut und Köpfe der geköpften Monster fallen auf den Boden."),
             Check("CheckBox2", 249, 22, "Fenstermodus",
                   "VYR-Online kann im Windows-Fenstermodus gestartet werden.Stellt die Auflösung dazu ein. ( "

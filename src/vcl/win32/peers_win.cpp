@@ -5,8 +5,10 @@
 #include <vssym32.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
+#include "vcl/win32/accessible_win.h"
 #include "vcl/win32/form_win.h"
 #include "vcl/win32/handles.h"
 #include "vcl/win32/text_win.h"
@@ -58,9 +60,13 @@ void ControlPeer::SetHint(const std::string& text) {
     tips->Set(Hwnd(), control_.ShowHint ? Widen(text) : std::wstring());
 }
 
+std::wstring ControlPeer::AccessibleName() const { return Widen(control_.AccessibleName()); }
+
 void ControlPeer::SetEnabled(bool enabled) { EnableWindow(Hwnd(), enabled); }
 
 LRESULT ControlPeer::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (msg == WM_GETOBJECT && AnswerGetObject(Hwnd(), wParam, lParam, AccessibleName(), result)) return result;
     if (msg == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT && control_.Cursor != TCursor::crDefault) {
         SetCursor(LoadCursorW(nullptr, control_.Cursor == TCursor::crHandPoint ? IDC_HAND : IDC_IBEAM));
         return TRUE;
@@ -81,32 +87,56 @@ bool ControlPeer::OnParentNotify(UINT msg, WPARAM wParam, LPARAM, LRESULT& resul
     return true;
 }
 
-namespace {
+PaintHook& PaintHookForTests() {
+    static PaintHook hook = nullptr;
+    return hook;
+}
 
-// Windows that paint themselves whole: no background erase, and WM_PAINT and
-// WM_PRINTCLIENT (through which themed children draw their parent) both draw.
-template <class PaintFn>
-bool SelfPainted(HWND hwnd, UINT msg, WPARAM wParam, PaintFn&& paint, LRESULT& result) {
+bool ControlPeer::SelfPainted(UINT msg, WPARAM wParam, const std::function<void(HDC)>& paint, LRESULT& result) {
     switch (msg) {
     case WM_ERASEBKGND:
         result = TRUE;
         return true;
     case WM_PAINT: {
+        // EndPaint runs however the painting ends, so that a failure validates
+        // the window and the system does not ask for the same paint again.
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        paint(dc);
-        EndPaint(hwnd, &ps);
+        HDC dc = BeginPaint(Hwnd(), &ps);
+        struct End {
+            HWND hwnd;
+            PAINTSTRUCT& ps;
+            ~End() { EndPaint(hwnd, &ps); }
+        } end{Hwnd(), ps};
         result = 0;
-        return true;
+        return Guard([&] { paint(dc); }, dc);
     }
     case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(wParam));
         result = 0;
-        return true;
+        return Guard([&] { paint(reinterpret_cast<HDC>(wParam)); }, reinterpret_cast<HDC>(wParam));
     default:
         return false;
     }
 }
+
+bool ControlPeer::Guard(const std::function<void()>& paint, HDC dc) {
+    try {
+        if (PaintHook hook = PaintHookForTests()) hook(Hwnd());
+        paint();
+    } catch (...) {
+        // The first failure goes on to the error box; the same failure again,
+        // as every later paint of the window would bring it, is not shown a
+        // second time: the window shows its plain face instead.
+        RECT rc;
+        GetClientRect(Hwnd(), &rc);
+        FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
+        if (paintFailed_) return true;
+        paintFailed_ = true;
+        throw;
+    }
+    return true;
+}
+
+namespace {
 
 // ---- Panel: a container with a raised outer bevel of one pixel.
 
@@ -123,7 +153,7 @@ private:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
         LRESULT result = 0;
         if (RouteToChild(msg, wParam, lParam, result)) return result;
-        if (SelfPainted(Hwnd(), msg, wParam, [this](HDC dc) { Paint(dc); }, result)) return result;
+        if (SelfPainted(msg, wParam, [this](HDC dc) { Paint(dc); }, result)) return result;
         return ControlPeer::HandleMessage(msg, wParam, lParam);
     }
 
@@ -325,6 +355,9 @@ private:
 };
 
 LRESULT ComboField::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The field, where the focus is, carries the combo box's name.
+    LRESULT result = 0;
+    if (msg == WM_GETOBJECT && AnswerGetObject(Hwnd(), wParam, lParam, combo_.AccessibleName(), result)) return result;
     if (msg == WM_CHAR && combo_.Complete(static_cast<wchar_t>(wParam))) return 0;
     return Default(msg, wParam, lParam);
 }
@@ -556,7 +589,7 @@ public:
 private:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
         LRESULT result = 0;
-        if (SelfPainted(Hwnd(), msg, wParam, [this](HDC dc) { Paint(dc); }, result)) return result;
+        if (SelfPainted(msg, wParam, [this](HDC dc) { Paint(dc); }, result)) return result;
         switch (msg) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
