@@ -49,6 +49,7 @@ private:
     // Scales the window to dpi; the controls too unless they are already made at it.
     void ApplyDpi(int dpi, const RECT* suggested, bool layoutControls = true);
     HWND FirstTabStop() const;
+    void SetIcons();
 
     TForm& form_;
     FontCache fonts_; // first member: outlives every use of its fonts

@@ -18,6 +18,9 @@ inline int Scale(int value, int dpi) { return MulDiv(value, dpi, kDesignDpi); }
 // The system's resolution, and a window's own where the system keeps one per monitor.
 int SystemDpi();
 int WindowDpi(HWND hwnd);
+// A system metric (SM_CXICON, ...) at the resolution given, where the system
+// keeps one per resolution; else the system's, scaled.
+int MetricForDpi(int index, int dpi);
 // AdjustWindowRectEx at the resolution given, where the system can.
 void AdjustWindowRectForDpi(RECT& rect, DWORD style, bool menu, DWORD exStyle, int dpi);
 

@@ -539,9 +539,10 @@ public:
         static const Themes themes;
         return themes;
     }
-    bool Draw(HWND hwnd, HDC dc, int state, const RECT& rc) const {
+    // The parts at the window's resolution where the system can draw them so.
+    bool Draw(HWND hwnd, HDC dc, int state, const RECT& rc, int dpi) const {
         if (!open_ || !isAppThemed_()) return false;
-        HTHEME theme = open_(hwnd, L"BUTTON");
+        HTHEME theme = openForDpi_ ? openForDpi_(hwnd, L"BUTTON", static_cast<UINT>(dpi)) : open_(hwnd, L"BUTTON");
         if (!theme) return false;
         bool ok = SUCCEEDED(draw_(theme, dc, BP_PUSHBUTTON, state, &rc, nullptr));
         close_(theme);
@@ -557,6 +558,7 @@ private:
         if (!module_) return;
         isAppThemed_ = Function<BOOL(WINAPI*)()>("IsAppThemed");
         open_ = Function<HTHEME(WINAPI*)(HWND, LPCWSTR)>("OpenThemeData");
+        openForDpi_ = Function<HTHEME(WINAPI*)(HWND, LPCWSTR, UINT)>("OpenThemeDataForDpi");
         close_ = Function<HRESULT(WINAPI*)(HTHEME)>("CloseThemeData");
         draw_ = Function<HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, const RECT*)>("DrawThemeBackground");
         if (!isAppThemed_ || !close_ || !draw_) open_ = nullptr;
@@ -567,6 +569,7 @@ private:
     UniqueModule module_;
     BOOL(WINAPI* isAppThemed_)() = nullptr;
     HTHEME(WINAPI* open_)(HWND, LPCWSTR) = nullptr;
+    HTHEME(WINAPI* openForDpi_)(HWND, LPCWSTR, UINT) = nullptr;
     HRESULT(WINAPI* close_)(HTHEME) = nullptr;
     HRESULT(WINAPI* draw_)(HTHEME, HDC, int, int, const RECT*, const RECT*) = nullptr;
 };
@@ -654,7 +657,7 @@ private:
         FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
         bool enabled = IsWindowEnabled(Hwnd());
         int state = !enabled ? PBS_DISABLED : down_ ? PBS_PRESSED : hot_ ? PBS_HOT : PBS_NORMAL;
-        if (!Themes::Get().Draw(Hwnd(), dc, state, rc)) {
+        if (!Themes::Get().Draw(Hwnd(), dc, state, rc, form_.Dpi())) {
             RECT face = rc;
             DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (down_ ? DFCS_PUSHED : 0));
         }
