@@ -60,10 +60,10 @@ void ExpectNames(const Window& w, int lang) {
         HWND control = w[row.control];
         EXPECT_EQ(Narrow(AccessibleName(control)), Narrow(Expected(row, lang))) << row.control;
         // A combo box's field, where the focus is when the player types, says the same.
-        COMBOBOXINFO info{};
-        info.cbSize = sizeof info;
-        if (ClassOf(control) == L"ComboBox" && GetComboBoxInfo(control, &info) && info.hwndItem)
-            EXPECT_EQ(Narrow(AccessibleName(info.hwndItem)), Narrow(Expected(row, lang))) << row.control << "'s field";
+        if (ClassOf(control) != L"ComboBox") continue;
+        HWND field = FindWindowExW(control, nullptr, L"Edit", nullptr);
+        ASSERT_TRUE(field) << "no field in " << row.control;
+        EXPECT_EQ(Narrow(AccessibleName(field)), Narrow(Expected(row, lang))) << row.control << "'s field";
     }
 }
 

@@ -513,6 +513,10 @@ void Probe::DpiChanged(HWND window, int dpi) {
     Ask(static_cast<int>(probe::Command::DpiChanged), window, std::to_wstring(dpi));
 }
 
+int Probe::IdealWidth(HWND button) {
+    return std::stoi(Ask(static_cast<int>(probe::Command::IdealWidth), button, L""));
+}
+
 int Probe::Dpi() { return std::stoi(Ask(static_cast<int>(probe::Command::Dpi), target_, L"")); }
 
 const MenuEntry* FindMenu(const std::vector<MenuEntry>& menu, const std::vector<std::wstring>& path) {

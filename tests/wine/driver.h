@@ -188,6 +188,8 @@ public:
     std::pair<int, int> IconWidths(HWND window);
     // What the system sends a window that moves to a screen of another dpi.
     void DpiChanged(HWND window, int dpi);
+    // The width a button asks for to show its whole text; 0 if it cannot say.
+    int IdealWidth(HWND button);
 
 private:
     std::wstring Ask(int command, HWND hwnd, const std::wstring& text);

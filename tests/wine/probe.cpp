@@ -131,6 +131,12 @@ void Answer(Section& section) {
         SendMessageW(section.request.hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rect));
         break;
     }
+    case Command::IdealWidth: {
+        SIZE ideal{};
+        SendMessageW(section.request.hwnd, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+        out = std::to_wstring(ideal.cx);
+        break;
+    }
     case Command::Dpi: {
         HDC dc = GetDC(nullptr);
         out = std::to_wstring(GetDeviceCaps(dc, LOGPIXELSY));

@@ -39,6 +39,8 @@ enum class Command : int {
     // Tells a window what the system tells it when it moves to a screen of
     // the dots per inch given as text (WM_DPICHANGED, staying where it is).
     DpiChanged = 7,
+    // The width a button control asks for to show its whole text (BCM_GETIDEALSIZE).
+    IdealWidth = 8,
 };
 
 struct Request {

@@ -41,6 +41,18 @@ const TFont& FormWindow::FontOf(const TControl& control) const {
     return control.ParentFont ? form_.Font : control.Font;
 }
 
+int FormWindow::RoomOf(const TControl& label) const {
+    constexpr int kGap = 4;
+    int right = label.Parent ? label.Parent->Width : form_.ClientWidth;
+    for (const auto& c : form_.Components()) {
+        const auto* other = dynamic_cast<const TControl*>(c.get());
+        if (!other || other == &label || other->Parent != label.Parent || other->Left <= label.Left) continue;
+        bool sameRow = other->Top < label.Top + label.Height && label.Top < other->Top + other->Height;
+        if (sameRow) right = std::min(right, other->Left);
+    }
+    return right - label.Left - kGap;
+}
+
 void FormWindow::Register(ControlPeer* peer) { controls_.push_back(peer); }
 
 void FormWindow::Unregister(ControlPeer* peer) {

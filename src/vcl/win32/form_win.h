@@ -39,6 +39,9 @@ public:
     FontCache& Fonts() { return fonts_; }
     Tooltip* Tips() { return tips_.get(); }
     const TFont& FontOf(const TControl& control) const;
+    // The width at 96 dpi that a label's caption may take: up to the nearest
+    // control right of it in its row, less a small gap.
+    int RoomOf(const TControl& label) const;
     void Register(ControlPeer* peer);
     void Unregister(ControlPeer* peer);
 

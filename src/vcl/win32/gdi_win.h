@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "vcl/vcl.h"
 #include "vcl/win32/handles.h"
@@ -31,10 +32,22 @@ COLORREF ColorOf(std::uint32_t color);
 class FontCache {
 public:
     HFONT Get(const TFont& font, int dpi);
+    // For text that must fit its room: where the face asked for is installed,
+    // Get. Else the narrowest installed stand-in of a few common faces
+    // (measured on a sample text), at the largest size, down to two thirds of
+    // the size asked for, at which every text is at most room pixels wide.
+    HFONT Fitting(const TFont& font, int dpi, const std::vector<std::wstring>& texts, int room);
+    // True when the face asked for is not installed.
+    bool Replaced(const TFont& font);
 
 private:
-    using Key = std::tuple<std::string, int, bool, bool, int>;
+    HFONT Make(const std::wstring& face, int pixels, const TFont& font);
+    const std::wstring& StandIn(const TFont& font, int pixels);
+
+    using Key = std::tuple<std::wstring, int, bool, bool>; // face, character height in pixels, bold, ANSI
     std::map<Key, UniqueFont> fonts_;
+    std::map<std::string, bool> installed_;
+    std::map<std::tuple<std::string, int, bool>, std::wstring> standIns_;
 };
 
 // The size of text drawn in a font, as a label with AutoSize measures it.

@@ -193,6 +193,11 @@ public:
     }
 
 private:
+    HFONT Font() const override {
+        return form_.Fonts().Fitting(form_.FontOf(control_), form_.Dpi(), {caption_},
+                                     Scale(form_.RoomOf(control_)));
+    }
+
     // The caption's size in the control's font; the component knows its size
     // as the layout does, at 96 dpi.
     SIZE Measure() {
@@ -252,6 +257,16 @@ public:
         for (const std::string& item : items)
             SendMessageW(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
         SetWindowTextW(Hwnd(), L"");
+        // Other items may need another size of a stand-in font.
+        if (form_.Fonts().Replaced(form_.FontOf(control_))) Layout();
+    }
+
+    HFONT Font() const override {
+        const TFont& font = form_.FontOf(control_);
+        if (!form_.Fonts().Replaced(font)) return ControlPeer::Font();
+        std::vector<std::wstring> items;
+        for (const std::string& item : static_cast<const TComboBox&>(control_).Items()) items.push_back(Widen(item));
+        return form_.Fonts().Fitting(font, form_.Dpi(), items, FieldRoom());
     }
 
     void SetItemIndex(int index) override {
@@ -317,6 +332,15 @@ public:
         }
         control_.UserChanged();
         return true;
+    }
+
+    // The width that an item's text has in the field.
+    int FieldRoom() const {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetComboBoxInfo(Hwnd(), &info)) return Scale(control_.Width);
+        LRESULT margins = info.hwndItem ? SendMessageW(info.hwndItem, EM_GETMARGINS, 0, 0) : 0;
+        return info.rcItem.right - info.rcItem.left - LOWORD(margins) - HIWORD(margins);
     }
 
     bool FieldColors(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -512,13 +536,36 @@ public:
         Created();
     }
 
-    void SetCaption(const std::string& caption) override { SetWindowTextW(Hwnd(), Widen(caption).c_str()); }
+    void SetCaption(const std::string& caption) override {
+        SetWindowTextW(Hwnd(), Widen(caption).c_str());
+        if (form_.Fonts().Replaced(form_.FontOf(control_))) SetFont();
+    }
     void SetChecked(bool checked) override {
         SendMessageW(Hwnd(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     bool Checked() const override { return SendMessageW(Hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 private:
+    HFONT Font() const override {
+        const TFont& font = form_.FontOf(control_);
+        if (!form_.Fonts().Replaced(font)) return ControlPeer::Font();
+        std::wstring caption = Widen(static_cast<const TCheckBox&>(control_).Caption());
+        return form_.Fonts().Fitting(font, form_.Dpi(), {caption}, Scale(control_.Width) - BoxWidth(caption));
+    }
+
+    // The room that the box and its gap take beside the caption, as the
+    // control itself measures it in the font asked for.
+    int BoxWidth(const std::wstring& caption) const {
+        HFONT font = ControlPeer::Font();
+        HFONT old = reinterpret_cast<HFONT>(SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
+        SendMessageW(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SIZE ideal{};
+        bool known = SendMessageW(Hwnd(), BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) && ideal.cx > 0;
+        SendMessageW(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(old), FALSE);
+        int box = known ? ideal.cx - TextExtent(font, caption).cx : 0;
+        return std::max(box, Scale(17));
+    }
+
     bool OnParentNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
         if (msg != WM_COMMAND) return ControlPeer::OnParentNotify(msg, wParam, lParam, result);
         if (HIWORD(wParam) == BN_CLICKED) control_.UserChanged();

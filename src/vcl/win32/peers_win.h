@@ -40,7 +40,8 @@ protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     bool OnParentNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    HFONT Font() const;
+    // The control's font; controls whose text must fit their room override it.
+    virtual HFONT Font() const;
     void SetFont();
     int Scale(int value) const;
     // The control's place at the form's resolution, with the given size: for
