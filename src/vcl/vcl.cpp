@@ -305,7 +305,8 @@ void TForm::Load(const FormDesc& desc, const std::function<TNotifyEvent(const st
             control->NamePart = d.NamePart;
             if (*d.LabeledBy) {
                 control->LabeledBy = dynamic_cast<TLabel*>(FindComponent(d.LabeledBy));
-                if (!control->LabeledBy) throw std::logic_error(std::string("no label ") + d.LabeledBy + " for " + d.Name);
+                if (!control->LabeledBy)
+                    throw std::logic_error(std::string("no label ") + d.LabeledBy + " for " + d.Name);
             }
             if (auto* l = dynamic_cast<TLabel*>(control)) l->SetCaption(d.Caption);
             if (auto* c = dynamic_cast<TCheckBox*>(control)) c->SetCaption(d.Caption);

@@ -33,7 +33,8 @@ const std::vector<Named>& NamedControls() {
 
 std::wstring Expected(const Named& row, int lang) {
     for (const auto& c : Captions())
-        if (std::string(c.control) == row.label) return c.text[lang] + std::wstring(row.part[lang] ? row.part[lang] : L"");
+        if (std::string(c.control) == row.label)
+            return c.text[lang] + std::wstring(row.part[lang] ? row.part[lang] : L"");
     return L"(no caption for " + Widen(row.label) + L")";
 }
 

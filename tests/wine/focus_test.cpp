@@ -42,9 +42,8 @@ protected:
 
         game->Write(L"system.ini", kSystemWithoutMode);
         PressKey('S', true);
-        EXPECT_TRUE(WaitUntil([&] { return IniRaw(game->Read(L"system.ini"), "CLIENTVERSION", "MODE_WINDOW").has_value(); },
-                              Ms(4000)))
-            << "Ctrl+S did not save";
+        auto saved = [&] { return IniRaw(game->Read(L"system.ini"), "CLIENTVERSION", "MODE_WINDOW").has_value(); };
+        EXPECT_TRUE(WaitUntil(saved, Ms(4000))) << "Ctrl+S did not save";
 
         HWND effect = (*win)["ComboBox10"];
         int value = (ComboSelection(effect) + 1) % 3;

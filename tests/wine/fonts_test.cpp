@@ -54,7 +54,8 @@ void ExpectWholeCaptions(const Window& w, Probe& probe) {
         case Kind::Label: {
             EXPECT_GE(r.right - r.left, probe.Font(hwnd, text).extent.cx) << "\"" << Narrow(text) << "\" is cut";
             if (const Control* next = NextInRow(c))
-                EXPECT_LT(r.right, RectIn(w[next->name], w.panel).left) << "\"" << Narrow(text) << "\" reaches " << next->name;
+                EXPECT_LT(r.right, RectIn(w[next->name], w.panel).left)
+                    << "\"" << Narrow(text) << "\" reaches " << next->name;
             break;
         }
         case Kind::Check: {

@@ -135,8 +135,8 @@ HFONT FontCache::Fitting(const TFont& font, int dpi, const std::vector<std::wstr
     HFONT fitting = nullptr;
     for (int size = pixels; size >= (pixels * 2 + 2) / 3; --size) {
         fitting = Make(face, size, font);
-        if (std::all_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return TextWidth(fitting, t) <= room; }))
-            break;
+        auto fits = [&](const std::wstring& text) { return TextWidth(fitting, text) <= room; };
+        if (std::all_of(texts.begin(), texts.end(), fits)) break;
     }
     return fitting;
 }

@@ -194,8 +194,9 @@ public:
 
 private:
     HFONT Font() const override {
-        return form_.Fonts().Fitting(form_.FontOf(control_), form_.Dpi(), {caption_},
-                                     Scale(form_.RoomOf(control_)));
+        const TFont& font = form_.FontOf(control_);
+        if (!form_.Fonts().Replaced(font)) return ControlPeer::Font();
+        return form_.Fonts().Fitting(font, form_.Dpi(), {caption_}, Scale(form_.RoomOf(control_)));
     }
 
     // The caption's size in the control's font; the component knows its size
