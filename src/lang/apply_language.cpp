@@ -57,6 +57,14 @@ const List Lists[] = {
     {&TForm1::ComboBox20, {41, 42}},
 };
 
+// What the two resolution fields add to the caption of their label in the
+// name a screen reader announces: German, English.
+struct NamePart {
+    TMaskEdit* TForm1::*Control;
+    const char* Part[2];
+};
+const NamePart NameParts[] = {{&TForm1::MaskEdit1, {"Breite", "width"}}, {&TForm1::MaskEdit2, {"Höhe", "height"}}};
+
 } // namespace
 
 void TForm1::ApplyLanguage() {
@@ -65,6 +73,7 @@ void TForm1::ApplyLanguage() {
     for (const auto& p : LabelHints) (this->*p.Control)->SetHint(Text(p.Entry));
     for (const auto& p : MenuCaptions) (this->*p.Control)->SetCaption(Text(p.Entry));
     for (const auto& p : CheckHints) (this->*p.Control)->SetHint(Text(p.Entry));
+    for (const NamePart& n : NameParts) (this->*n.Control)->NamePart = n.Part[Lang == 1 ? 1 : 0];
     for (const List& l : Lists) {
         std::vector<std::string> items;
         for (int e : l.Entries) items.push_back(Text(e));

@@ -35,9 +35,10 @@ ComponentDesc Label(TLabel* TForm1::*member, const char* name, int x, int y, int
     return d;
 }
 
-ComponentDesc Combo(TComboBox* TForm1::*member, const char* name, int x, int y, int tab,
+ComponentDesc Combo(TComboBox* TForm1::*member, const char* name, TLabel* TForm1::*label, int x, int y, int tab,
                     std::vector<std::string> items, bool enabled = true) {
     ComponentDesc d = Control(Describe(member, name), x, y, 90, 21);
+    d.LabeledBy = GetFrom(label);
     d.Items = std::move(items);
     d.TabOrder = tab;
     d.Enabled = enabled;
@@ -46,8 +47,10 @@ ComponentDesc Combo(TComboBox* TForm1::*member, const char* name, int x, int y, 
     return d;
 }
 
-ComponentDesc Mask(TMaskEdit* TForm1::*member, const char* name, int x, int tab) {
+ComponentDesc Mask(TMaskEdit* TForm1::*member, const char* name, int x, int tab, const char* namePart) {
     ComponentDesc d = Control(Describe(member, name), x, 248, 34, 19, "0000");
+    d.LabeledBy = GetFrom(&TForm1::Label14);
+    d.NamePart = namePart;
     d.TabOrder = tab;
     d.Cursor = TCursor::crIBeam;
     return d;
@@ -100,56 +103,56 @@ FormDesc Build() {
             panel,
             // Left column.
             Label(M(Label3), 13, 10, 61, "Texturen"),
-            Combo(M(ComboBox1), 172, 8, 0, HighMediumLow),
+            Combo(M(ComboBox1), &TForm1::Label3, 172, 8, 0, HighMediumLow),
             Label(M(Label2), 13, 34, 76, "Landschaft"),
-            Combo(M(ComboBox2), 172, 32, 1, HighMediumLow),
+            Combo(M(ComboBox2), &TForm1::Label2, 172, 32, 1, HighMediumLow),
             Label(M(Label11), 13, 58, 61, "Schatten"),
-            Combo(M(ComboBox3), 172, 56, 2, {"Hoch", "Mittel", "Niedrig", "Aus"}),
+            Combo(M(ComboBox3), &TForm1::Label11, 172, 56, 2, {"Hoch", "Mittel", "Niedrig", "Aus"}),
             Label(M(Label5), 13, 82, 60, "Pflanzen"),
-            Combo(M(ComboBox4), 172, 80, 3, OnOff),
+            Combo(M(ComboBox4), &TForm1::Label5, 172, 80, 3, OnOff),
             Label(M(Label12), 13, 106, 101, "Wassereffekte"),
-            Combo(M(ComboBox5), 172, 104, 4, OnOff),
+            Combo(M(ComboBox5), &TForm1::Label12, 172, 104, 4, OnOff),
             Label(M(Label6), 13, 130, 67, "Helligkeit"),
-            Combo(M(ComboBox6), 172, 128, 5, {"1", "2", "3", "4", "5"}),
+            Combo(M(ComboBox6), &TForm1::Label6, 172, 128, 5, {"1", "2", "3", "4", "5"}),
             Label(M(Label1), 13, 154, 142, "Charakter Sichtweite"),
-            Combo(M(ComboBox7), 172, 152, 6, {"Maximal", "Hoch", "Mittel", "Niedrig"}),
+            Combo(M(ComboBox7), &TForm1::Label1, 172, 152, 6, {"Maximal", "Hoch", "Mittel", "Niedrig"}),
             Label(M(Label9), 13, 178, 137, "Dungeon Sichtweite"),
-            Combo(M(ComboBox8), 172, 176, 12, Sight),
+            Combo(M(ComboBox8), &TForm1::Label9, 172, 176, 12, Sight),
             Label(M(Label10), 13, 202, 150, "Landschaft Sichtweite"),
-            Combo(M(ComboBox9), 172, 200, 14, Sight),
+            Combo(M(ComboBox9), &TForm1::Label10, 172, 200, 14, Sight),
             Label(M(Label13), 13, 226, 49, "Effekte"),
-            Combo(M(ComboBox10), 172, 224, 7, HighMediumLow),
+            Combo(M(ComboBox10), &TForm1::Label13, 172, 224, 7, HighMediumLow),
             Label(M(Label14), 13, 250, 69, "Auflösung"),
-            Mask(M(MaskEdit1), 172, 8),
+            Mask(M(MaskEdit1), 172, 8, "Breite"),
             Label(M(Label7), 212, 250, 10, "X"),
-            Mask(M(MaskEdit2), 228, 9),
+            Mask(M(MaskEdit2), 228, 9, "Höhe"),
             Label(M(Label8), 13, 274, 126, "Benutzer-Interface", "", false),
-            Combo(M(ComboBox11), 172, 272, 10, {"Neues", "Altes"}, false),
+            Combo(M(ComboBox11), &TForm1::Label8, 172, 272, 10, {"Neues", "Altes"}, false),
             Label(M(Label15), 13, 298, 88, "Bloom Effekt", "real-world cameras"),
-            Combo(M(ComboBox12), 172, 296, 13, {"Shader", "kein Shader", "Aus"}),
+            Combo(M(ComboBox12), &TForm1::Label15, 172, 296, 13, {"Shader", "kein Shader", "Aus"}),
             Label(M(Label16), 13, 322, 93, "Asynchonous",
                   "Hochgeschwindigkeitstechnologie (Verarbeitung der Informationen in Blöcken)"),
-            Combo(M(ComboBox13), 172, 320, 15, OnOff),
+            Combo(M(ComboBox13), &TForm1::Label16, 172, 320, 15, OnOff),
             // Right column.
             Label(M(Label17), 277, 10, 33, "Hilfe"),
-            Combo(M(ComboBox14), 401, 8, 16, OnOff),
+            Combo(M(ComboBox14), &TForm1::Label17, 401, 8, 16, OnOff),
             Label(M(Label19), 277, 34, 55, "Chat Art",
                   "Verändert die Eingabe. Methode 1: Enter Text Enter Text Enter Text - Methode 2: Enter + "
                   "Eingabe + Enter und erneut Enter"),
-            Combo(M(ComboBox15), 401, 32, 17, {"Methode 1", "Methode 2"}),
+            Combo(M(ComboBox15), &TForm1::Label19, 401, 32, 17, {"Methode 1", "Methode 2"}),
             Label(M(Label18), 277, 58, 80, "Sprachfilter",
                   "Filtert böse Wörter und ersetzt sie durch Fragezeichen \"?\". "),
-            Combo(M(ComboBox16), 401, 56, 18, OnOff),
+            Combo(M(ComboBox16), &TForm1::Label18, 401, 56, 18, OnOff),
             Label(M(Label21), 277, 82, 109, "Kopfbedeckung"),
-            Combo(M(ComboBox17), 401, 80, 19, {"Alle an", "Meine aus", "Alle aus"}),
+            Combo(M(ComboBox17), &TForm1::Label21, 401, 80, 19, {"Alle an", "Meine aus", "Alle aus"}),
             Label(M(Label22), 277, 106, 109, "Anzeige HP/MP",
                   "Lebenspunkte und Mana als Zahl oben links im Fenster intigrieren."),
-            Combo(M(ComboBox18), 401, 104, 20, {"Anzeigen", "Ausblenden"}),
+            Combo(M(ComboBox18), &TForm1::Label22, 401, 104, 20, {"Anzeigen", "Ausblenden"}),
             Label(M(Label23), 277, 130, 120, "Honorrangnamen"),
-            Combo(M(ComboBox19), 401, 128, 21, {"Alle an", "Alle aus", "Mein aus"}),
+            Combo(M(ComboBox19), &TForm1::Label23, 401, 128, 21, {"Alle an", "Alle aus", "Mein aus"}),
             Label(M(Label24), 277, 154, 109, "Kampf-Interface",
                   "Der Schaden wird im Spiel über der jeweiligen Person eingeblendet."),
-            Combo(M(ComboBox20), 401, 152, 23, OnOff),
+            Combo(M(ComboBox20), &TForm1::Label24, 401, 152, 23, OnOff),
             Check(M(CheckBox1), 225, 11, "Spezialeffekte",
                   "Blut und Köpfe der geköpften Monster fallen auf den Boden."),
             Check(M(CheckBox2), 249, 22, "Fenstermodus",

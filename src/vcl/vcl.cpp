@@ -114,6 +114,12 @@ void TControl::SetHint(const std::string& value) {
     if (peer_) peer_->SetHint(value);
 }
 
+std::string TControl::AccessibleName() const {
+    std::string name = LabeledBy ? LabeledBy->Caption() : std::string();
+    if (!NamePart.empty()) name += (name.empty() ? "" : " ") + NamePart;
+    return name;
+}
+
 void TLabel::SetCaption(const std::string& value) {
     if (value == caption_) return;
     caption_ = value;
@@ -281,6 +287,12 @@ void TForm::Load(const FormDesc& desc) {
             control->SetEnabled(d.Enabled);
             control->SetHint(d.Hint);
             control->ShowHint = *d.Hint != '\0';
+            control->NamePart = d.NamePart;
+            if (d.LabeledBy) {
+                control->LabeledBy = dynamic_cast<TLabel*>(d.LabeledBy(*this));
+                if (!control->LabeledBy)
+                    throw std::logic_error(std::string("label not yet built for ") + d.Name);
+            }
             if (auto* l = dynamic_cast<TLabel*>(control)) l->SetCaption(d.Caption);
             if (auto* c = dynamic_cast<TCheckBox*>(control)) c->SetCaption(d.Caption);
             if (auto* b = dynamic_cast<TSpeedButton*>(control)) {

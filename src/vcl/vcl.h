@@ -81,6 +81,8 @@ protected:
     std::unique_ptr<Peer> peer_;
 };
 
+class TLabel;
+
 class TControl : public TComponent {
 public:
     using TComponent::TComponent;
@@ -97,6 +99,12 @@ public:
     void SetEnabled(bool value);
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& value);
+
+    // What a screen reader announces for the control: the caption of the
+    // label that names it, followed by NamePart when there is one.
+    TLabel* LabeledBy = nullptr;
+    std::string NamePart;
+    std::string AccessibleName() const;
 
     // True once the user has changed the control's value; setting it from code
     // never does. The native side calls UserChanged().
@@ -301,6 +309,8 @@ struct ComponentDesc {
     std::vector<std::string> Items = {};
     const char* Hint = "";
     int TabOrder = -1;
+    TGetter LabeledBy = {};     // an input control: the label that names it
+    const char* NamePart = "";  // added to that label's caption in the control's name
     bool Enabled = true;
     const TFont* Font = nullptr; // null: the form's font
     TCursor Cursor = TCursor::crDefault;

@@ -127,6 +127,34 @@ TEST_F(LanguageTest, ApplyingTwiceKeepsEachItemOnce) {
     EXPECT_EQ(Form1->ComboBox8->Items(), (Items{"Maximal", "Hoch", "Mittel", "Niedrig", "Minimal"}));
 }
 
+TEST_F(LanguageTest, InputControlsAreNamedByTheirLabelsInTheLanguageShown) {
+    const Shown names[] = {
+        {"ComboBox1", "Texturen", "Textures"},
+        {"ComboBox9", "Landschaft Sichtweite", "Terrain sight"},
+        {"ComboBox13", "Asynhonous", "Asynchonous"},
+        {"ComboBox20", "Kampf-Interface", "Battle-Interface"},
+        {"MaskEdit1", "Auflösung Breite", "Resolution width"},
+        {"MaskEdit2", "Auflösung Höhe", "Resolution height"},
+    };
+    for (int lang : {0, 1}) {
+        ApplyOnly(lang);
+        for (const Shown& n : names) {
+            SCOPED_TRACE(std::string(n.control) + " lang " + std::to_string(lang));
+            EXPECT_EQ(Form1->Find<vcl::TControl>(n.control)->AccessibleName(), lang ? n.english : n.german);
+        }
+        // Every list and field has a name; the check boxes say their own caption.
+        for (const auto& c : Form1->Components()) {
+            auto* control = dynamic_cast<vcl::TControl*>(c.get());
+            bool input = control && (control->Kind() == vcl::TComponentKind::ComboBox ||
+                                     control->Kind() == vcl::TComponentKind::MaskEdit);
+            if (!input) continue;
+            EXPECT_FALSE(control->AccessibleName().empty()) << control->Name;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST(TextTable, RowsAgreeOnWhatIsFilled) {
     Texts = {};
     FillTexts();

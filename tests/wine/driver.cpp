@@ -503,6 +503,20 @@ std::wstring Probe::Icon(HWND staticControl) {
     return Ask(static_cast<int>(probe::Command::Icon), staticControl, L"");
 }
 
+std::pair<int, int> Probe::IconWidths(HWND window) {
+    auto f = Split(Ask(static_cast<int>(probe::Command::IconWidths), window, L""), probe::kFieldSep);
+    if (f.size() < 2) return {0, 0};
+    return {std::stoi(f[0]), std::stoi(f[1])};
+}
+
+void Probe::DpiChanged(HWND window, int dpi) {
+    Ask(static_cast<int>(probe::Command::DpiChanged), window, std::to_wstring(dpi));
+}
+
+int Probe::IdealWidth(HWND button) {
+    return std::stoi(Ask(static_cast<int>(probe::Command::IdealWidth), button, L""));
+}
+
 int Probe::Dpi() { return std::stoi(Ask(static_cast<int>(probe::Command::Dpi), target_, L"")); }
 
 const MenuEntry* FindMenu(const std::vector<MenuEntry>& menu, const std::vector<std::wstring>& path) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wt {
@@ -183,6 +184,12 @@ public:
     std::vector<Tip> Tips();
     std::wstring Icon(HWND staticControl);
     int Dpi();
+    // The widths of the window's big and small icons (0: none).
+    std::pair<int, int> IconWidths(HWND window);
+    // What the system sends a window that moves to a screen of another dpi.
+    void DpiChanged(HWND window, int dpi);
+    // The width a button asks for to show its whole text; 0 if it cannot say.
+    int IdealWidth(HWND button);
 
 private:
     std::wstring Ask(int command, HWND hwnd, const std::wstring& text);

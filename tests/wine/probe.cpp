@@ -94,6 +94,17 @@ std::wstring IconOf(HWND hwnd) {
     return L"other";
 }
 
+int IconWidth(HWND hwnd, WPARAM which) {
+    HICON icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, which, 0));
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
 void Answer(Section& section) {
     std::wstring out;
     switch (section.request.command) {
@@ -109,6 +120,23 @@ void Answer(Section& section) {
     case Command::Icon:
         out = IconOf(section.request.hwnd);
         break;
+    case Command::IconWidths:
+        Field(out, IconWidth(section.request.hwnd, ICON_BIG));
+        Field(out, IconWidth(section.request.hwnd, ICON_SMALL));
+        break;
+    case Command::DpiChanged: {
+        int dpi = _wtoi(section.request.text);
+        RECT rect{};
+        GetWindowRect(section.request.hwnd, &rect);
+        SendMessageW(section.request.hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rect));
+        break;
+    }
+    case Command::IdealWidth: {
+        SIZE ideal{};
+        SendMessageW(section.request.hwnd, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+        out = std::to_wstring(ideal.cx);
+        break;
+    }
     case Command::Dpi: {
         HDC dc = GetDC(nullptr);
         out = std::to_wstring(GetDeviceCaps(dc, LOGPIXELSY));

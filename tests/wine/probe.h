@@ -34,6 +34,13 @@ enum class Command : int {
     Icon = 4,
     // The dots per inch that the tool's process sees.
     Dpi = 5,
+    // The width of a window's big and of its small icon: big, small (0: none).
+    IconWidths = 6,
+    // Tells a window what the system tells it when it moves to a screen of
+    // the dots per inch given as text (WM_DPICHANGED, staying where it is).
+    DpiChanged = 7,
+    // The width a button control asks for to show its whole text (BCM_GETIDEALSIZE).
+    IdealWidth = 8,
 };
 
 struct Request {

@@ -234,6 +234,10 @@ TEST_F(WindowDpi, At144DpiTheWholeWindowIsOneAndAHalfTimesAsLarge) {
     int toolDpi = TheProbe().Dpi();
     if (toolDpi != 144) GTEST_SKIP() << "the system's dpi cannot be set for a new process here (" << toolDpi << ")";
     ExpectFrame(main, 1.5);
+    // The window's icons are drawn for its resolution: 48 and 24 pixels, not 32 and 16.
+    auto [big, small] = TheProbe().IconWidths(main);
+    EXPECT_EQ(big, 48) << "big icon";
+    EXPECT_EQ(small, 24) << "small icon";
     Window w(main, 1.5);
     ASSERT_EQ(w.problems, "");
     for (const auto& c : Controls()) {
@@ -249,6 +253,24 @@ TEST_F(WindowDpi, At144DpiTheWholeWindowIsOneAndAHalfTimesAsLarge) {
             EXPECT_NEAR(TheProbe().Font(w[c.name], L"X").height, designHeight * 1.5, 1) << "font height";
         }
     }
+}
+
+TEST_F(WindowDpi, OnAScreenOf144DpiTheIconsAndTheWindowFollowItsResolution) {
+    MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    Probe& probe = TheProbe();
+    if (probe.Dpi() != 96) GTEST_SKIP() << "the screen is not at 96 dpi here";
+    EXPECT_EQ(probe.IconWidths(w->main), std::make_pair(32, 16));
+
+    // Moved to a screen of 144 dpi, as the system tells a window that has its own resolution.
+    probe.DpiChanged(w->main, 144);
+    EXPECT_EQ(probe.IconWidths(w->main), std::make_pair(48, 24)) << "big and small icon";
+    RECT client{};
+    GetClientRect(w->main, &client);
+    EXPECT_NEAR(client.right, 505 * 1.5, 1);
+    EXPECT_NEAR(client.bottom, 353 * 1.5, 1);
+    EXPECT_NEAR(probe.Font((*w)["ComboBox1"], L"X").height, -11 * 1.5, 1) << "font height";
 }
 
 } // namespace

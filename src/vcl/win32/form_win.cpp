@@ -17,9 +17,9 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDR
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 constexpr int kHintWidth = 400; // at 96 dpi
 
-HICON LoadFormIcon(int metricX, int metricY) {
+HICON LoadFormIcon(int metricX, int metricY, int dpi) {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_FORM), IMAGE_ICON,
-                                         GetSystemMetrics(metricX), GetSystemMetrics(metricY), 0));
+                                         MetricForDpi(metricX, dpi), MetricForDpi(metricY, dpi), 0));
 }
 
 } // namespace
@@ -40,6 +40,18 @@ const TFont& FormWindow::FontOf(const TControl& control) const {
     return control.ParentFont ? form_.Font : control.Font;
 }
 
+int FormWindow::RoomOf(const TControl& label) const {
+    constexpr int kGap = 4;
+    int right = label.Parent ? label.Parent->Width : form_.ClientWidth;
+    for (const auto& c : form_.Components()) {
+        const auto* other = dynamic_cast<const TControl*>(c.get());
+        if (!other || other == &label || other->Parent != label.Parent || other->Left <= label.Left) continue;
+        bool sameRow = other->Top < label.Top + label.Height && label.Top < other->Top + other->Height;
+        if (sameRow) right = std::min(right, other->Left);
+    }
+    return right - label.Left - kGap;
+}
+
 void FormWindow::Register(ControlPeer* peer) { controls_.push_back(peer); }
 
 void FormWindow::Unregister(ControlPeer* peer) {
@@ -52,11 +64,6 @@ void FormWindow::Build() {
     dpi_ = SystemDpi();
     CreateOwn(L"VYR.Form", 0, COLOR_BTNFACE, kExStyle, kStyle, Widen(form_.Caption).c_str(), nullptr, nullptr);
     form_.SetHandle(Hwnd());
-
-    bigIcon_.Reset(LoadFormIcon(SM_CXICON, SM_CYICON));
-    smallIcon_.Reset(LoadFormIcon(SM_CXSMICON, SM_CYSMICON));
-    if (bigIcon_) SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
-    if (smallIcon_) SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
 
     tips_ = std::make_unique<Tooltip>(Hwnd());
 
@@ -101,8 +108,20 @@ void FormWindow::CreateControls(TControl* parent, HWND parentHwnd) {
     }
 }
 
+void FormWindow::SetIcons() {
+    // The icons in the sizes of the window's resolution; the old ones go once replaced.
+    UniqueIcon big(LoadFormIcon(SM_CXICON, SM_CYICON, dpi_));
+    UniqueIcon small(LoadFormIcon(SM_CXSMICON, SM_CYSMICON, dpi_));
+    if (big) SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.Get()));
+    if (small) SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.Get()));
+    if (big) bigIcon_ = std::move(big);
+    if (small) smallIcon_ = std::move(small);
+}
+
 void FormWindow::ApplyDpi(int dpi, const RECT* suggested, bool layoutControls) {
+    bool iconsChange = dpi != dpi_ || !bigIcon_;
     dpi_ = dpi;
+    if (iconsChange) SetIcons();
     if (layoutControls)
         for (ControlPeer* peer : controls_) peer->Layout();
     if (tips_) tips_->SetMaxWidth(Scale(kHintWidth, dpi_));

@@ -39,6 +39,9 @@ public:
     FontCache& Fonts() { return fonts_; }
     Tooltip* Tips() { return tips_.get(); }
     const TFont& FontOf(const TControl& control) const;
+    // The width at 96 dpi that a label's caption may take: up to the nearest
+    // control right of it in its row, less a small gap.
+    int RoomOf(const TControl& label) const;
     void Register(ControlPeer* peer);
     void Unregister(ControlPeer* peer);
 
@@ -49,6 +52,7 @@ private:
     // Scales the window to dpi; the controls too unless they are already made at it.
     void ApplyDpi(int dpi, const RECT* suggested, bool layoutControls = true);
     HWND FirstTabStop() const;
+    void SetIcons();
 
     TForm& form_;
     FontCache fonts_; // first member: outlives every use of its fonts

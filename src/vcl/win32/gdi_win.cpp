@@ -29,6 +29,12 @@ int WindowDpi(HWND hwnd) {
     return dpi > 0 ? static_cast<int>(dpi) : SystemDpi();
 }
 
+int MetricForDpi(int index, int dpi) {
+    static const auto forDpi = User32Function<int(WINAPI*)(int, UINT)>("GetSystemMetricsForDpi");
+    if (forDpi) return forDpi(index, static_cast<UINT>(dpi));
+    return MulDiv(GetSystemMetrics(index), dpi, SystemDpi());
+}
+
 void AdjustWindowRectForDpi(RECT& rect, DWORD style, bool menu, DWORD exStyle, int dpi) {
     static const auto adjustForDpi =
         User32Function<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
@@ -41,30 +47,98 @@ COLORREF ColorOf(std::uint32_t color) {
     return static_cast<COLORREF>(color & 0xFFFFFF);
 }
 
-HFONT FontCache::Get(const TFont& font, int dpi) {
-    Key key{font.Name, font.Height, font.Bold, font.AnsiCharset, dpi};
+namespace {
+
+// Faces that Windows, Wine's own fonts or common Linux fonts bring, close to
+// the design face in look.
+const wchar_t* const kStandIns[] = {L"Microsoft Sans Serif", L"Tahoma", L"Arial", L"Liberation Sans",
+                                    L"DejaVu Sans Condensed", L"DejaVu Sans"};
+const wchar_t kSample[] = L"Landschaft Sichtweite Wassereffekte";
+
+// The face the font mapper really uses for a font.
+std::wstring RealFace(HFONT font) {
+    wchar_t face[LF_FACESIZE] = {};
+    HDC dc = GetDC(nullptr);
+    if (!dc) return {};
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return face;
+}
+
+int TextWidth(HFONT font, const std::wstring& text) { return TextExtent(font, text).cx; }
+
+} // namespace
+
+HFONT FontCache::Make(const std::wstring& face, int pixels, const TFont& font) {
+    Key key{face, pixels, font.Bold, font.AnsiCharset};
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second.Get();
 
     LOGFONTW lf{};
-    // Height is the character height in pixels at 96 dpi (a negative lfHeight).
-    lf.lfHeight = -Scale(font.Height, dpi);
+    lf.lfHeight = -pixels; // a character height, not a cell height
     lf.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
-    // A missing face is left to the system's font mapper.
     lf.lfCharSet = font.AnsiCharset ? ANSI_CHARSET : DEFAULT_CHARSET;
     lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
     lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    std::wstring face = Widen(font.Name);
-    face.resize(std::min<size_t>(face.size(), LF_FACESIZE - 1));
-    face.copy(lf.lfFaceName, face.size());
+    std::wstring name = face.substr(0, LF_FACESIZE - 1);
+    name.copy(lf.lfFaceName, name.size());
 
     UniqueFont created(CreateFontIndirectW(&lf));
     HFONT handle = created.Get();
     if (!handle) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     fonts_.emplace(key, std::move(created));
     return handle;
+}
+
+bool FontCache::Replaced(const TFont& font) {
+    auto it = installed_.find(font.Name);
+    if (it == installed_.end()) {
+        std::wstring face = Widen(font.Name);
+        bool found = _wcsicmp(RealFace(Make(face, 13, TFont{font.Name})).c_str(), face.c_str()) == 0;
+        it = installed_.emplace(font.Name, found).first;
+    }
+    return !it->second;
+}
+
+const std::wstring& FontCache::StandIn(const TFont& font, int pixels) {
+    auto key = std::make_tuple(font.Name, pixels, font.Bold);
+    auto it = standIns_.find(key);
+    if (it != standIns_.end()) return it->second;
+    // The narrowest that is installed leaves the most room; none: the system's choice.
+    std::wstring best = Widen(font.Name);
+    int bestWidth = 0;
+    for (const wchar_t* candidate : kStandIns) {
+        HFONT f = Make(candidate, pixels, font);
+        if (_wcsicmp(RealFace(f).c_str(), candidate) != 0) continue;
+        int width = TextWidth(f, kSample);
+        if (bestWidth == 0 || width < bestWidth) {
+            best = candidate;
+            bestWidth = width;
+        }
+    }
+    return standIns_.emplace(key, best).first->second;
+}
+
+HFONT FontCache::Get(const TFont& font, int dpi) {
+    // A missing face is left to the system's font mapper.
+    return Make(Widen(font.Name), Scale(font.Height, dpi), font);
+}
+
+HFONT FontCache::Fitting(const TFont& font, int dpi, const std::vector<std::wstring>& texts, int room) {
+    if (!Replaced(font)) return Get(font, dpi);
+    int pixels = Scale(font.Height, dpi);
+    const std::wstring& face = StandIn(font, pixels);
+    HFONT fitting = nullptr;
+    for (int size = pixels; size >= (pixels * 2 + 2) / 3; --size) {
+        fitting = Make(face, size, font);
+        auto fits = [&](const std::wstring& text) { return TextWidth(fitting, text) <= room; };
+        if (std::all_of(texts.begin(), texts.end(), fits)) break;
+    }
+    return fitting;
 }
 
 SIZE TextExtent(HFONT font, const std::wstring& text) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "vcl/vcl.h"
 #include "vcl/win32/handles.h"
@@ -18,6 +19,9 @@ inline int Scale(int value, int dpi) { return MulDiv(value, dpi, kDesignDpi); }
 // The system's resolution, and a window's own where the system keeps one per monitor.
 int SystemDpi();
 int WindowDpi(HWND hwnd);
+// A system metric (SM_CXICON, ...) at the resolution given, where the system
+// keeps one per resolution; else the system's, scaled.
+int MetricForDpi(int index, int dpi);
 // AdjustWindowRectEx at the resolution given, where the system can.
 void AdjustWindowRectForDpi(RECT& rect, DWORD style, bool menu, DWORD exStyle, int dpi);
 
@@ -28,10 +32,22 @@ COLORREF ColorOf(std::uint32_t color);
 class FontCache {
 public:
     HFONT Get(const TFont& font, int dpi);
+    // For text that must fit its room: where the face asked for is installed,
+    // Get. Else the narrowest installed stand-in of a few common faces
+    // (measured on a sample text), at the largest size, down to two thirds of
+    // the size asked for, at which every text is at most room pixels wide.
+    HFONT Fitting(const TFont& font, int dpi, const std::vector<std::wstring>& texts, int room);
+    // True when the face asked for is not installed.
+    bool Replaced(const TFont& font);
 
 private:
-    using Key = std::tuple<std::string, int, bool, bool, int>;
+    HFONT Make(const std::wstring& face, int pixels, const TFont& font);
+    const std::wstring& StandIn(const TFont& font, int pixels);
+
+    using Key = std::tuple<std::wstring, int, bool, bool>; // face, character height in pixels, bold, ANSI
     std::map<Key, UniqueFont> fonts_;
+    std::map<std::string, bool> installed_;
+    std::map<std::tuple<std::string, int, bool>, std::wstring> standIns_;
 };
 
 // The size of text drawn in a font, as a label with AutoSize measures it.

@@ -5,8 +5,10 @@
 #include <vssym32.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
+#include "vcl/win32/accessible_win.h"
 #include "vcl/win32/form_win.h"
 #include "vcl/win32/handles.h"
 #include "vcl/win32/text_win.h"
@@ -58,9 +60,13 @@ void ControlPeer::SetHint(const std::string& text) {
     tips->Set(Hwnd(), control_.ShowHint ? Widen(text) : std::wstring());
 }
 
+std::wstring ControlPeer::AccessibleName() const { return Widen(control_.AccessibleName()); }
+
 void ControlPeer::SetEnabled(bool enabled) { EnableWindow(Hwnd(), enabled); }
 
 LRESULT ControlPeer::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (msg == WM_GETOBJECT && AnswerGetObject(Hwnd(), wParam, lParam, AccessibleName(), result)) return result;
     if (msg == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT && control_.Cursor != TCursor::crDefault) {
         SetCursor(LoadCursorW(nullptr, control_.Cursor == TCursor::crHandPoint ? IDC_HAND : IDC_IBEAM));
         return TRUE;
@@ -81,32 +87,56 @@ bool ControlPeer::OnParentNotify(UINT msg, WPARAM wParam, LPARAM, LRESULT& resul
     return true;
 }
 
-namespace {
+PaintHook& PaintHookForTests() {
+    static PaintHook hook = nullptr;
+    return hook;
+}
 
-// Windows that paint themselves whole: no background erase, and WM_PAINT and
-// WM_PRINTCLIENT (through which themed children draw their parent) both draw.
-template <class PaintFn>
-bool SelfPainted(HWND hwnd, UINT msg, WPARAM wParam, PaintFn&& paint, LRESULT& result) {
+bool ControlPeer::SelfPainted(UINT msg, WPARAM wParam, const std::function<void(HDC)>& paint, LRESULT& result) {
     switch (msg) {
     case WM_ERASEBKGND:
         result = TRUE;
         return true;
     case WM_PAINT: {
+        // EndPaint runs however the painting ends, so that a failure validates
+        // the window and the system does not ask for the same paint again.
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        paint(dc);
-        EndPaint(hwnd, &ps);
+        HDC dc = BeginPaint(Hwnd(), &ps);
+        struct End {
+            HWND hwnd;
+            PAINTSTRUCT& ps;
+            ~End() { EndPaint(hwnd, &ps); }
+        } end{Hwnd(), ps};
         result = 0;
-        return true;
+        return Guard([&] { paint(dc); }, dc);
     }
     case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(wParam));
         result = 0;
-        return true;
+        return Guard([&] { paint(reinterpret_cast<HDC>(wParam)); }, reinterpret_cast<HDC>(wParam));
     default:
         return false;
     }
 }
+
+bool ControlPeer::Guard(const std::function<void()>& paint, HDC dc) {
+    try {
+        if (PaintHook hook = PaintHookForTests()) hook(Hwnd());
+        paint();
+    } catch (...) {
+        // The first failure goes on to the error box; the same failure again,
+        // as every later paint of the window would bring it, is not shown a
+        // second time: the window shows its plain face instead.
+        RECT rc;
+        GetClientRect(Hwnd(), &rc);
+        FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
+        if (paintFailed_) return true;
+        paintFailed_ = true;
+        throw;
+    }
+    return true;
+}
+
+namespace {
 
 // ---- Panel: a container with a raised outer bevel of one pixel.
 
@@ -123,7 +153,7 @@ private:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
         LRESULT result = 0;
         if (RouteToChild(msg, wParam, lParam, result)) return result;
-        if (SelfPainted(Hwnd(), msg, wParam, [this](HDC dc) { Paint(dc); }, result)) return result;
+        if (SelfPainted(msg, wParam, [this](HDC dc) { Paint(dc); }, result)) return result;
         return ControlPeer::HandleMessage(msg, wParam, lParam);
     }
 
@@ -163,6 +193,12 @@ public:
     }
 
 private:
+    HFONT Font() const override {
+        const TFont& font = form_.FontOf(control_);
+        if (!form_.Fonts().Replaced(font)) return ControlPeer::Font();
+        return form_.Fonts().Fitting(font, form_.Dpi(), {caption_}, Scale(form_.RoomOf(control_)));
+    }
+
     // The caption's size in the control's font; the component knows its size
     // as the layout does, at 96 dpi.
     SIZE Measure() {
@@ -222,6 +258,16 @@ public:
         for (const std::string& item : items)
             SendMessageW(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
         SetWindowTextW(Hwnd(), L"");
+        // Other items may need another size of a stand-in font.
+        if (form_.Fonts().Replaced(form_.FontOf(control_))) Layout();
+    }
+
+    HFONT Font() const override {
+        const TFont& font = form_.FontOf(control_);
+        if (!form_.Fonts().Replaced(font)) return ControlPeer::Font();
+        std::vector<std::wstring> items;
+        for (const std::string& item : static_cast<const TComboBox&>(control_).Items()) items.push_back(Widen(item));
+        return form_.Fonts().Fitting(font, form_.Dpi(), items, FieldRoom());
     }
 
     void SetItemIndex(int index) override {
@@ -289,6 +335,15 @@ public:
         return true;
     }
 
+    // The width that an item's text has in the field.
+    int FieldRoom() const {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetComboBoxInfo(Hwnd(), &info)) return Scale(control_.Width);
+        LRESULT margins = info.hwndItem ? SendMessageW(info.hwndItem, EM_GETMARGINS, 0, 0) : 0;
+        return info.rcItem.right - info.rcItem.left - LOWORD(margins) - HIWORD(margins);
+    }
+
     bool FieldColors(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         return ControlPeer::OnParentNotify(msg, wParam, lParam, result);
     }
@@ -325,6 +380,9 @@ private:
 };
 
 LRESULT ComboField::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The field, where the focus is, carries the combo box's name.
+    LRESULT result = 0;
+    if (msg == WM_GETOBJECT && AnswerGetObject(Hwnd(), wParam, lParam, combo_.AccessibleName(), result)) return result;
     if (msg == WM_CHAR && combo_.Complete(static_cast<wchar_t>(wParam))) return 0;
     return Default(msg, wParam, lParam);
 }
@@ -479,13 +537,36 @@ public:
         Created();
     }
 
-    void SetCaption(const std::string& caption) override { SetWindowTextW(Hwnd(), Widen(caption).c_str()); }
+    void SetCaption(const std::string& caption) override {
+        SetWindowTextW(Hwnd(), Widen(caption).c_str());
+        if (form_.Fonts().Replaced(form_.FontOf(control_))) SetFont();
+    }
     void SetChecked(bool checked) override {
         SendMessageW(Hwnd(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     bool Checked() const override { return SendMessageW(Hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 private:
+    HFONT Font() const override {
+        const TFont& font = form_.FontOf(control_);
+        if (!form_.Fonts().Replaced(font)) return ControlPeer::Font();
+        std::wstring caption = Widen(static_cast<const TCheckBox&>(control_).Caption());
+        return form_.Fonts().Fitting(font, form_.Dpi(), {caption}, Scale(control_.Width) - BoxWidth(caption));
+    }
+
+    // The room that the box and its gap take beside the caption, as the
+    // control itself measures it in the font asked for.
+    int BoxWidth(const std::wstring& caption) const {
+        HFONT font = ControlPeer::Font();
+        HFONT old = reinterpret_cast<HFONT>(SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
+        SendMessageW(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SIZE ideal{};
+        bool known = SendMessageW(Hwnd(), BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) && ideal.cx > 0;
+        SendMessageW(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(old), FALSE);
+        int box = known ? ideal.cx - TextExtent(font, caption).cx : 0;
+        return std::max(box, Scale(17));
+    }
+
     bool OnParentNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
         if (msg != WM_COMMAND) return ControlPeer::OnParentNotify(msg, wParam, lParam, result);
         if (HIWORD(wParam) == BN_CLICKED) control_.UserChanged();
@@ -506,9 +587,10 @@ public:
         static const Themes themes;
         return themes;
     }
-    bool Draw(HWND hwnd, HDC dc, int state, const RECT& rc) const {
+    // The parts at the window's resolution where the system can draw them so.
+    bool Draw(HWND hwnd, HDC dc, int state, const RECT& rc, int dpi) const {
         if (!open_ || !isAppThemed_()) return false;
-        HTHEME theme = open_(hwnd, L"BUTTON");
+        HTHEME theme = openForDpi_ ? openForDpi_(hwnd, L"BUTTON", static_cast<UINT>(dpi)) : open_(hwnd, L"BUTTON");
         if (!theme) return false;
         bool ok = SUCCEEDED(draw_(theme, dc, BP_PUSHBUTTON, state, &rc, nullptr));
         close_(theme);
@@ -524,6 +606,7 @@ private:
         if (!module_) return;
         isAppThemed_ = Function<BOOL(WINAPI*)()>("IsAppThemed");
         open_ = Function<HTHEME(WINAPI*)(HWND, LPCWSTR)>("OpenThemeData");
+        openForDpi_ = Function<HTHEME(WINAPI*)(HWND, LPCWSTR, UINT)>("OpenThemeDataForDpi");
         close_ = Function<HRESULT(WINAPI*)(HTHEME)>("CloseThemeData");
         draw_ = Function<HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, const RECT*)>("DrawThemeBackground");
         if (!isAppThemed_ || !close_ || !draw_) open_ = nullptr;
@@ -534,6 +617,7 @@ private:
     UniqueModule module_;
     BOOL(WINAPI* isAppThemed_)() = nullptr;
     HTHEME(WINAPI* open_)(HWND, LPCWSTR) = nullptr;
+    HTHEME(WINAPI* openForDpi_)(HWND, LPCWSTR, UINT) = nullptr;
     HRESULT(WINAPI* close_)(HTHEME) = nullptr;
     HRESULT(WINAPI* draw_)(HTHEME, HDC, int, int, const RECT*, const RECT*) = nullptr;
 };
@@ -556,7 +640,7 @@ public:
 private:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
         LRESULT result = 0;
-        if (SelfPainted(Hwnd(), msg, wParam, [this](HDC dc) { Paint(dc); }, result)) return result;
+        if (SelfPainted(msg, wParam, [this](HDC dc) { Paint(dc); }, result)) return result;
         switch (msg) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
@@ -621,7 +705,7 @@ private:
         FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
         bool enabled = IsWindowEnabled(Hwnd());
         int state = !enabled ? PBS_DISABLED : down_ ? PBS_PRESSED : hot_ ? PBS_HOT : PBS_NORMAL;
-        if (!Themes::Get().Draw(Hwnd(), dc, state, rc)) {
+        if (!Themes::Get().Draw(Hwnd(), dc, state, rc, form_.Dpi())) {
             RECT face = rc;
             DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (down_ ? DFCS_PUSHED : 0));
         }

@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,8 +25,14 @@ public:
     // Font, place and size at the form's current resolution.
     virtual void Layout();
 
+    // What screen readers announce: the name of the label that names the control.
+    std::wstring AccessibleName() const;
+
     void SetHint(const std::string& text) override;
     void SetEnabled(bool enabled) override;
+
+private:
+    bool Guard(const std::function<void()>& paint, HDC dc);
 
 protected:
     // The last step of every constructor, once the window exists.
@@ -33,7 +40,8 @@ protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     bool OnParentNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    HFONT Font() const;
+    // The control's font; controls whose text must fit their room override it.
+    virtual HFONT Font() const;
     void SetFont();
     int Scale(int value) const;
     // The control's place at the form's resolution, with the given size: for
@@ -41,6 +49,10 @@ protected:
     RECT Bounds(int width, int height) const;
     RECT Bounds() const { return Bounds(Scale(control_.Width), Scale(control_.Height)); }
     void Place(int width, int height);
+    // For windows that paint themselves whole: no background erase, and
+    // WM_PAINT and WM_PRINTCLIENT (through which themed children draw their
+    // parent) both draw with paint. True if msg was one of them.
+    bool SelfPainted(UINT msg, WPARAM wParam, const std::function<void(HDC)>& paint, LRESULT& result);
 
     // Marks changes made from code, so that the control's notifications are
     // not taken for the user's.
@@ -56,10 +68,16 @@ protected:
         bool was_;
     };
     bool fromCode_ = false;
+    bool paintFailed_ = false;
 
     TControl& control_;
     FormWindow& form_;
 };
+
+// Called before every paint of a self-painted control when set. Only the
+// test build of the program sets it, to make painting fail.
+using PaintHook = void (*)(HWND);
+PaintHook& PaintHookForTests();
 
 // Makes the native control for one component; its control id is id.
 std::unique_ptr<ControlPeer> MakeControlPeer(TControl& control, FormWindow& form, HWND parent, int id);

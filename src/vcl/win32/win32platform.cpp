@@ -15,9 +15,16 @@ namespace {
 
 std::wstring Title() { return Application ? Widen(Application->Title) : std::wstring(); }
 
-// Modal for the whole application, with no owner: centred on the screen.
+// Owned by the main window once it is on screen, so that closing the box
+// activates the window again and the focus returns to the control that had
+// it; before that (at start-up) modal for the whole task. Either way the
+// system centres the box on the screen.
 void Box(const std::string& text, UINT icon) {
-    MessageBoxW(nullptr, Widen(text).c_str(), Title().c_str(), MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | icon);
+    HWND owner = nullptr;
+    if (Application && Application->MainForm) owner = static_cast<HWND>(Application->MainForm->Handle());
+    if (owner && !IsWindowVisible(owner)) owner = nullptr;
+    UINT modality = owner ? MB_APPLMODAL : MB_TASKMODAL;
+    MessageBoxW(owner, Widen(text).c_str(), Title().c_str(), MB_OK | modality | MB_SETFOREGROUND | icon);
 }
 
 } // namespace
