@@ -631,8 +631,25 @@ void ClickCenter(HWND hwnd) {
 }
 
 void ChooseItem(HWND combo, int index) {
-    Send(combo, CB_SETCURSEL, static_cast<WPARAM>(index));
-    Send(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    // As a player does: a click into the box, F4 opens its list, the keys go
+    // to the item, Enter takes it.
+    const DWORD thread = GetWindowThreadProcessId(combo, nullptr);
+    const auto focused = [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) && (info.hwndFocus == combo || IsChild(combo, info.hwndFocus));
+    };
+    const auto dropped = [&] { return Send(combo, CB_GETDROPPEDSTATE) != 0; };
+    ClickCenter(combo);
+    if (!WaitUntil(focused)) throw std::runtime_error("a click did not focus " + Narrow(Describe(combo)));
+    PressKey(VK_F4);
+    if (!WaitUntil(dropped)) throw std::runtime_error("F4 did not open the list of " + Narrow(Describe(combo)));
+    // To the top of the list (Home would move the caret of the field), then down.
+    for (LRESULT i = Send(combo, CB_GETCOUNT); i > 0; --i) PressKey(VK_UP);
+    for (int i = 0; i < index; ++i) PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    if (!WaitUntil([&] { return !dropped() && Send(combo, CB_GETCURSEL) == index; }))
+        throw std::runtime_error("item " + std::to_string(index) + " was not chosen in " + Narrow(Describe(combo)));
 }
 
 } // namespace wt

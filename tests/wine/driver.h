@@ -217,8 +217,8 @@ void PressKey(WORD vk, bool ctrl = false, bool shift = false, bool alt = false);
 void TypeText(std::wstring_view text);
 // A left mouse click in the middle of a window.
 void ClickCenter(HWND hwnd);
-// Selects a combo box item as an assistive tool does: CB_SETCURSEL, then the
-// selection-change notification to the box's parent.
+// Chooses a combo box item as a player does, with a click and keys; throws
+// when the box did not take it.
 void ChooseItem(HWND combo, int index);
 
 } // namespace wt
