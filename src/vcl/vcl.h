@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vcl/fileio.h"
+#include "vcl/mask.h"
 #include "vcl/sysutils.h"
 
 namespace vcl {
@@ -59,6 +60,8 @@ public:
     virtual void SetItems(const std::vector<std::string>&) {} // replaces the list, no selection, empty field
     virtual void SetItemIndex(int) {}
     virtual int ItemIndex() const { return -1; }
+    // The text the control shows, both ways (a mask edit's with "_" for an
+    // empty position).
     virtual void SetText(const std::string&) {}
     virtual std::string Text() const { return {}; }
     virtual void SetChecked(bool) {}
@@ -173,27 +176,6 @@ private:
     std::string display_ = "____";
 };
 
-// Rules of the mask that the native field applies to what the user does.
-namespace mask {
-// Display text for a value (see TMaskEdit::SetText).
-std::string Display(const std::string& value);
-// Text read from a display text: "_" becomes a blank.
-std::string Read(const std::string& display);
-// Result of one key on the display text with the selection [selStart, selEnd).
-struct Edit {
-    std::string display;
-    int caret;
-};
-// A typed character: digits fill the position at the caret (or the selection's
-// first, after emptying the selection) and move on; anything else changes nothing.
-Edit TypeChar(const std::string& display, int selStart, int selEnd, char32_t ch);
-// Backspace: empties the selection, or the position before the caret.
-Edit Backspace(const std::string& display, int selStart, int selEnd);
-// Delete: empties the selection, or the position at the caret.
-Edit Delete(const std::string& display, int selStart, int selEnd);
-// Pasted text: its digits are typed one by one from the caret.
-Edit Paste(const std::string& display, int selStart, int selEnd, const std::string& text);
-} // namespace mask
 
 class TCheckBox : public TControl {
 public:
@@ -259,173 +241,7 @@ public:
 // as the framework assigns them for a main menu. Separators stay "-".
 std::vector<std::string> AutoHotkeys(const std::vector<std::string>& captions);
 
-// ---- The window's description: data from which a form builds its components.
-
-class TForm;
-
-// Where a built component is kept (the form's member for it), the parent a
-// component is placed in, and an event's handler: all bound by member, so
-// that a wrong name or kind does not compile.
-using TBinder = std::function<void(TForm& form, TComponent& component)>;
-using TGetter = std::function<TComponent*(const TForm& form)>;
-using THandler = std::function<TNotifyEvent(TForm& form)>;
-
-template <class T> constexpr TComponentKind KindOf() {
-    if constexpr (std::is_same_v<T, TPanel>) return TComponentKind::Panel;
-    else if constexpr (std::is_same_v<T, TLabel>) return TComponentKind::Label;
-    else if constexpr (std::is_same_v<T, TComboBox>) return TComponentKind::ComboBox;
-    else if constexpr (std::is_same_v<T, TMaskEdit>) return TComponentKind::MaskEdit;
-    else if constexpr (std::is_same_v<T, TCheckBox>) return TComponentKind::CheckBox;
-    else if constexpr (std::is_same_v<T, TSpeedButton>) return TComponentKind::SpeedButton;
-    else if constexpr (std::is_same_v<T, TMainMenu>) return TComponentKind::MainMenu;
-    else {
-        static_assert(std::is_same_v<T, TMenuItem>, "not a component kind of the description");
-        return TComponentKind::MenuItem;
-    }
-}
-
-template <class F, class T> TBinder BindTo(T* F::*member) {
-    return [member](TForm& form, TComponent& c) { static_cast<F&>(form).*member = &static_cast<T&>(c); };
-}
-
-template <class F, class T> TGetter GetFrom(T* F::*member) {
-    return [member](const TForm& form) -> TComponent* { return static_cast<const F&>(form).*member; };
-}
-
-template <class F> THandler Handler(void (F::*handler)(TObject*)) {
-    return [handler](TForm& form) -> TNotifyEvent {
-        F* f = &static_cast<F&>(form);
-        return [f, handler](TObject* sender) { (f->*handler)(sender); };
-    };
-}
-
-struct ComponentDesc {
-    TComponentKind Kind;
-    const char* Name; // as a person or a test knows the component
-    TBinder Bind;
-    TGetter Parent = {}; // a control's parent control or a menu item's parent item; empty for top level
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    const char* Caption = "";
-    std::vector<std::string> Items = {};
-    const char* Hint = "";
-    int TabOrder = -1;
-    TGetter LabeledBy = {};     // an input control: the label that names it
-    const char* NamePart = "";  // added to that label's caption in the control's name
-    bool Enabled = true;
-    const TFont* Font = nullptr; // null: the form's font
-    TCursor Cursor = TCursor::crDefault;
-    TShortCut ShortCut = 0;
-    bool AutoCheck = false;
-    THandler OnClick = {};
-};
-
-// A component of kind T kept in member, named name.
-template <class F, class T> ComponentDesc Describe(T* F::*member, const char* name) {
-    ComponentDesc d{KindOf<T>(), name, BindTo(member)};
-    return d;
-}
-
-struct FormDesc {
-    const char* Name;
-    const char* Caption;
-    int ClientWidth, ClientHeight;
-    TFont Font;
-    THandler OnCreate;
-    THandler OnShow;
-    std::vector<ComponentDesc> Components; // in creation order, parents first
-};
-
-class TForm : public TComponent {
-public:
-    TForm(TComponent* owner, const std::string& name) : TComponent(owner, name) {}
-    ~TForm() override;
-    TComponentKind Kind() const override { return TComponentKind::Form; }
-
-    std::string Caption;
-    int ClientWidth = 0, ClientHeight = 0;
-    TFont Font;
-    TMainMenu* Menu = nullptr;
-    TNotifyEvent OnCreate;
-    TNotifyEvent OnShow;
-
-    // Every component, in creation order; the form owns them.
-    const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
-    TComponent* FindComponent(const std::string& name) const;
-    template <class T> T* Find(const std::string& name) const { return dynamic_cast<T*>(FindComponent(name)); }
-
-    // Builds the components from a description, keeps each in its member and
-    // binds its events; a parent described after its child is a programming
-    // error (std::logic_error).
-    void Load(const FormDesc& desc);
-
-    // Closing the main form ends the application.
-    void Close();
-    bool Closed() const { return closed_; }
-    void* Handle() const { return handle_; } // the native window, or null
-    void SetHandle(void* handle) { handle_ = handle; }
-
-    // Called by the platform right before the window is first drawn.
-    void DoShow();
-
-private:
-    std::vector<std::unique_ptr<TComponent>> components_;
-    bool closed_ = false;
-    void* handle_ = nullptr;
-};
-
-// What the framework needs from the operating system. Windows supplies the
-// real one; native tests supply a recorder.
-class Platform {
-public:
-    virtual ~Platform() = default;
-    // Plain message box: caption = application title, no icon, one OK, centred on the screen.
-    virtual void ShowMessage(const std::string& text) = 0;
-    // Error box: caption = application title, stop icon, one OK.
-    virtual void ShowErrorBox(const std::string& text) = 0;
-    // Shell "open" of a program, shown normally, in workDir, owned by the form's
-    // window. Returns the system's reason on failure, empty on success.
-    virtual std::string ShellOpen(const TForm& owner, const std::filesystem::path& file,
-                                  const std::filesystem::path& workDir) = 0;
-    // Gives the form and its components their native window and peers.
-    virtual void CreateWindowFor(TForm& form) = 0;
-    // Shows the main form (OnShow first) and runs the message loop until it closes.
-    virtual void Run(TForm& form) = 0;
-    // Asks the native window to close (the form is already marked closed).
-    virtual void CloseWindow(TForm& form) = 0;
-    // Full path of the running program; empty when it cannot be had.
-    virtual std::filesystem::path ExePath() = 0;
-};
-
-void SetPlatform(Platform* platform);
-Platform& GetPlatform();
-
-// The tool's plain message box.
-void ShowMessage(const std::string& text);
-
-class TApplication {
-public:
-    std::string Title;
-    TForm* MainForm = nullptr;
-
-    void Initialize() {}
-    // Creates the form (which runs its OnCreate through the error handling),
-    // gives it its native window, and makes the first one the main form.
-    template <class T> void CreateForm(std::unique_ptr<T>& ref) {
-        ref = std::make_unique<T>(nullptr);
-        Adopt(*ref);
-    }
-    void Run();
-    // Shows an error that escaped a handler in the error box.
-    void HandleException(const std::exception& e);
-
-private:
-    void Adopt(TForm& form);
-};
-
-extern TApplication* Application;
-
-// The one place where events run: a framework error ends the handler and is
-// shown in the error box; the application runs on.
-void DispatchEvent(const TNotifyEvent& event, TObject* sender);
-
 } // namespace vcl
+
+#include "vcl/form.h"
+#include "vcl/application.h"

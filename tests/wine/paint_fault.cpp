@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "vcl/win32/peers_win.h"
+#include "vcl/win32/control_win.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "resource.h" // res/: ids shared with the resource script
 #include "vcl/win32/menu_win.h"
-#include "vcl/win32/peers_win.h"
+#include "vcl/win32/control_win.h"
 #include "vcl/win32/text_win.h"
 
 namespace vcl::win32 {

@@ -1,4 +1,5 @@
-// The native controls behind the framework's components: one class per kind.
+// The native controls behind the framework's components: the base all kinds
+// share; one class per kind, each in its own file (combobox_win.cpp, ...).
 // Each is made from its component's state when the form gets its window;
 // from then on setters reach the control and reads of what the user can
 // change ask it. Changes made from code never count as the user's.
@@ -79,7 +80,14 @@ protected:
 using PaintHook = void (*)(HWND);
 PaintHook& PaintHookForTests();
 
-// Makes the native control for one component; its control id is id.
+// Makes the native control for one component; its control id is id. Each
+// kind's own maker lives in the file of that kind.
 std::unique_ptr<ControlPeer> MakeControlPeer(TControl& control, FormWindow& form, HWND parent, int id);
+std::unique_ptr<ControlPeer> MakePanelPeer(TPanel& control, FormWindow& form, HWND parent, int id);
+std::unique_ptr<ControlPeer> MakeLabelPeer(TLabel& control, FormWindow& form, HWND parent, int id);
+std::unique_ptr<ControlPeer> MakeComboBoxPeer(TComboBox& control, FormWindow& form, HWND parent, int id);
+std::unique_ptr<ControlPeer> MakeMaskEditPeer(TMaskEdit& control, FormWindow& form, HWND parent, int id);
+std::unique_ptr<ControlPeer> MakeCheckBoxPeer(TCheckBox& control, FormWindow& form, HWND parent, int id);
+std::unique_ptr<ControlPeer> MakeSpeedButtonPeer(TSpeedButton& control, FormWindow& form, HWND parent, int id);
 
 } // namespace vcl::win32

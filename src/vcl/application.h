@@ -1,0 +1,63 @@
+// The application and what the framework needs from the operating system.
+// Part of vcl.h.
+#pragma once
+#include "vcl/vcl.h"
+
+namespace vcl {
+
+// What the framework needs from the operating system. Windows supplies the
+// real one; native tests supply a recorder.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // Plain message box: caption = application title, no icon, one OK, centred on the screen.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // Error box: caption = application title, stop icon, one OK.
+    virtual void ShowErrorBox(const std::string& text) = 0;
+    // Shell "open" of a program, shown normally, in workDir, owned by the form's
+    // window. Returns the system's reason on failure, empty on success.
+    virtual std::string ShellOpen(const TForm& owner, const std::filesystem::path& file,
+                                  const std::filesystem::path& workDir) = 0;
+    // Gives the form and its components their native window and peers.
+    virtual void CreateWindowFor(TForm& form) = 0;
+    // Shows the main form (OnShow first) and runs the message loop until it closes.
+    virtual void Run(TForm& form) = 0;
+    // Asks the native window to close (the form is already marked closed).
+    virtual void CloseWindow(TForm& form) = 0;
+    // Full path of the running program; empty when it cannot be had.
+    virtual std::filesystem::path ExePath() = 0;
+};
+
+void SetPlatform(Platform* platform);
+Platform& GetPlatform();
+
+// The tool's plain message box.
+void ShowMessage(const std::string& text);
+
+class TApplication {
+public:
+    std::string Title;
+    TForm* MainForm = nullptr;
+
+    void Initialize() {}
+    // Creates the form (which runs its OnCreate through the error handling),
+    // gives it its native window, and makes the first one the main form.
+    template <class T> void CreateForm(std::unique_ptr<T>& ref) {
+        ref = std::make_unique<T>(nullptr);
+        Adopt(*ref);
+    }
+    void Run();
+    // Shows an error that escaped a handler in the error box.
+    void HandleException(const std::exception& e);
+
+private:
+    void Adopt(TForm& form);
+};
+
+extern TApplication* Application;
+
+// The one place where events run: a framework error ends the handler and is
+// shown in the error box; the application runs on.
+void DispatchEvent(const TNotifyEvent& event, TObject* sender);
+
+} // namespace vcl

@@ -1,0 +1,107 @@
+// The form: builds its components from the window's description.
+#include "vcl/vcl.h"
+
+#include <stdexcept>
+
+namespace vcl {
+
+TForm::~TForm() {
+    // Peers go before the window they live in.
+    for (auto& c : components_) c->DetachPeer();
+}
+
+TComponent* TForm::FindComponent(const std::string& name) const {
+    for (const auto& c : components_)
+        if (c->Name == name) return c.get();
+    return nullptr;
+}
+
+namespace {
+
+std::unique_ptr<TComponent> Make(TForm* form, const ComponentDesc& d) {
+    switch (d.Kind) {
+    case TComponentKind::Panel: return std::make_unique<TPanel>(form, d.Name);
+    case TComponentKind::Label: return std::make_unique<TLabel>(form, d.Name);
+    case TComponentKind::ComboBox: return std::make_unique<TComboBox>(form, d.Name);
+    case TComponentKind::MaskEdit: return std::make_unique<TMaskEdit>(form, d.Name);
+    case TComponentKind::CheckBox: return std::make_unique<TCheckBox>(form, d.Name);
+    case TComponentKind::SpeedButton: return std::make_unique<TSpeedButton>(form, d.Name);
+    case TComponentKind::MainMenu: return std::make_unique<TMainMenu>(form, d.Name);
+    case TComponentKind::MenuItem: return std::make_unique<TMenuItem>(form, d.Name);
+    case TComponentKind::Form: break;
+    }
+    throw std::logic_error(std::string("unknown component kind for ") + d.Name);
+}
+
+} // namespace
+
+void TForm::Load(const FormDesc& desc) {
+    Caption = desc.Caption;
+    ClientWidth = desc.ClientWidth;
+    ClientHeight = desc.ClientHeight;
+    Font = desc.Font;
+    auto bind = [&](const THandler& handler) { return handler ? handler(*this) : TNotifyEvent(); };
+    OnCreate = bind(desc.OnCreate);
+    OnShow = bind(desc.OnShow);
+
+    for (const ComponentDesc& d : desc.Components) {
+        auto component = Make(this, d);
+        TComponent* parent = d.Parent ? d.Parent(*this) : nullptr;
+        if (d.Parent && !parent) throw std::logic_error(std::string("parent not yet built for ") + d.Name);
+        d.Bind(*this, *component);
+
+        if (auto* item = dynamic_cast<TMenuItem*>(component.get())) {
+            item->SetCaption(d.Caption);
+            item->ShortCut = d.ShortCut;
+            item->AutoCheck = d.AutoCheck;
+            item->OnClick = bind(d.OnClick);
+            if (auto* menu = dynamic_cast<TMainMenu*>(parent)) {
+                menu->Items.push_back(item);
+            } else if (auto* up = dynamic_cast<TMenuItem*>(parent)) {
+                item->ParentItem = up;
+                up->Items.push_back(item);
+            } else {
+                throw std::logic_error(std::string("menu item without menu: ") + d.Name);
+            }
+        } else if (auto* menu = dynamic_cast<TMainMenu*>(component.get())) {
+            if (!Menu) Menu = menu;
+        } else if (auto* control = dynamic_cast<TControl*>(component.get())) {
+            control->Parent = dynamic_cast<TControl*>(parent);
+            control->Left = d.Left;
+            control->Top = d.Top;
+            control->Width = d.Width;
+            control->Height = d.Height;
+            control->TabOrder = d.TabOrder;
+            control->Cursor = d.Cursor;
+            control->ParentFont = d.Font == nullptr;
+            control->Font = d.Font ? *d.Font : Font;
+            control->SetEnabled(d.Enabled);
+            control->SetHint(d.Hint);
+            control->ShowHint = *d.Hint != '\0';
+            control->NamePart = d.NamePart;
+            if (d.LabeledBy) {
+                control->LabeledBy = dynamic_cast<TLabel*>(d.LabeledBy(*this));
+                if (!control->LabeledBy)
+                    throw std::logic_error(std::string("label not yet built for ") + d.Name);
+            }
+            if (auto* l = dynamic_cast<TLabel*>(control)) l->SetCaption(d.Caption);
+            if (auto* c = dynamic_cast<TCheckBox*>(control)) c->SetCaption(d.Caption);
+            if (auto* b = dynamic_cast<TSpeedButton*>(control)) {
+                b->SetCaption(d.Caption);
+                b->OnClick = bind(d.OnClick);
+            }
+            if (auto* c = dynamic_cast<TComboBox*>(control)) c->SetItems(d.Items);
+            if (auto* m = dynamic_cast<TMaskEdit*>(control)) m->SetText(d.Caption);
+        }
+        components_.push_back(std::move(component));
+    }
+}
+
+void TForm::Close() {
+    closed_ = true;
+    GetPlatform().CloseWindow(*this);
+}
+
+void TForm::DoShow() { DispatchEvent(OnShow, this); }
+
+} // namespace vcl
