@@ -195,8 +195,7 @@ TEST_F(ToolTest, FailedWriteStartsNoClient) {
     MakeGame(settings);
     Start();
     ASSERT_TRUE(platform.errors.empty());
-    Form1->ComboBox1->SetItemIndex(0);
-    Form1->ComboBox1->UserChanged();
+    Player(Form1->ComboBox1).Chooses(0);
     Form1->SpeedButton1->Click();
     EXPECT_EQ(platform.errors,
               std::vector<std::string>{"In " + vcl::PathText(dir / "setting.ini") + " kann nicht geschrieben werden."});

@@ -11,55 +11,44 @@ struct Shown {
     const char* english;
 };
 
-// A sample from every step: captions, label hints, menu captions, check box hints.
-const Shown Captions[] = {
-    {"Label3", "Texturen", "Textures"},
-    {"Label14", "Auflösung", "Resolution"},
-    {"Label16", "Asynhonous", "Asynchonous"},
-    {"Label23", "Honor-Namen", "Honor Name"},
-    {"Label24", "Kampf-Interface", "Battle-Interface"},
-    {"CheckBox1", "Spezialeffekte", "Special effects"},
-    {"CheckBox2", "Fenstermodus", "Windowmode"},
-    {"Spra", "Sprache", "Language"},
-    {"Aktu", "Aktuellisieren", "Refresh"},
-    {"Spei", "Speichern", "Save"},
-    {"Been", "Beenden", "Close"},
+// Where each text of the table goes: a control and its entry.
+struct Placed {
+    const char* control;
+    int entry;
 };
 
-const Shown Hints[] = {
-    {"Label16", "Hochgeschwindigkeitstechnologie (Verarbeitung der Informationen in Blöcken)",
-     "High Technology (Processing of information in blocks)"},
-    {"Label18", "Filtert böse Wörter und ersetzt sie durch Fragezeichen \"?\".",
-     "Filters bad words and replaces them with question mark \"?\"."},
-    {"Label24", "Der Schaden wird im Spiel über der jeweiligen Person eingeblendet.",
-     "The battle damage appears in the game over persons"},
-    {"CheckBox2", "VYR-Online wird im Windows-Fenstermodus gestartet. Beachtet die Auflösung.",
-     "VYR-Online will start in window mode. Observed the resolution."},
-    // Left as designed in both languages.
-    {"Label15", "real-world cameras", "real-world cameras"},
+const Placed Captions[] = {
+    {"Label3", 4},   {"Label2", 5},   {"Label11", 6},  {"Label5", 7},     {"Label12", 8},    {"Label6", 9},
+    {"Label1", 10},  {"Label9", 11},  {"Label10", 12}, {"Label13", 13},   {"Label14", 14},   {"Label8", 15},
+    {"Label15", 16}, {"Label16", 17}, {"Label17", 18}, {"Label19", 19},   {"Label18", 20},   {"Label21", 21},
+    {"Label22", 22}, {"Label23", 23}, {"Label24", 24}, {"CheckBox1", 25}, {"CheckBox2", 26}, {"Spra", 32},
+    {"Aktu", 33},    {"Spei", 34},    {"Been", 35},
 };
+
+const Placed Hints[] = {{"Label16", 27}, {"Label19", 28},   {"Label18", 29},  {"Label22", 30},
+                        {"Label24", 31}, {"CheckBox1", 51}, {"CheckBox2", 52}};
 
 struct ListCase {
     const char* control;
-    Items german, english;
+    std::vector<int> entries;
 };
 
 const ListCase Lists[] = {
-    {"ComboBox1", {"Hoch", "Mittel", "Niedrig"}, {"High", "Medium", "Low"}},
-    {"ComboBox3", {"Hoch", "Mittel", "Niedrig", "Aus"}, {"High", "Medium", "Low", "Off"}},
-    {"ComboBox7", {"Maximal", "Hoch", "Mittel", "Niedrig"}, {"Maximal", "High", "Medium", "Low"}},
-    {"ComboBox9",
-     {"Maximal", "Hoch", "Mittel", "Niedrig", "Minimal"},
-     {"Maximal", "High", "Medium", "Low", "Minimal"}},
-    {"ComboBox11", {"Neues", "Altes"}, {"New", "Old"}},
-    {"ComboBox12", {"Shader", "Kein Shader", "Aus"}, {"Shader", "No Shader", "Off"}},
-    {"ComboBox15", {"Aktiv", "Passiv"}, {"Aktive", "Passive"}},
-    {"ComboBox17", {"Alle an", "Meine aus", "Alle aus"}, {"All on", "My off", "All off"}},
-    {"ComboBox18", {"Anzeigen", "Ausblenden"}, {"Display", "Hide"}},
-    {"ComboBox19", {"Alle an", "Alle aus", "Meine aus"}, {"All on", "All off", "My off"}},
-    {"ComboBox20", {"An", "Aus"}, {"On", "Off"}},
-    // Brightness keeps its design-time list.
-    {"ComboBox6", {"1", "2", "3", "4", "5"}, {"1", "2", "3", "4", "5"}},
+    {"ComboBox1", {37, 38, 39}},         {"ComboBox2", {37, 38, 39}},         {"ComboBox3", {37, 38, 39, 42}},
+    {"ComboBox4", {41, 42}},             {"ComboBox5", {41, 42}},             {"ComboBox7", {36, 37, 38, 39}},
+    {"ComboBox8", {36, 37, 38, 39, 40}}, {"ComboBox9", {36, 37, 38, 39, 40}}, {"ComboBox10", {37, 38, 39}},
+    {"ComboBox11", {43, 44}},            {"ComboBox12", {45, 46, 42}},        {"ComboBox13", {41, 42}},
+    {"ComboBox14", {41, 42}},            {"ComboBox15", {55, 56}},            {"ComboBox16", {41, 42}},
+    {"ComboBox17", {48, 49, 50}},        {"ComboBox18", {53, 54}},            {"ComboBox19", {48, 50, 49}},
+    {"ComboBox20", {41, 42}},
+};
+
+// A few texts as they stand, misspellings included.
+const Shown SpotChecks[] = {
+    {"Label16", "Asynhonous", "Asynchonous"},
+    {"Label14", "Auflösung", "Resolution"},
+    {"Aktu", "Aktuellisieren", "Refresh"},
+    {"Been", "Beenden", "Close"},
 };
 
 std::string CaptionOf(const vcl::TComponent* c) {
@@ -83,18 +72,26 @@ protected:
 TEST_F(LanguageTest, EveryTextOfBothLanguagesInPlace) {
     for (int lang : {0, 1}) {
         ApplyOnly(lang);
-        for (const Shown& s : Captions) {
-            SCOPED_TRACE(std::string(s.control) + " lang " + std::to_string(lang));
-            EXPECT_EQ(CaptionOf(Form1->FindComponent(s.control)), lang ? s.english : s.german);
+        for (const Placed& p : Captions) {
+            SCOPED_TRACE(std::string(p.control) + " lang " + std::to_string(lang));
+            EXPECT_EQ(CaptionOf(Form1->FindComponent(p.control)), Texts[lang][p.entry]);
         }
-        for (const Shown& s : Hints) {
-            SCOPED_TRACE(std::string(s.control) + " hint, lang " + std::to_string(lang));
-            EXPECT_EQ(Form1->Find<vcl::TControl>(s.control)->Hint(), lang ? s.english : s.german);
+        for (const Placed& p : Hints) {
+            SCOPED_TRACE(std::string(p.control) + " hint, lang " + std::to_string(lang));
+            EXPECT_EQ(Form1->Find<vcl::TControl>(p.control)->Hint(), Texts[lang][p.entry]);
         }
         for (const ListCase& l : Lists) {
             SCOPED_TRACE(std::string(l.control) + " lang " + std::to_string(lang));
-            EXPECT_EQ(Form1->Find<vcl::TComboBox>(l.control)->Items(), lang ? l.english : l.german);
+            Items expected;
+            for (int e : l.entries) expected.push_back(Texts[lang][e]);
+            EXPECT_EQ(Form1->Find<vcl::TComboBox>(l.control)->Items(), expected);
         }
+        // Brightness keeps its design-time list.
+        EXPECT_EQ(Form1->ComboBox6->Items(), (Items{"1", "2", "3", "4", "5"}));
+        for (const Shown& s : SpotChecks)
+            EXPECT_EQ(CaptionOf(Form1->FindComponent(s.control)), lang ? s.english : s.german) << s.control;
+        EXPECT_EQ(Form1->Label15->Hint(), "real-world cameras"); // left as designed in both languages
+        EXPECT_EQ(Form1->ComboBox15->Items(), lang ? (Items{"Aktive", "Passive"}) : (Items{"Aktiv", "Passiv"}));
         TearDown();
         SetUp();
     }

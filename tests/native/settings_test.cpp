@@ -87,8 +87,7 @@ TEST_F(ToolTest, UnchangedSaveRewritesTheSameFileAndAddsOnlyTheCompanionKeys) {
 TEST_F(ToolTest, SaveWritesEveryChoiceAndTheCompanionKeys) {
     MakeGame("[Visual]\r\n", "[EDITTOOL]\r\nLANG=0\r\n");
     Start();
-    Form1->ComboBox3->SetItemIndex(3);
-    Form1->ComboBox3->UserChanged();
+    Player(Form1->ComboBox3).Chooses(3);
     Form1->MaskEdit1->SetText("1280");
     Form1->CheckBox1->SetChecked(true);
     Form1->CheckBox2->SetChecked(true);
@@ -109,9 +108,8 @@ TEST_F(ToolTest, SaveWritesEveryChoiceAndTheCompanionKeys) {
 TEST_F(ToolTest, TextTypedThatNoItemBeginsKeepsTheStoredValue) {
     MakeGame();
     Start();
-    // What the field reports after the player typed "x" or used backspace.
-    Form1->ComboBox1->SetItemIndex(-1);
-    Form1->ComboBox1->UserChanged();
+    // The player typed "x", with which no item begins.
+    Player(Form1->ComboBox1).Types("x");
     Form1->Spei->Click();
     EXPECT_EQ(Ini("setting.ini", "Visual", "TEXTURELOD"), "2");
 }
@@ -172,10 +170,10 @@ TEST_F(ToolTest, SaveAfterLanguageErrorKeepsThePlayersValues) {
 TEST_F(ToolTest, PlayersOwnChangeIsSavedEvenWhenTheLoadDidNotRun) {
     MakeGame(FullSettings, "[EDITTOOL]\r\nLANG=abc\r\n");
     Start();
-    Form1->CheckBox1->SetChecked(false);
-    Form1->CheckBox1->UserChanged();
-    Form1->MaskEdit2->SetText("600");
-    Form1->MaskEdit2->UserChanged();
+    // Checked and cleared again: the player's own choice, which the file then takes.
+    Player(Form1->CheckBox1).Clicks();
+    Player(Form1->CheckBox1).Clicks();
+    Player(Form1->MaskEdit2).Types("600_");
     Form1->Spei->Click();
     EXPECT_EQ(Ini("setting.ini", "Visual", "HIGH_EFFECT"), "0");
     EXPECT_EQ(Ini("setting.ini", "Visual", "HIGH_EFFECT2"), "0");

@@ -40,6 +40,70 @@ public:
     fs::path ExePath() override { return exePath; }
 };
 
+// A stand-in for a control's native side: it keeps what code sets, answers
+// the component's reads, and reports the player's own changes as the Windows
+// controls do, through UserChanged().
+class PlayerPeer : public vcl::Peer {
+public:
+    explicit PlayerPeer(vcl::TControl& control) : control_(control) {}
+
+    void SetItems(const std::vector<std::string>& items) override {
+        items_ = items;
+        SetItemIndex(-1);
+    }
+    void SetItemIndex(int index) override {
+        index_ = index;
+        text_ = index >= 0 ? items_[index] : std::string();
+    }
+    int ItemIndex() const override { return index_; }
+    void SetText(const std::string& text) override { text_ = text; }
+    std::string Text() const override { return text_; }
+    void SetChecked(bool checked) override { checked_ = checked; }
+    bool Checked() const override { return checked_; }
+
+    // The player picks an item from the list.
+    void Chooses(int index) {
+        SetItemIndex(index);
+        control_.UserChanged();
+    }
+    // The player types into the field: a combo box's text that no item
+    // begins with selects none; a mask edit shows what was typed.
+    void Types(const std::string& shown) {
+        index_ = -1;
+        text_ = shown;
+        control_.UserChanged();
+    }
+    // The player clicks the check box.
+    void Clicks() {
+        checked_ = !checked_;
+        control_.UserChanged();
+    }
+
+private:
+    vcl::TControl& control_;
+    std::vector<std::string> items_;
+    int index_ = -1;
+    std::string text_;
+    bool checked_ = false;
+};
+
+// The control's native side, put in place with the control's state on first use.
+inline PlayerPeer& Player(vcl::TControl* control) {
+    if (auto* peer = dynamic_cast<PlayerPeer*>(control->GetPeer())) return *peer;
+    auto peer = std::make_unique<PlayerPeer>(*control);
+    PlayerPeer& p = *peer;
+    if (auto* box = dynamic_cast<vcl::TComboBox*>(control)) {
+        p.SetItems(box->Items());
+        p.SetItemIndex(box->ItemIndex());
+    } else if (auto* field = dynamic_cast<vcl::TMaskEdit*>(control)) {
+        p.SetText(field->DisplayText());
+    } else if (auto* check = dynamic_cast<vcl::TCheckBox*>(control)) {
+        p.SetChecked(check->Checked());
+    }
+    control->AttachPeer(std::move(peer));
+    return p;
+}
+
 inline std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;

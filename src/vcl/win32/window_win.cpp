@@ -13,7 +13,8 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
 
-// All windows of ours on the one user-interface thread.
+// All windows of ours on the one user-interface thread: the one way from a
+// window to its object, for our own classes and subclassed controls alike.
 std::unordered_map<HWND, Window*>& Registry() {
     static std::unordered_map<HWND, Window*> windows;
     return windows;
@@ -47,20 +48,12 @@ void Window::Attach(HWND hwnd, Kind kind) {
     hwnd_ = hwnd;
     kind_ = kind;
     Registry()[hwnd] = this;
-    if (kind == Kind::Own) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    } else {
-        SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    }
+    if (kind != Kind::Own) SetWindowSubclass(hwnd, SubclassProc, kSubclassId, 0);
 }
 
 void Window::Detach() {
     if (!hwnd_) return;
-    if (kind_ == Kind::Own) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    } else {
-        RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
-    }
+    if (kind_ != Kind::Own) RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
     Registry().erase(hwnd_);
     hwnd_ = nullptr;
     kind_ = Kind::None;
@@ -148,7 +141,7 @@ LRESULT CALLBACK Window::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         if (self) self->Attach(hwnd, Kind::Own);
     }
-    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    Window* self = FromHandle(hwnd);
     if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
         LRESULT result = Guarded(self, msg, wParam, lParam);
@@ -159,8 +152,9 @@ LRESULT CALLBACK Window::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     return Guarded(self, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData) {
-    auto* self = reinterpret_cast<Window*>(refData);
+LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    Window* self = FromHandle(hwnd);
+    if (!self) return DefSubclassProc(hwnd, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
         self->Detach();
         self->OnDestroyed();

@@ -1,6 +1,6 @@
 // One native window and the object that handles its messages. Windows of our
-// own classes get the object pointer with WM_NCCREATE; standard controls are
-// subclassed. Either way every message goes through HandleMessage, and no C++
+// own classes are registered with their object at WM_NCCREATE, standard
+// controls when they are subclassed; both find it in the one registry. Either way every message goes through HandleMessage, and no C++
 // exception unwinds through Windows code: it is shown in the error box.
 #pragma once
 #include <windows.h>
