@@ -44,7 +44,7 @@ const char* Switch(bool on) { return on ? "1" : "0"; }
 } // namespace
 
 void TForm1::LoadSettings() {
-    const auto settings = GameFile("setting.ini");
+    const auto settings = GameIniFile("setting.ini");
     for (size_t i = 0; i < std::size(Options); ++i) {
         const Option& o = Options[i];
         IniValue = ReadIni(settings, o.Section, o.Key);
@@ -69,7 +69,7 @@ bool TForm1::SaveSettings() {
         vcl::ShowMessage(Text(1));
         return false;
     }
-    const auto settings = GameFile("setting.ini");
+    const auto settings = GameIniFile("setting.ini", IniUse::Write);
     for (size_t i = 0; i < std::size(Options); ++i) {
         const Option& o = Options[i];
         auto* control = static_cast<TControl*>(FindComponent(o.Control));
@@ -87,7 +87,7 @@ bool TForm1::SaveSettings() {
             WriteIni(settings, o.Section, "HIGH_EFFECT", Switch(CheckBox1->Checked()));
             WriteIni(settings, o.Section, "HIGH_EFFECT2", Switch(CheckBox1->Checked()));
         } else if (control == CheckBox2) {
-            WriteIni(GameFile("system.ini"), "CLIENTVERSION", "MODE_WINDOW", Switch(CheckBox2->Checked()));
+            WriteIni(GameIniFile("system.ini", IniUse::Write), "CLIENTVERSION", "MODE_WINDOW", Switch(CheckBox2->Checked()));
             WriteIni(settings, o.Section, "WINDOWMODE", Switch(CheckBox2->Checked()));
         }
     }
