@@ -69,7 +69,7 @@ Parts Split(std::string_view path) {
     Parts parts;
     if (unc) {
         // The server and the share together take the place of a drive.
-        parts.root = "\\\\";
+        parts.root.assign(2, '\\');
         for (int n = 0; n < 2 && !names.empty(); ++n) {
             parts.root.append(names.front()).push_back('\\');
             names.erase(names.begin());
@@ -79,7 +79,7 @@ Parts Split(std::string_view path) {
         if (!names.empty()) names.front().remove_prefix(2);
         if (!names.empty() && names.front().empty()) names.erase(names.begin());
     } else if (!path.empty() && IsSeparator(path[0])) {
-        parts.root = "/";
+        parts.root.assign(1, '/');
     }
     parts.names = std::move(names);
     return parts;

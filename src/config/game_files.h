@@ -9,9 +9,9 @@
 
 namespace gamefiles {
 
-// The VirtualStore folder that stands for folder: localAppData\VirtualStore\
-// followed by folder without its drive, when folder is one of the redirected
-// folders or lies inside one; nullopt otherwise.
+// The VirtualStore folder that stands for folder (localAppData, then
+// "VirtualStore", then folder without its drive) when folder is one of the
+// redirected folders or lies inside one; nullopt otherwise.
 //
 // Works on the path text (UTF-8), as Windows compares it: "\" and "/" both
 // separate names, letters match without regard to case (ASCII and Latin-1),
