@@ -114,5 +114,49 @@ TEST_F(VirtualStore, AFileThatIsOnlyInTheVirtualStoreCountsAsPresent) {
     EXPECT_FALSE(game->Exists(L"setting.ini"));
 }
 
+// A game folder that the user may read but not write, as Program Files is
+// for a user without administrator rights. Wine runs as root in the other
+// tests, and root writes anywhere; ./dev runs this one as the user nobody
+// in a folder that belongs to root and names it in VYR_REFUSED_GAME.
+class RefusedAccess : public ToolTest {};
+
+TEST_F(RefusedAccess, TheFirstWriteCopiesTheFileIntoTheVirtualStoreAndTheSaveGoesThere) {
+    wchar_t dirText[32768];
+    if (!GetEnvironmentVariableW(L"VYR_REFUSED_GAME", dirText, 32768))
+        GTEST_SKIP() << "needs a game folder without write access in VYR_REFUSED_GAME";
+    const fs::path dir = dirText;
+    const fs::path store = KnownFolder(FOLDERID_LocalAppData) / L"VirtualStore" / dir.relative_path();
+    const std::string setting = ReadBytes(dir / L"setting.ini");
+    const std::string system = ReadBytes(dir / L"system.ini");
+    ASSERT_FALSE(fs::exists(store / L"setting.ini") || fs::exists(store / L"system.ini"));
+    // Really refused: the open for writing fails for lack of access.
+    HANDLE h = CreateFileW((dir / L"setting.ini").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_EQ(h, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+
+    tool = std::make_unique<ToolProcess>(dir / L"VYRedittool.exe");
+    Window* w = FindWindow();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(tool->WaitMessageBox(Ms(0)).has_value());
+    // The check has written the language: system.ini now lives in the store.
+    EXPECT_EQ(ReadBytes(store / L"system.ini"), system);
+    EXPECT_FALSE(fs::exists(store / L"setting.ini")); // a load copies nothing
+
+    const int texture = ComboSelection((*w)["ComboBox1"]);
+    ASSERT_GE(texture, 0);
+    ChooseItem((*w)["ComboBox1"], (texture + 1) % 3);
+    ASSERT_TRUE(SaveByKeyboard());
+    EXPECT_FALSE(tool->WaitMessageBox(Ms(0)).has_value());
+    EXPECT_EQ(ReadBytes(store / L"setting.ini"),
+              IniReplace(setting, "TEXTURELOD", std::to_string((texture + 1) % 3)));
+    EXPECT_EQ(ReadBytes(dir / L"setting.ini"), setting);
+    EXPECT_EQ(ReadBytes(dir / L"system.ini"), system);
+
+    // From now on the copy is what the tool shows.
+    ASSERT_TRUE(RefreshByKeyboard());
+    EXPECT_EQ(ComboSelection((*w)["ComboBox1"]), (texture + 1) % 3);
+}
+
 } // namespace
 } // namespace wt
