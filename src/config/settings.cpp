@@ -87,7 +87,8 @@ bool TForm1::SaveSettings() {
             WriteIni(settings, o.Section, "HIGH_EFFECT", Switch(CheckBox1->Checked()));
             WriteIni(settings, o.Section, "HIGH_EFFECT2", Switch(CheckBox1->Checked()));
         } else if (control == CheckBox2) {
-            WriteIni(GameIniFile("system.ini", IniUse::Write), "CLIENTVERSION", "MODE_WINDOW", Switch(CheckBox2->Checked()));
+            WriteIni(GameIniFile("system.ini", IniUse::Write), "CLIENTVERSION", "MODE_WINDOW",
+                     Switch(CheckBox2->Checked()));
             WriteIni(settings, o.Section, "WINDOWMODE", Switch(CheckBox2->Checked()));
         }
     }

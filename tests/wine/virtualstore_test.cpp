@@ -114,6 +114,24 @@ TEST_F(VirtualStore, AFileThatIsOnlyInTheVirtualStoreCountsAsPresent) {
     EXPECT_FALSE(game->Exists(L"setting.ini"));
 }
 
+// A message that names a game file names the copy that the tool used.
+TEST_F(VirtualStore, AWriteErrorNamesTheCopy) {
+    MakeProtectedGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
+    PutCopy(L"setting.ini", CopySettingIni());
+    if (!SetFileAttributesW((storeDir / L"setting.ini").c_str(), FILE_ATTRIBUTE_READONLY))
+        FAIL() << "cannot make the copy read-only";
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    ChooseItem((*w)["ComboBox1"], 1);
+    PressCtrlS();
+    auto box = tool->WaitMessageBox();
+    ExpectErrorBox(box, L"In " + (storeDir / L"setting.ini").wstring() + L" kann nicht geschrieben werden.");
+    if (box) EXPECT_TRUE(tool->PressOk(*box));
+    SetFileAttributesW((storeDir / L"setting.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadBytes(storeDir / L"setting.ini"), CopySettingIni());
+    EXPECT_EQ(game->Read(L"setting.ini"), SampleSettingIni());
+}
+
 // A game folder that the user may read but not write, as Program Files is
 // for a user without administrator rights. Wine runs as root in the other
 // tests, and root writes anywhere; ./dev runs this one as the user nobody

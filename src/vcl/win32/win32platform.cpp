@@ -7,6 +7,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <initializer_list>
 #include <memory>
 
 #include "vcl/win32/form_win.h"
