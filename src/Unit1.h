@@ -109,8 +109,17 @@ public:
     // player's own change is left out of a save.
     std::array<bool, 24> Loaded{};
 
+    enum class IniUse { Read, Write };
+    // The game's setting.ini or system.ini as the game itself uses it: its
+    // VirtualStore copy when the game folder is a protected one and the copy
+    // exists, else the file in the game folder. For a write that the game
+    // folder refuses for lack of access, the copy is made first, as Windows
+    // makes it for the game.
+    std::filesystem::path GameIniFile(const char* name, IniUse use = IniUse::Read);
+
 private:
     void SelectLanguage(int lang);
+    // A file in the game folder itself.
     std::filesystem::path GameFile(const char* name);
     // Shows the message for a missing setting.ini or system.ini and returns
     // false; at a check, also marks the window to close when first shown.

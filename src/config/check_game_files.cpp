@@ -1,5 +1,6 @@
 // The check of the game folder and the tool's language preference.
 #include "Unit1.h"
+#include "config/game_files.h"
 #include "vcl/fileio.h"
 
 using vcl::fileio::FileExists;
@@ -16,9 +17,29 @@ std::filesystem::path TForm1::GameFile(const char* name) {
     return GameDir / vcl::fileio::PathFromUtf8(name);
 }
 
+std::filesystem::path TForm1::GameIniFile(const char* name, IniUse use) {
+    using namespace vcl::fileio;
+    const auto original = GameFile(name);
+    const vcl::KnownFolders known = vcl::GetPlatform().GetKnownFolders();
+    std::vector<std::string> redirected;
+    for (const auto& folder : known.Redirected) redirected.push_back(PathToUtf8(folder));
+    const auto store = gamefiles::VirtualStoreFolder(PathToUtf8(GameDir), redirected, PathToUtf8(known.LocalAppData));
+    if (!store) return original;
+    const auto copy = PathFromUtf8(*store) / PathFromUtf8(name);
+    if (FileExists(copy)) return copy;
+    if (use == IniUse::Write && AccessDenied(original)) {
+        // The copy is written whole before it is used, so the game never
+        // reads a part of it. Where it cannot be made, the write goes to the
+        // original and reports that file.
+        const auto bytes = ReadAll(original);
+        if (bytes && CreateFolders(copy.parent_path()) && ReplaceAll(copy, *bytes) == WriteResult::Ok) return copy;
+    }
+    return original;
+}
+
 bool TForm1::GameFilesPresent(bool atCheck) {
     for (auto [file, message] : {std::pair{"setting.ini", 0}, std::pair{"system.ini", 3}}) {
-        if (!FileExists(GameFile(file))) {
+        if (!FileExists(GameIniFile(file))) {
             if (atCheck) CloseOnShow = true;
             vcl::ShowMessage(Text(message));
             return false;
@@ -35,7 +56,7 @@ bool TForm1::ClientPresent() {
 
 void TForm1::RecoverGameFiles() {
     for (const char* name : {"setting.ini", "system.ini"}) {
-        const auto path = GameFile(name);
+        const auto path = GameIniFile(name);
         switch (vcl::fileio::Recover(path)) {
         case vcl::fileio::RecoverResult::Nothing:
             break;
@@ -59,8 +80,7 @@ void TForm1::RecoverGameFiles() {
 void TForm1::CheckGameFiles() {
     if (!GameFilesPresent(true)) return;
 
-    const auto system = GameFile("system.ini");
-    IniValue = ReadIni(system, "EDITTOOL", "LANG");
+    IniValue = ReadIni(GameIniFile("system.ini"), "EDITTOOL", "LANG");
     if (IniValue == "Default") IniValue = "0";
     int stored = vcl::StrToInt(IniValue);
     // Only 0 and 1 have a row of texts; any other number speaks German and
@@ -70,7 +90,7 @@ void TForm1::CheckGameFiles() {
         Deutsch1->SetChecked(stored == 0);
         Englisch1->SetChecked(stored == 1);
     }
-    WriteIni(system, "EDITTOOL", "LANG", IniValue);
+    WriteIni(GameIniFile("system.ini", IniUse::Write), "EDITTOOL", "LANG", IniValue);
 
     CloseOnShow = !ClientPresent();
     if (CloseOnShow) vcl::ShowMessage(Text(1));

@@ -57,7 +57,7 @@ void TForm1::LoadSettings() {
     std::vector<vcl::IniKey> keys;
     for (const Option& o : Options) keys.push_back({o.Section, o.Key});
     // The file as it is on disk now, read once for all 24 keys.
-    const std::vector<std::string> values = ReadIniValues(GameFile("setting.ini"), keys);
+    const std::vector<std::string> values = ReadIniValues(GameIniFile("setting.ini"), keys);
     for (size_t i = 0; i < std::size(Options); ++i) {
         IniValue = values[i];
         if (IniValue == "Default") IniValue = "0";
@@ -115,7 +115,7 @@ bool TForm1::SaveSettings() {
             },
             o.Control);
     }
-    if (!settings.empty()) WriteIniValues(GameFile("setting.ini"), settings);
-    if (!system.empty()) WriteIniValues(GameFile("system.ini"), system);
+    if (!settings.empty()) WriteIniValues(GameIniFile("setting.ini", IniUse::Write), settings);
+    if (!system.empty()) WriteIniValues(GameIniFile("system.ini", IniUse::Write), system);
     return true;
 }

@@ -52,7 +52,7 @@ void TForm1::SpeiClick(TObject*) { SaveSettings(); }
 void TForm1::SelectLanguage(int lang) {
     Deutsch1->SetChecked(lang == 0);
     Englisch1->SetChecked(lang == 1);
-    WriteIni(GameFile("system.ini"), "EDITTOOL", "LANG", IntToStr(lang));
+    WriteIni(GameIniFile("system.ini", IniUse::Write), "EDITTOOL", "LANG", IntToStr(lang));
     Lang = lang;
     CheckGameFiles();
     ApplyLanguage();

@@ -5,6 +5,14 @@
 
 namespace vcl {
 
+// The folders whose files a legacy 32-bit program sees through its
+// VirtualStore (Program Files, Program Files (x86), Windows, ProgramData) and
+// the user's local application data folder, as the system names them.
+struct KnownFolders {
+    std::vector<std::filesystem::path> Redirected;
+    std::filesystem::path LocalAppData;
+};
+
 // What the framework needs from the operating system. Windows supplies the
 // real one; native tests supply a recorder.
 class Platform {
@@ -26,6 +34,8 @@ public:
     virtual void CloseWindow(TForm& form) = 0;
     // Full path of the running program; empty when it cannot be had.
     virtual std::filesystem::path ExePath() = 0;
+    // The known folders above; none where the system has no such thing.
+    virtual KnownFolders GetKnownFolders() { return {}; }
 };
 
 void SetPlatform(Platform* platform);

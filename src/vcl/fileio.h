@@ -60,4 +60,16 @@ enum class RecoverResult { Nothing, RestoredOld, RestoredNew, Failed };
 // the file differs from both, and removes what the save left beside it.
 RecoverResult Recover(const std::filesystem::path& path);
 
+// True when path names an existing file that this user may not write for lack
+// of access: opening it for writing is refused, though it is not marked
+// read-only. A read-only file, a locked file or a missing one gives false.
+// On Windows: the open fails with ERROR_ACCESS_DENIED and the read-only
+// attribute is clear. On POSIX: access(W_OK) fails with EACCES although the
+// mode has a write bit (no write bit at all is what Wine shows as read-only).
+bool AccessDenied(const std::filesystem::path& path);
+
+// Creates the folder and the folders above it that are missing. True when the
+// folder exists afterwards.
+bool CreateFolders(const std::filesystem::path& dir);
+
 } // namespace vcl::fileio

@@ -38,6 +38,8 @@ public:
     void Run(vcl::TForm& form) override { form.DoShow(); }
     void CloseWindow(vcl::TForm&) override { ++closeRequests; }
     fs::path ExePath() override { return exePath; }
+    vcl::KnownFolders knownFolders; // none unless a test names them
+    vcl::KnownFolders GetKnownFolders() override { return knownFolders; }
 };
 
 // A stand-in for a control's native side: it keeps what code sets, answers

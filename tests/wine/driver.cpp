@@ -211,6 +211,17 @@ GameFolder::GameFolder(std::optional<std::string> settingIni, std::optional<std:
     for (const auto& name : clients) CopyOrThrow(StubExe(), File(name));
 }
 
+GameFolder::GameFolder(const fs::path& dir, std::optional<std::string> settingIni,
+                       std::optional<std::string> systemIni, std::vector<std::wstring> clients)
+    : dir_(dir) {
+    std::error_code ec;
+    if (!fs::create_directories(dir_, ec)) throw std::runtime_error("cannot make the new folder " + dir_.string());
+    CopyOrThrow(ToolExe(), Tool());
+    if (settingIni) Write(L"setting.ini", *settingIni);
+    if (systemIni) Write(L"system.ini", *systemIni);
+    for (const auto& name : clients) CopyOrThrow(StubExe(), File(name));
+}
+
 GameFolder::~GameFolder() { RemoveTree(dir_); }
 
 bool GameFolder::Exists(const std::wstring& name) const {

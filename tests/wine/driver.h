@@ -46,6 +46,9 @@ class GameFolder {
 public:
     GameFolder(std::optional<std::string> settingIni, std::optional<std::string> systemIni,
                std::vector<std::wstring> clients = {L"VyrOnline.exe"});
+    // The same in a folder of the caller's choice, which must not exist yet.
+    GameFolder(const fs::path& dir, std::optional<std::string> settingIni, std::optional<std::string> systemIni,
+               std::vector<std::wstring> clients = {L"VyrOnline.exe"});
     ~GameFolder();
     GameFolder(const GameFolder&) = delete;
     GameFolder& operator=(const GameFolder&) = delete;

@@ -146,4 +146,21 @@ std::filesystem::path PathFromUtf8(const std::string& utf8) { return std::filesy
 
 std::string PathToUtf8(const std::filesystem::path& path) { return path.native(); }
 
+bool AccessDenied(const std::filesystem::path& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+        return false;
+    return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
+}
+
+bool CreateFolders(const std::filesystem::path& dir) {
+    struct stat st;
+    if (dir.empty() || ::stat(dir.c_str(), &st) == 0)
+        return !dir.empty() && S_ISDIR(st.st_mode);
+    const std::filesystem::path parent = dir.parent_path();
+    if (parent != dir && !parent.empty() && !CreateFolders(parent))
+        return false;
+    return ::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
 } // namespace vcl::fileio

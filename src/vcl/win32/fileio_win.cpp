@@ -357,4 +357,26 @@ std::filesystem::path PathFromUtf8(const std::string& utf8) { return std::filesy
 
 std::string PathToUtf8(const std::filesystem::path& path) { return win32::Narrow(path.native()); }
 
+bool AccessDenied(const std::filesystem::path& path) {
+    const std::wstring target = Win32Path(path);
+    const DWORD attr = GetFileAttributesW(target.c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES || (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        return false;
+    File probe(CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr));
+    return !probe.valid() && GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+bool CreateFolders(const std::filesystem::path& dir) {
+    if (dir.empty())
+        return false;
+    const DWORD attr = GetFileAttributesW(Win32Path(dir).c_str());
+    if (attr != INVALID_FILE_ATTRIBUTES)
+        return (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const std::filesystem::path parent = dir.parent_path();
+    if (parent != dir && !parent.empty() && !CreateFolders(parent))
+        return false;
+    return CreateDirectoryW(Win32Path(dir).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 } // namespace vcl::fileio

@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <knownfolders.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
+#include <initializer_list>
 #include <memory>
 
 #include "vcl/win32/form_win.h"
@@ -25,6 +28,16 @@ void Box(const std::string& text, UINT icon) {
     if (owner && !IsWindowVisible(owner)) owner = nullptr;
     UINT modality = owner ? MB_APPLMODAL : MB_TASKMODAL;
     MessageBoxW(owner, Widen(text).c_str(), Title().c_str(), MB_OK | modality | MB_SETFOREGROUND | icon);
+}
+
+// A known folder's path; empty when the system has none (a 32-bit Windows
+// has no Program Files (x86)).
+std::filesystem::path KnownFolder(REFKNOWNFOLDERID id) {
+    PWSTR path = nullptr;
+    std::filesystem::path result;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path) result = path;
+    CoTaskMemFree(path);
+    return result;
 }
 
 } // namespace
@@ -105,6 +118,21 @@ std::filesystem::path Win32Platform::ExePath() {
         if (path.size() >= 32768 * 2) return {};
         path.resize(path.size() * 2);
     }
+}
+
+KnownFolders Win32Platform::GetKnownFolders() {
+    // They do not change while the tool runs.
+    static const KnownFolders folders = [] {
+        KnownFolders f;
+        for (REFKNOWNFOLDERID id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_Windows,
+                                    FOLDERID_ProgramData}) {
+            std::filesystem::path p = KnownFolder(id);
+            if (!p.empty()) f.Redirected.push_back(std::move(p));
+        }
+        f.LocalAppData = KnownFolder(FOLDERID_LocalAppData);
+        return f;
+    }();
+    return folders;
 }
 
 } // namespace vcl::win32

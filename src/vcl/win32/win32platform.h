@@ -16,6 +16,7 @@ public:
     void Run(TForm& form) override;
     void CloseWindow(TForm& form) override;
     std::filesystem::path ExePath() override;
+    KnownFolders GetKnownFolders() override;
 };
 
 } // namespace vcl::win32
