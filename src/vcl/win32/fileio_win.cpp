@@ -364,7 +364,7 @@ bool AccessDenied(const std::filesystem::path& path) {
         return false;
     File probe(CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr));
-    return !probe.valid() && GetLastError() == ERROR_ACCESS_DENIED;
+    return !probe && GetLastError() == ERROR_ACCESS_DENIED;
 }
 
 bool CreateFolders(const std::filesystem::path& dir) {
