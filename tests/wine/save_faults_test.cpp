@@ -167,8 +167,9 @@ std::wstring Dacl(const fs::path& file) {
 
 TEST(SaveFaults, TheSavedFileKeepsItsAccessListAndAttributes) {
     SaveFolder f;
-    // Only this file's own list: everyone may read and write it, the folder's
-    // defaults do not apply.
+    // A list of this file's own: everyone may read and write it, which the
+    // folder's defaults do not allow. (Wine keeps a file's list as its Unix
+    // permissions, so under Wine this is what a renamed new copy would lose.)
     const wchar_t* sddl = L"D:P(A;;FRFW;;;WD)(A;;FA;;;BA)";
     PSECURITY_DESCRIPTOR sd = nullptr;
     ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &sd, nullptr));
@@ -183,6 +184,10 @@ TEST(SaveFaults, TheSavedFileKeepsItsAccessListAndAttributes) {
     ASSERT_TRUE(SetFileAttributesW(f.file.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     const std::wstring list = Dacl(f.file);
     const DWORD attributes = GetFileAttributesW(f.file.c_str());
+    const fs::path fresh = f.dir.Dir() / L"fresh.ini";
+    WriteBytes(fresh, "x");
+    ASSERT_NE(Narrow(Dacl(fresh)), Narrow(list)) << "a new file gets the same list: the test would prove nothing";
+    DeleteFileW(fresh.c_str());
 
     vcl::TIniFile(f.file).WriteStrings(SaveEntries("2"));
     EXPECT_EQ(ReadBytes(f.file), SavedState("2"));
