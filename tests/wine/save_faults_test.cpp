@@ -322,5 +322,26 @@ TEST_F(HeldSave, AFileHeldWithoutSharingGivesTheWriteErrorAndStaysAsItWas) {
     EXPECT_EQ(Listing(game->Dir()), files);
 }
 
+// A save of a held file cut short while it wrote in place: the next start
+// puts the options back, says so once, and shows them.
+TEST_F(HeldSave, TheNextStartRestoresAFileASaveLeftTorn) {
+    const std::string whole = SampleSettingIni();
+    MakeGame(whole.substr(0, whole.size() / 2), SampleSystemIni("LANG=0"));
+    const auto files = Listing(game->Dir());
+    WriteBytes(vcl::fileio::RecoveryCopy(game->File(L"setting.ini")), whole);
+    Start();
+    auto box = tool->WaitMessageBox();
+    ASSERT_TRUE(box);
+    const std::wstring file = game->File(L"setting.ini").wstring();
+    ExpectPlainBox(box, L"Das Speichern in " + file + L" wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\n"
+                        L"Saving to " + file + L" was interrupted; the options have been restored.");
+    ASSERT_TRUE(tool->PressOk(*box));
+    Window* w = FindWindow();
+    ASSERT_TRUE(w);
+    ExpectShowsValues(*w, expect::German, whole);
+    EXPECT_EQ(game->Read(L"setting.ini"), whole);
+    EXPECT_EQ(Listing(game->Dir()), files);
+}
+
 } // namespace
 } // namespace wt
