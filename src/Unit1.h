@@ -1,10 +1,10 @@
 // The main window and the state that the tool shares between its parts.
 #pragma once
 #include <array>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "vcl/path.h"
 #include "vcl/vcl.h"
 
 // The window's components, in declaration order: kind and name.
@@ -44,9 +44,9 @@ public:
     void Englisch1Click(vcl::TObject* Sender);
 
     // Private operations, public so that tests can drive each one alone.
-    std::string ReadIni(const std::filesystem::path& FileName, const std::string& Section,
+    std::string ReadIni(const vcl::Path& FileName, const std::string& Section,
                         const std::string& Key);
-    void WriteIni(const std::filesystem::path& FileName, const std::string& Section,
+    void WriteIni(const vcl::Path& FileName, const std::string& Section,
                   const std::string& Key, const std::string& Value);
     void CheckGameFiles();
     void LoadSettings();
@@ -61,7 +61,7 @@ public:
 
 private:
     void SelectLanguage(int lang);
-    std::filesystem::path GameFile(const char* name);
+    vcl::Path GameFile(const char* name);
     // Shows the message for a missing setting.ini or system.ini and returns
     // false; at a check, also marks the window to close when first shown.
     bool GameFilesPresent(bool atCheck);
@@ -73,7 +73,7 @@ constexpr int TextCount = 57;
 using TTextRow = std::array<std::string, TextCount>;
 
 extern std::unique_ptr<TForm1> Form1;
-extern std::filesystem::path GameDir;  // the tool's own folder, ends with a separator
+extern vcl::Path GameDir;              // the tool's own folder, ends with a separator
 extern int Lang;                       // 0 German, 1 English
 extern std::array<TTextRow, 2> Texts;  // [Lang][index]
 extern bool CloseOnShow;

@@ -2,12 +2,12 @@
 #include "Unit1.h"
 #include "vcl/inifile.h"
 
-std::string TForm1::ReadIni(const std::filesystem::path& FileName, const std::string& Section,
+std::string TForm1::ReadIni(const vcl::Path& FileName, const std::string& Section,
                             const std::string& Key) {
     return vcl::TIniFile(FileName).ReadString(Section, Key, "Default");
 }
 
-void TForm1::WriteIni(const std::filesystem::path& FileName, const std::string& Section, const std::string& Key,
+void TForm1::WriteIni(const vcl::Path& FileName, const std::string& Section, const std::string& Key,
                       const std::string& Value) {
     vcl::TIniFile(FileName).WriteString(Section, Key, Value);
 }

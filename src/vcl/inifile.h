@@ -1,9 +1,10 @@
 // The INI file object: one read or one write on a file, semantics as the
 // platform's private-profile functions, but line-preserving and crash-safe.
 #pragma once
-#include <filesystem>
 #include <optional>
 #include <string>
+
+#include "vcl/path.h"
 
 namespace vcl {
 
@@ -28,8 +29,8 @@ std::optional<std::string> Write(const std::string& fileBytes, const std::string
 
 class TIniFile {
 public:
-    explicit TIniFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {}
-    const std::filesystem::path& FileName() const { return fileName_; }
+    explicit TIniFile(Path fileName) : fileName_(std::move(fileName)) {}
+    const Path& FileName() const { return fileName_; }
 
     // Never fails: an unreadable file, section or key gives def.
     std::string ReadString(const std::string& section, const std::string& key,
@@ -39,7 +40,7 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
 private:
-    std::filesystem::path fileName_;
+    Path fileName_;
 };
 
 } // namespace vcl

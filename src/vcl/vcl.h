@@ -4,19 +4,19 @@
 // Without a platform (native tests) components are plain objects.
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "vcl/fileio.h"
+#include "vcl/path.h"
 #include "vcl/sysutils.h"
 
 namespace vcl {
 
 // A path as UTF-8 text, for messages.
-inline std::string PathText(const std::filesystem::path& p) { return fileio::PathToUtf8(p); }
+inline std::string PathText(const Path& p) { return fileio::PathToUtf8(p); }
 
 class TObject {
 public:
@@ -331,8 +331,8 @@ public:
     virtual void ShowErrorBox(const std::string& text) = 0;
     // Shell "open" of a program, shown normally, in workDir, owned by the form's
     // window. Returns the system's reason on failure, empty on success.
-    virtual std::string ShellOpen(const TForm& owner, const std::filesystem::path& file,
-                                  const std::filesystem::path& workDir) = 0;
+    virtual std::string ShellOpen(const TForm& owner, const Path& file,
+                                  const Path& workDir) = 0;
     // Gives the form and its components their native window and peers.
     virtual void CreateWindowFor(TForm& form) = 0;
     // Shows the main form (OnShow first) and runs the message loop until it closes.
@@ -340,7 +340,7 @@ public:
     // Asks the native window to close (the form is already marked closed).
     virtual void CloseWindow(TForm& form) = 0;
     // Full path of the running program; empty when it cannot be had.
-    virtual std::filesystem::path ExePath() = 0;
+    virtual Path ExePath() = 0;
 };
 
 void SetPlatform(Platform* platform);

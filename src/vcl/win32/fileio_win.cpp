@@ -35,7 +35,7 @@ private:
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Long paths need the \\?\ form, which takes only full paths with backslashes.
-std::wstring Win32Path(const std::filesystem::path& p) {
+std::wstring Win32Path(const Path& p) {
     std::wstring s = p.native();
     if (s.size() < MAX_PATH - 12 || s.rfind(L"\\\\?\\", 0) == 0)
         return s;
@@ -55,8 +55,8 @@ std::wstring Win32Path(const std::filesystem::path& p) {
 }
 
 // A new, empty file beside the target, under a name nobody else uses.
-File CreateTemp(const std::filesystem::path& target, std::wstring& tempPath) {
-    const std::filesystem::path dir = target.parent_path();
+File CreateTemp(const Path& target, std::wstring& tempPath) {
+    const Path dir = target.parent_path();
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::wstring name = L"." + target.filename().native() + L"." +
                                   std::to_wstring(GetCurrentProcessId()) + L"." +
@@ -86,12 +86,12 @@ bool WriteFully(HANDLE h, const std::string& bytes) {
 
 } // namespace
 
-bool FileExists(const std::filesystem::path& path) {
+bool FileExists(const Path& path) {
     const DWORD attr = GetFileAttributesW(Win32Path(path).c_str());
     return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::optional<std::string> ReadAll(const std::filesystem::path& path) {
+std::optional<std::string> ReadAll(const Path& path) {
     File f(CreateFileW(Win32Path(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
@@ -116,7 +116,7 @@ std::optional<std::string> ReadAll(const std::filesystem::path& path) {
     return bytes;
 }
 
-bool Writable(const std::filesystem::path& path) {
+bool Writable(const Path& path) {
     const std::wstring target = Win32Path(path);
     const DWORD attr = GetFileAttributesW(target.c_str());
     if (attr == INVALID_FILE_ATTRIBUTES || (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
@@ -128,7 +128,7 @@ bool Writable(const std::filesystem::path& path) {
     return probe.valid();
 }
 
-WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes) {
+WriteResult ReplaceAll(const Path& path, const std::string& bytes) {
     const std::wstring target = Win32Path(path);
     const DWORD attr = GetFileAttributesW(target.c_str());
     const bool exists = attr != INVALID_FILE_ATTRIBUTES;
@@ -184,16 +184,16 @@ WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& byt
     return WriteResult::Ok;
 }
 
-std::filesystem::path PathFromUtf8(const std::string& utf8) {
+Path PathFromUtf8(const std::string& utf8) {
     if (utf8.empty())
         return {};
     const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-    return std::filesystem::path(std::move(wide));
+    return Path(std::move(wide));
 }
 
-std::string PathToUtf8(const std::filesystem::path& path) {
+std::string PathToUtf8(const Path& path) {
     const std::wstring& wide = path.native();
     if (wide.empty())
         return {};

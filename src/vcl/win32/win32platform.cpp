@@ -31,10 +31,10 @@ void Win32Platform::ShowMessage(const std::string& text) { Box(text, 0); }
 
 void Win32Platform::ShowErrorBox(const std::string& text) { Box(text, MB_ICONSTOP); }
 
-std::string Win32Platform::ShellOpen(const TForm& owner, const std::filesystem::path& file,
-                                     const std::filesystem::path& workDir) {
-    std::wstring fileText = file.wstring();
-    std::wstring dirText = workDir.wstring();
+std::string Win32Platform::ShellOpen(const TForm& owner, const Path& file,
+                                     const Path& workDir) {
+    const std::wstring& fileText = file.native();
+    const std::wstring& dirText = workDir.native();
     SHELLEXECUTEINFOW sei{};
     sei.cbSize = sizeof sei;
     // The program's failure is reported by the caller, not by a box of the shell's;
@@ -85,7 +85,7 @@ void Win32Platform::CloseWindow(TForm& form) {
     if (FormWindow* window = FormWindow::Of(form)) window->RequestClose();
 }
 
-std::filesystem::path Win32Platform::ExePath() {
+Path Win32Platform::ExePath() {
     // Paths longer than MAX_PATH exist; the buffer grows until the name fits.
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -93,7 +93,7 @@ std::filesystem::path Win32Platform::ExePath() {
         if (n == 0) return {};
         if (n < path.size()) {
             path.resize(n);
-            return std::filesystem::path(path);
+            return Path(path);
         }
         if (path.size() >= 32768 * 2) return {};
         path.resize(path.size() * 2);
