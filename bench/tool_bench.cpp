@@ -1,8 +1,9 @@
 // Prints figures, each beside its reference measured in the same run:
 //  - a load (24 reads) and a save (26 writes) with our INI layer against the
 //    system's private-profile functions, on a realistic file and a 1 MB one;
-//  - start-up of VYRedittool.exe until its window is shown, against a minimal
-//    program that shows an empty window; the tool's size and peak working set.
+//  - start-up of VYRedittool.exe until its window is shown and its peak
+//    working set, against a plain program that builds the same window and
+//    against one that shows an empty window; the tool's size.
 #include <windows.h>
 #include <psapi.h>
 
@@ -129,10 +130,11 @@ HWND FindShownWindow(DWORD pid) {
 
 struct StartFigure {
     double ms;
-    SIZE_T peakWorkingSet;
+    double peakMb;
 };
 
-// Starts exe in dir, waits until its window is visible, closes it.
+// Starts exe in dir, waits until its window is visible, reads its peak working
+// set once it has settled, and closes it.
 StartFigure StartOnce(const fs::path& exe, const fs::path& dir) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
@@ -161,7 +163,54 @@ StartFigure StartOnce(const fs::path& exe, const fs::path& dir) {
     if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    return {ms, pmc.PeakWorkingSetSize};
+    return {ms, pmc.PeakWorkingSetSize / (1024.0 * 1024.0)};
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Program {
+    const char* name;
+    fs::path exe;
+    std::vector<double> ms, mb;
+};
+
+// The tool against the same window built plainly (the floor any faithful tool
+// stands on) and against an empty window, started in turn so that a busy
+// moment of the machine falls on all of them alike.
+void StartFigures(const fs::path& game, const fs::path& tool, const fs::path& here, int starts) {
+    std::vector<Program> programs{{"VYRedittool.exe", game / "VYRedittool.exe", {}, {}},
+                                  {"same window, plain Win32", here / "controls_window.exe", {}, {}},
+                                  {"empty window", here / "empty_window.exe", {}, {}}};
+    for (Program& p : programs) StartOnce(p.exe, game); // warm up once
+    for (int i = 0; i < starts; ++i) {
+        for (Program& p : programs) {
+            StartFigure f = StartOnce(p.exe, game);
+            p.ms.push_back(f.ms);
+            p.mb.push_back(f.peakMb);
+        }
+    }
+    std::printf("\nStart-up until the window is shown and peak working set, medians of %d alternating starts:\n",
+                starts);
+    for (const Program& p : programs)
+        std::printf("%-34s %9.1f ms   %7.1f MB\n", p.name, Median(p.ms), Median(p.mb));
+    auto ratio = [&](int a, int b, const char* what, double aimMs, double aimMb) {
+        double ms = Median(programs[a].ms) / Median(programs[b].ms);
+        double mb = Median(programs[a].mb) / Median(programs[b].mb);
+        std::printf("tool / %-27s start-up ratio %.2f", what, ms);
+        if (aimMs > 0) std::printf(" (aim <= %.2f: %s)", aimMs, ms <= aimMs ? "met" : "not met");
+        std::printf(", working set ratio %.2f", mb);
+        if (aimMb > 0) std::printf(" (aim <= %.2f: %s)", aimMb, mb <= aimMb ? "met" : "not met");
+        std::printf("\n");
+    };
+    ratio(0, 1, "same window, plain Win32:", 1.10, 1.05);
+    ratio(0, 2, "empty window:", 0, 0);
+    auto size = fs::file_size(tool);
+    std::printf("\nVYRedittool.exe: %llu bytes (aim < 400 KB = 409,600 bytes: %s)\n",
+                static_cast<unsigned long long>(size), size < 400 * 1024 ? "met" : "not met");
 }
 
 fs::path Self() {
@@ -172,40 +221,28 @@ fs::path Self() {
 
 } // namespace
 
-int wmain() {
+// "tool_bench startup" prints the start-up figures only.
+int wmain(int argc, wchar_t** argv) {
+    bool startupOnly = argc > 1 && std::wstring(argv[1]) == L"startup";
     fs::path here = Self().parent_path();
     fs::path tool = here.parent_path() / "VYRedittool.exe";
-    fs::path empty = here / "empty_window.exe";
     fs::path dir = fs::temp_directory_path() / ("vyr-bench-" + std::to_string(GetCurrentProcessId()));
     fs::create_directories(dir);
 
-    std::printf("INI layer against the private-profile functions (median of runs):\n");
-    IniFigures(dir, "realistic file", bench::Realistic(), 101);
-    IniFigures(dir, "1 MB file", bench::Large(), 11);
-    HeldSaveFigure(dir, 21);
+    if (!startupOnly) {
+        std::printf("INI layer against the private-profile functions (median of runs):\n");
+        IniFigures(dir, "realistic file", bench::Realistic(), 101);
+        IniFigures(dir, "1 MB file", bench::Large(), 11);
+        HeldSaveFigure(dir, 21);
+    }
 
-    std::printf("\nStart-up until the window is shown (median of 11 starts):\n");
     fs::path game = dir / "game";
     fs::create_directories(game);
     WriteAll(game / "setting.ini", bench::Realistic());
     WriteAll(game / "system.ini", "[EDITTOOL]\r\nLANG=0\r\n");
     WriteAll(game / "VyrOnline.exe", "MZ");
     fs::copy_file(tool, game / "VYRedittool.exe", fs::copy_options::overwrite_existing);
-    std::vector<double> toolMs, emptyMs;
-    SIZE_T peak = 0;
-    StartOnce(empty, game); // warm both up once
-    StartOnce(game / "VYRedittool.exe", game);
-    for (int i = 0; i < 11; ++i) {
-        emptyMs.push_back(StartOnce(empty, game).ms);
-        StartFigure f = StartOnce(game / "VYRedittool.exe", game);
-        toolMs.push_back(f.ms);
-        peak = std::max(peak, f.peakWorkingSet);
-    }
-    std::sort(toolMs.begin(), toolMs.end());
-    std::sort(emptyMs.begin(), emptyMs.end());
-    Row("start-up of VYRedittool.exe", toolMs[5], emptyMs[5], "empty window");
-    std::printf("\nVYRedittool.exe: %llu bytes, peak working set %.1f MB\n",
-                static_cast<unsigned long long>(fs::file_size(tool)), peak / (1024.0 * 1024.0));
+    StartFigures(game, tool, here, 21);
     std::error_code ec;
     fs::remove_all(dir, ec);
     return 0;

@@ -1,12 +1,12 @@
 // The main window and the state that the tool shares between its parts.
 #pragma once
 #include <array>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "vcl/inifile.h"
+#include "vcl/path.h"
 #include "vcl/vcl.h"
 
 class TForm1 : public vcl::TForm {
@@ -86,16 +86,16 @@ public:
     void Englisch1Click(vcl::TObject* Sender);
 
     // Private operations, public so that tests can drive each one alone.
-    std::string ReadIni(const std::filesystem::path& FileName, const std::string& Section,
+    std::string ReadIni(const vcl::Path& FileName, const std::string& Section,
                         const std::string& Key);
-    void WriteIni(const std::filesystem::path& FileName, const std::string& Section,
+    void WriteIni(const vcl::Path& FileName, const std::string& Section,
                   const std::string& Key, const std::string& Value);
     // A load's reads of one file from one reading of it, and a save's writes
     // to one file as one replace of it: the values as ReadIni and WriteIni
     // one by one would give and leave.
-    std::vector<std::string> ReadIniValues(const std::filesystem::path& FileName,
+    std::vector<std::string> ReadIniValues(const vcl::Path& FileName,
                                            const std::vector<vcl::IniKey>& Keys);
-    void WriteIniValues(const std::filesystem::path& FileName, const std::vector<vcl::IniEntry>& Entries);
+    void WriteIniValues(const vcl::Path& FileName, const std::vector<vcl::IniEntry>& Entries);
     // Puts right a game file that a save cut short left torn, and says so.
     void RecoverGameFiles();
     void CheckGameFiles();
@@ -115,12 +115,12 @@ public:
     // exists, else the file in the game folder. For a write that the game
     // folder refuses for lack of access, the copy is made first, as Windows
     // makes it for the game.
-    std::filesystem::path GameIniFile(const char* name, IniUse use = IniUse::Read);
+    vcl::Path GameIniFile(const char* name, IniUse use = IniUse::Read);
 
 private:
     void SelectLanguage(int lang);
     // A file in the game folder itself.
-    std::filesystem::path GameFile(const char* name);
+    vcl::Path GameFile(const char* name);
     // Shows the message for a missing setting.ini or system.ini and returns
     // false; at a check, also marks the window to close when first shown.
     bool GameFilesPresent(bool atCheck);
@@ -132,7 +132,7 @@ constexpr int TextCount = 57;
 using TTextRow = std::array<std::string, TextCount>;
 
 extern std::unique_ptr<TForm1> Form1;
-extern std::filesystem::path GameDir;  // the tool's own folder, ends with a separator
+extern vcl::Path GameDir;              // the tool's own folder, ends with a separator
 extern int Lang;                       // 0 German, 1 English
 extern std::array<TTextRow, 2> Texts;  // [Lang][index]
 extern bool CloseOnShow;

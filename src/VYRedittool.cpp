@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "vcl/win32/trace_win.h"
 #include "vcl/win32/win32platform.h"
 
 namespace {
@@ -29,6 +30,7 @@ void TakeDecimalSeparator() {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    VYR_TRACE("wWinMain");
     RestrictDllSearch();
 
     TInstanceGuard guard;
@@ -37,11 +39,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TakeDecimalSeparator();
     vcl::win32::Win32Platform platform;
     vcl::SetPlatform(&platform);
+    VYR_TRACE("common controls initialised");
 
     try {
         vcl::Application->Initialize();
         vcl::Application->Title = "VYR-Edit-Tool";
         vcl::Application->CreateForm(Form1);
+        VYR_TRACE("form created, FormCreate done");
         vcl::Application->Run();
     } catch (const std::exception& e) {
         // The window could not be made at all (the handlers' errors are shown

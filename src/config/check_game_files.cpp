@@ -10,14 +10,14 @@ namespace {
 const char* const Clients[] = {"VyrOnline.exe", "VyrOnlineEng.exe", "VyrOnlineEng0.exe"};
 } // namespace
 
-std::filesystem::path TForm1::GameFile(const char* name) {
+vcl::Path TForm1::GameFile(const char* name) {
     // GameDir always ends with a separator, so the file is simply appended.
-    if (!GameDir.empty() && !GameDir.native().ends_with(std::filesystem::path::preferred_separator))
-        GameDir += std::filesystem::path::preferred_separator;
+    if (!GameDir.empty() && !GameDir.native().ends_with(vcl::Path::preferred_separator))
+        GameDir += vcl::Path::preferred_separator;
     return GameDir / vcl::fileio::PathFromUtf8(name);
 }
 
-std::filesystem::path TForm1::GameIniFile(const char* name, IniUse use) {
+vcl::Path TForm1::GameIniFile(const char* name, IniUse use) {
     using namespace vcl::fileio;
     const auto original = GameFile(name);
     const vcl::KnownFolders known = vcl::GetPlatform().GetKnownFolders();

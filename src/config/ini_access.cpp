@@ -3,21 +3,21 @@
 #include "Unit1.h"
 #include "vcl/inifile.h"
 
-std::string TForm1::ReadIni(const std::filesystem::path& FileName, const std::string& Section,
+std::string TForm1::ReadIni(const vcl::Path& FileName, const std::string& Section,
                             const std::string& Key) {
     return vcl::TIniFile(FileName).ReadString(Section, Key, "Default");
 }
 
-void TForm1::WriteIni(const std::filesystem::path& FileName, const std::string& Section, const std::string& Key,
+void TForm1::WriteIni(const vcl::Path& FileName, const std::string& Section, const std::string& Key,
                       const std::string& Value) {
     vcl::TIniFile(FileName).WriteString(Section, Key, Value);
 }
 
-std::vector<std::string> TForm1::ReadIniValues(const std::filesystem::path& FileName,
+std::vector<std::string> TForm1::ReadIniValues(const vcl::Path& FileName,
                                                const std::vector<vcl::IniKey>& Keys) {
     return vcl::TIniFile(FileName).ReadStrings(Keys, "Default");
 }
 
-void TForm1::WriteIniValues(const std::filesystem::path& FileName, const std::vector<vcl::IniEntry>& Entries) {
+void TForm1::WriteIniValues(const vcl::Path& FileName, const std::vector<vcl::IniEntry>& Entries) {
     vcl::TIniFile(FileName).WriteStrings(Entries);
 }

@@ -6,7 +6,7 @@
 using namespace vcl;
 
 std::unique_ptr<TForm1> Form1;
-std::filesystem::path GameDir;
+vcl::Path GameDir;
 int Lang = 0;
 std::array<TTextRow, 2> Texts;
 bool CloseOnShow = false;
@@ -15,7 +15,7 @@ std::string IniValue;
 TForm1::TForm1(TComponent* owner) : TForm(owner, "Form1") { Load(Form1Description()); }
 
 void TForm1::FormCreate(TObject*) {
-    std::filesystem::path exe = GetPlatform().ExePath();
+    vcl::Path exe = GetPlatform().ExePath();
     if (!exe.has_parent_path()) {
         // Without its own folder the tool cannot know where the game's files
         // are, and must not guess: say the files are not found and close.
@@ -26,7 +26,7 @@ void TForm1::FormCreate(TObject*) {
         return;
     }
     GameDir = exe.parent_path();
-    GameDir += std::filesystem::path::preferred_separator;
+    GameDir += vcl::Path::preferred_separator;
     Lang = 0;
     FillTexts();
     RecoverGameFiles();
@@ -73,7 +73,7 @@ void TForm1::SpeedButton1Click(TObject*) {
     static const char* const candidates[] = {"VyrOnline0.exe", "VyrOnline.exe", "VyrOnlineEng0.exe",
                                              "VyrOnlineEng.exe"};
     for (const char* name : candidates) {
-        std::filesystem::path client = GameFile(name);
+        vcl::Path client = GameFile(name);
         if (!fileio::FileExists(client)) continue;
         // A save that found a game file missing has told the player so; the
         // window stays open with the player's choices.

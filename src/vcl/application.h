@@ -9,8 +9,8 @@ namespace vcl {
 // VirtualStore (Program Files, Program Files (x86), Windows, ProgramData) and
 // the user's local application data folder, as the system names them.
 struct KnownFolders {
-    std::vector<std::filesystem::path> Redirected;
-    std::filesystem::path LocalAppData;
+    std::vector<Path> Redirected;
+    Path LocalAppData;
 };
 
 // What the framework needs from the operating system. Windows supplies the
@@ -24,8 +24,8 @@ public:
     virtual void ShowErrorBox(const std::string& text) = 0;
     // Shell "open" of a program, shown normally, in workDir, owned by the form's
     // window. Returns the system's reason on failure, empty on success.
-    virtual std::string ShellOpen(const TForm& owner, const std::filesystem::path& file,
-                                  const std::filesystem::path& workDir) = 0;
+    virtual std::string ShellOpen(const TForm& owner, const Path& file,
+                                  const Path& workDir) = 0;
     // Gives the form and its components their native window and peers.
     virtual void CreateWindowFor(TForm& form) = 0;
     // Shows the main form (OnShow first) and runs the message loop until it closes.
@@ -33,7 +33,7 @@ public:
     // Asks the native window to close (the form is already marked closed).
     virtual void CloseWindow(TForm& form) = 0;
     // Full path of the running program; empty when it cannot be had.
-    virtual std::filesystem::path ExePath() = 0;
+    virtual Path ExePath() = 0;
     // The known folders above; none where the system has no such thing.
     virtual KnownFolders GetKnownFolders() { return {}; }
 };

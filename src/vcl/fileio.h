@@ -1,26 +1,27 @@
 // File access that the INI layer and the file test need. Implemented once for
 // POSIX (native tests) and once in win32/ for Windows.
 #pragma once
-#include <filesystem>
 #include <optional>
 #include <string>
+
+#include "vcl/path.h"
 
 namespace vcl::fileio {
 
 // True when path names an existing entry that is not a directory.
-bool FileExists(const std::filesystem::path& path);
+bool FileExists(const Path& path);
 
 // The whole file, or nullopt when it is missing or cannot be read.
-std::optional<std::string> ReadAll(const std::filesystem::path& path);
+std::optional<std::string> ReadAll(const Path& path);
 
 // A file name from UTF-8 text and back. Done by the system on Windows, so the
 // program needs none of the standard library's locale machinery.
-std::filesystem::path PathFromUtf8(const std::string& utf8);
-std::string PathToUtf8(const std::filesystem::path& path);
+Path PathFromUtf8(const std::string& utf8);
+std::string PathToUtf8(const Path& path);
 
 // True when path names an existing file that this process may replace now:
 // not a folder, not read-only, not held open by another program without sharing.
-bool Writable(const std::filesystem::path& path);
+bool Writable(const Path& path);
 
 enum class WriteResult {
     Ok,
@@ -39,26 +40,26 @@ enum class WriteResult {
 // content is complete on disk. A read-only file, a locked file, a missing
 // folder or a full disk give Failed and leave the old file as it was. After a
 // save that succeeds, no file of ours is left beside the file.
-WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes,
-                       std::filesystem::path* keptIn = nullptr);
+WriteResult ReplaceAll(const Path& path, const std::string& bytes,
+                       Path* keptIn = nullptr);
 
 // The files a save keeps beside the file while it writes it in place: the
 // file's content before the save, and the content the save writes. Each
 // exists only when it is whole.
-std::filesystem::path RecoveryCopy(const std::filesystem::path& path);
-std::filesystem::path NewCopy(const std::filesystem::path& path);
+Path RecoveryCopy(const Path& path);
+Path NewCopy(const Path& path);
 // The name under which a save writes a copy before renaming it.
-std::filesystem::path TempCopy(const std::filesystem::path& path);
+Path TempCopy(const Path& path);
 
 // Removes a file; true when it is gone (or was never there).
-bool Remove(const std::filesystem::path& path);
+bool Remove(const Path& path);
 
 enum class RecoverResult { Nothing, RestoredOld, RestoredNew, Failed };
 
 // After a save that was cut short while writing the file in place: puts the
 // saved content back (the new one where it was whole, else the old one) when
 // the file differs from both, and removes what the save left beside it.
-RecoverResult Recover(const std::filesystem::path& path);
+RecoverResult Recover(const Path& path);
 
 // True when path names an existing file that this user may not write for lack
 // of access: opening it for writing is refused, though it is not marked
@@ -66,10 +67,10 @@ RecoverResult Recover(const std::filesystem::path& path);
 // On Windows: the open fails with ERROR_ACCESS_DENIED and the read-only
 // attribute is clear. On POSIX: access(W_OK) fails with EACCES although the
 // mode has a write bit (no write bit at all is what Wine shows as read-only).
-bool AccessDenied(const std::filesystem::path& path);
+bool AccessDenied(const Path& path);
 
 // Creates the folder and the folders above it that are missing. True when the
 // folder exists afterwards.
-bool CreateFolders(const std::filesystem::path& dir);
+bool CreateFolders(const Path& dir);
 
 } // namespace vcl::fileio

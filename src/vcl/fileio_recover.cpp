@@ -4,19 +4,19 @@
 
 namespace vcl::fileio {
 
-std::filesystem::path RecoveryCopy(const std::filesystem::path& path) {
-    return std::filesystem::path(path.native() + PathFromUtf8(".vyr-old").native());
+Path RecoveryCopy(const Path& path) {
+    return Path(path.native() + PathFromUtf8(".vyr-old").native());
 }
 
-std::filesystem::path NewCopy(const std::filesystem::path& path) {
-    return std::filesystem::path(path.native() + PathFromUtf8(".vyr-new").native());
+Path NewCopy(const Path& path) {
+    return Path(path.native() + PathFromUtf8(".vyr-new").native());
 }
 
-std::filesystem::path TempCopy(const std::filesystem::path& path) {
-    return std::filesystem::path(path.native() + PathFromUtf8(".vyr-tmp").native());
+Path TempCopy(const Path& path) {
+    return Path(path.native() + PathFromUtf8(".vyr-tmp").native());
 }
 
-RecoverResult Recover(const std::filesystem::path& path) {
+RecoverResult Recover(const Path& path) {
     const auto oldCopy = RecoveryCopy(path), newCopy = NewCopy(path);
     if (!FileExists(oldCopy)) {
         // Without a recovery copy the file was never written in place: it is

@@ -58,7 +58,7 @@ void TIniFile::WriteStrings(const std::vector<IniEntry>& entries) {
             throw EIniFileException(error);
         return;
     }
-    std::filesystem::path keptIn;
+    Path keptIn;
     switch (fileio::ReplaceAll(fileName_, next, &keptIn)) {
     case fileio::WriteResult::Ok:
         return;

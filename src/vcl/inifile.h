@@ -1,10 +1,11 @@
 // The INI file object: one read or one write on a file, semantics as the
 // platform's private-profile functions, but line-preserving and crash-safe.
 #pragma once
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "vcl/path.h"
 
 namespace vcl {
 
@@ -41,8 +42,8 @@ std::vector<std::optional<std::string>> ReadMany(const std::string& fileBytes, c
 
 class TIniFile {
 public:
-    explicit TIniFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {}
-    const std::filesystem::path& FileName() const { return fileName_; }
+    explicit TIniFile(Path fileName) : fileName_(std::move(fileName)) {}
+    const Path& FileName() const { return fileName_; }
 
     // Never fails: an unreadable file, section or key gives def.
     std::string ReadString(const std::string& section, const std::string& key,
@@ -60,7 +61,7 @@ public:
     void WriteStrings(const std::vector<IniEntry>& entries);
 
 private:
-    std::filesystem::path fileName_;
+    Path fileName_;
 };
 
 } // namespace vcl

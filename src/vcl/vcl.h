@@ -4,7 +4,6 @@
 // Without a platform (native tests) components are plain objects.
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,7 +17,7 @@
 namespace vcl {
 
 // A path as UTF-8 text, for messages.
-inline std::string PathText(const std::filesystem::path& p) { return fileio::PathToUtf8(p); }
+inline std::string PathText(const Path& p) { return fileio::PathToUtf8(p); }
 
 class TObject {
 public:

@@ -119,7 +119,7 @@ TEST(SaveFaults, EveryFailingSystemCallLeavesTheOptionsOnDisk) {
                     // The file may be torn; the old options wait in the copy the
                     // message names, and the next start puts them back.
                     ++keptAside;
-                    const fs::path copy = vcl::fileio::RecoveryCopy(f.file);
+                    const fs::path copy = vcl::fileio::RecoveryCopy(f.file).native();
                     EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " + Narrow(copy.wstring()));
                     EXPECT_EQ(ReadBytes(copy), before);
                     EXPECT_NE(vcl::fileio::Recover(f.file), vcl::fileio::RecoverResult::Failed);
@@ -328,7 +328,7 @@ TEST_F(HeldSave, TheNextStartRestoresAFileASaveLeftTorn) {
     const std::string whole = SampleSettingIni();
     MakeGame(whole.substr(0, whole.size() / 2), SampleSystemIni("LANG=0"));
     const auto files = Listing(game->Dir());
-    WriteBytes(vcl::fileio::RecoveryCopy(game->File(L"setting.ini")), whole);
+    WriteBytes(vcl::fileio::RecoveryCopy(game->File(L"setting.ini")).native(), whole);
     Start();
     auto box = tool->WaitMessageBox();
     ASSERT_TRUE(box);

@@ -11,7 +11,7 @@
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3)
         return 2;
-    const std::filesystem::path file = argv[1];
+    const vcl::Path file = argv[1];
     HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]);
     for (int i = 0;; ++i) {
         try {

@@ -21,7 +21,7 @@ bool Close(File& f) { return CloseHandle(f.Release()) != 0; }
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Long paths need the \\?\ form, which takes only full paths with backslashes.
-std::wstring Win32Path(const std::filesystem::path& p) {
+std::wstring Win32Path(const Path& p) {
     std::wstring s = p.native();
     if (s.size() < MAX_PATH - 12 || s.rfind(L"\\\\?\\", 0) == 0)
         return s;
@@ -131,8 +131,8 @@ bool RetryableRename(DWORD error) { return error == ERROR_ACCESS_DENIED || error
 // program holds it open, or it has more names than this one). Its old content
 // is kept whole in the recovery copy until the new content is on disk; the new
 // content, already whole in the temporary copy, is kept as the new copy.
-WriteResult WriteInPlace(const std::filesystem::path& path, const std::wstring& target, const std::string& bytes,
-                         bool haveTemp, std::filesystem::path* keptIn) {
+WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std::string& bytes,
+                         bool haveTemp, Path* keptIn) {
     const std::wstring temp = Win32Path(TempCopy(path)), newCopy = Win32Path(NewCopy(path)),
                        recovery = Win32Path(RecoveryCopy(path));
     const auto fail = [&] {
@@ -207,12 +207,12 @@ WriteResult WriteInPlace(const std::filesystem::path& path, const std::wstring& 
 
 } // namespace
 
-bool FileExists(const std::filesystem::path& path) {
+bool FileExists(const Path& path) {
     const DWORD attr = GetFileAttributesW(Win32Path(path).c_str());
     return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::optional<std::string> ReadAll(const std::filesystem::path& path) {
+std::optional<std::string> ReadAll(const Path& path) {
     File f(CreateFileW(Win32Path(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
@@ -221,7 +221,7 @@ std::optional<std::string> ReadAll(const std::filesystem::path& path) {
     return ReadRest(f.Get(), static_cast<std::size_t>(size.QuadPart));
 }
 
-bool Writable(const std::filesystem::path& path) {
+bool Writable(const Path& path) {
     const std::wstring target = Win32Path(path);
     const DWORD attr = GetFileAttributesW(target.c_str());
     if (attr == INVALID_FILE_ATTRIBUTES || (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
@@ -233,9 +233,9 @@ bool Writable(const std::filesystem::path& path) {
     return bool(probe);
 }
 
-WriteResult ReplaceAll(const std::filesystem::path& pathIn, const std::string& bytes,
-                       std::filesystem::path* keptIn) {
-    std::filesystem::path path = pathIn;
+WriteResult ReplaceAll(const Path& pathIn, const std::string& bytes,
+                       Path* keptIn) {
+    Path path = pathIn;
     std::wstring target = Win32Path(path);
     DWORD attr = GetFileAttributesW(target.c_str());
     const bool exists = attr != INVALID_FILE_ATTRIBUTES;
@@ -262,7 +262,7 @@ WriteResult ReplaceAll(const std::filesystem::path& pathIn, const std::string& b
             if (n == 0 || n >= final.size())
                 return WriteResult::Failed;
             final.resize(n);
-            path = std::filesystem::path(final);
+            path = Path(final);
             target = final;
             attr = GetFileAttributesW(target.c_str());
             if (attr == INVALID_FILE_ATTRIBUTES || (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
@@ -334,7 +334,7 @@ WriteResult ReplaceAll(const std::filesystem::path& pathIn, const std::string& b
     return WriteResult::Failed;
 }
 
-bool Remove(const std::filesystem::path& path) { return Delete(Win32Path(path)); }
+bool Remove(const Path& path) { return Delete(Win32Path(path)); }
 
 namespace seam {
 
@@ -353,11 +353,11 @@ void SetHook(Hook hook) { g_hook = hook; }
 
 } // namespace seam
 
-std::filesystem::path PathFromUtf8(const std::string& utf8) { return std::filesystem::path(win32::Widen(utf8)); }
+Path PathFromUtf8(const std::string& utf8) { return Path(win32::Widen(utf8)); }
 
-std::string PathToUtf8(const std::filesystem::path& path) { return win32::Narrow(path.native()); }
+std::string PathToUtf8(const Path& path) { return win32::Narrow(path.native()); }
 
-bool AccessDenied(const std::filesystem::path& path) {
+bool AccessDenied(const Path& path) {
     const std::wstring target = Win32Path(path);
     const DWORD attr = GetFileAttributesW(target.c_str());
     if (attr == INVALID_FILE_ATTRIBUTES || (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
@@ -367,13 +367,13 @@ bool AccessDenied(const std::filesystem::path& path) {
     return !probe && GetLastError() == ERROR_ACCESS_DENIED;
 }
 
-bool CreateFolders(const std::filesystem::path& dir) {
+bool CreateFolders(const Path& dir) {
     if (dir.empty())
         return false;
     const DWORD attr = GetFileAttributesW(Win32Path(dir).c_str());
     if (attr != INVALID_FILE_ATTRIBUTES)
         return (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    const std::filesystem::path parent = dir.parent_path();
+    const Path parent = dir.parent_path();
     if (parent != dir && !parent.empty() && !CreateFolders(parent))
         return false;
     return CreateDirectoryW(Win32Path(dir).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;

@@ -7,6 +7,7 @@
 #include "vcl/win32/menu_win.h"
 #include "vcl/win32/control_win.h"
 #include "vcl/win32/text_win.h"
+#include "vcl/win32/trace_win.h"
 
 namespace vcl::win32 {
 namespace {
@@ -61,10 +62,12 @@ void FormWindow::Unregister(ControlPeer* peer) {
 HACCEL FormWindow::Accelerators() const { return menu_ ? menu_->Accelerators() : nullptr; }
 
 void FormWindow::Build() {
+    VYR_TRACE("components made, native window begins");
     dpi_ = SystemDpi();
     CreateOwn(L"VYR.Form", 0, COLOR_BTNFACE, kExStyle, kStyle, Widen(form_.Caption).c_str(), nullptr, nullptr);
     form_.SetHandle(Hwnd());
 
+    VYR_TRACE("window and icons made");
     tips_ = std::make_unique<Tooltip>(Hwnd());
 
     TMainMenu* mainMenu = form_.Menu;
@@ -76,11 +79,14 @@ void FormWindow::Build() {
         MenuBar::AttachPeers(menu_);
     }
 
+    VYR_TRACE("tooltip and menu made");
     // Each control is made in place, at dpi_, with its font.
     CreateControls(nullptr, Hwnd());
+    VYR_TRACE("controls made");
     // With per-monitor resolution the window takes that of the monitor it is on.
     int dpi = WindowDpi(Hwnd());
     ApplyDpi(dpi, nullptr, dpi != dpi_);
+    VYR_TRACE("window placed");
 }
 
 void FormWindow::CreateControls(TControl* parent, HWND parentHwnd) {
@@ -169,8 +175,11 @@ HWND FormWindow::FirstTabStop() const {
 
 void FormWindow::Show() {
     if (!Hwnd()) return;
+    VYR_TRACE("showing");
     ShowWindow(Hwnd(), SW_SHOWNORMAL);
+    VYR_TRACE("shown");
     UpdateWindow(Hwnd());
+    VYR_TRACE("painted");
 }
 
 void FormWindow::RequestClose() {

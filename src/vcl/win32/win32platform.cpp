@@ -32,9 +32,9 @@ void Box(const std::string& text, UINT icon) {
 
 // A known folder's path; empty when the system has none (a 32-bit Windows
 // has no Program Files (x86)).
-std::filesystem::path KnownFolder(REFKNOWNFOLDERID id) {
+Path KnownFolder(REFKNOWNFOLDERID id) {
     PWSTR path = nullptr;
-    std::filesystem::path result;
+    Path result;
     if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path) result = path;
     CoTaskMemFree(path);
     return result;
@@ -51,10 +51,10 @@ void Win32Platform::ShowMessage(const std::string& text) { Box(text, 0); }
 
 void Win32Platform::ShowErrorBox(const std::string& text) { Box(text, MB_ICONSTOP); }
 
-std::string Win32Platform::ShellOpen(const TForm& owner, const std::filesystem::path& file,
-                                     const std::filesystem::path& workDir) {
-    std::wstring fileText = file.wstring();
-    std::wstring dirText = workDir.wstring();
+std::string Win32Platform::ShellOpen(const TForm& owner, const Path& file,
+                                     const Path& workDir) {
+    const std::wstring& fileText = file.native();
+    const std::wstring& dirText = workDir.native();
     SHELLEXECUTEINFOW sei{};
     sei.cbSize = sizeof sei;
     // The program's failure is reported by the caller, not by a box of the shell's;
@@ -105,7 +105,7 @@ void Win32Platform::CloseWindow(TForm& form) {
     if (FormWindow* window = FormWindow::Of(form)) window->RequestClose();
 }
 
-std::filesystem::path Win32Platform::ExePath() {
+Path Win32Platform::ExePath() {
     // Paths longer than MAX_PATH exist; the buffer grows until the name fits.
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -113,7 +113,7 @@ std::filesystem::path Win32Platform::ExePath() {
         if (n == 0) return {};
         if (n < path.size()) {
             path.resize(n);
-            return std::filesystem::path(path);
+            return Path(path);
         }
         if (path.size() >= 32768 * 2) return {};
         path.resize(path.size() * 2);
@@ -126,7 +126,7 @@ KnownFolders Win32Platform::GetKnownFolders() {
         KnownFolders f;
         for (REFKNOWNFOLDERID id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_Windows,
                                     FOLDERID_ProgramData}) {
-            std::filesystem::path p = KnownFolder(id);
+            Path p = KnownFolder(id);
             if (!p.empty()) f.Redirected.push_back(std::move(p));
         }
         f.LocalAppData = KnownFolder(FOLDERID_LocalAppData);

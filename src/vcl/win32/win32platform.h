@@ -10,12 +10,12 @@ public:
 
     void ShowMessage(const std::string& text) override;
     void ShowErrorBox(const std::string& text) override;
-    std::string ShellOpen(const TForm& owner, const std::filesystem::path& file,
-                          const std::filesystem::path& workDir) override;
+    std::string ShellOpen(const TForm& owner, const Path& file,
+                          const Path& workDir) override;
     void CreateWindowFor(TForm& form) override;
     void Run(TForm& form) override;
     void CloseWindow(TForm& form) override;
-    std::filesystem::path ExePath() override;
+    Path ExePath() override;
     KnownFolders GetKnownFolders() override;
 };
 
