@@ -2,6 +2,8 @@
 // window. It takes no arguments and always ends with exit code 0.
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "Unit1.h"
 #include "Unit2.h"
 #include "vcl/win32/trace_win.h"
@@ -28,6 +30,13 @@ void TakeDecimalSeparator() {
 }
 
 } // namespace
+
+// An exception that nothing catches ends the program; it has no console to
+// name the exception on, so the library's naming of it (and its demangler,
+// a tenth of the program) is left out.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+} // namespace __gnu_cxx
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     VYR_TRACE("wWinMain");

@@ -124,7 +124,22 @@ int StrToInt(const std::string& s) {
     return value;
 }
 
-std::string IntToStr(int value) { return std::to_string(value); }
+std::string IntToStr(long long value) {
+    // Digits by hand: the C library's formatting would bring all of printf
+    // into the Windows program.
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--p = '-';
+    return std::string(p, end);
+}
+
+std::string IntToStr(int value) { return IntToStr(static_cast<long long>(value)); }
 
 bool StrToBool(const std::string& s) {
     bool nonZero = false;

@@ -33,6 +33,7 @@ public:
 int StrToInt(const std::string& s);
 bool TryStrToInt(const std::string& s, int& value);
 std::string IntToStr(int value);
+std::string IntToStr(long long value);
 
 // Truth value: a decimal number in the user's locale (non-zero is true), else
 // "True"/"False" in any letter case. Raises EConvertError

@@ -82,6 +82,8 @@ TEST(Conversions, IntToStrIsPlainDecimalAndRoundTrips) {
         EXPECT_EQ(vcl::StrToInt(text), v);
     }
     EXPECT_EQ(vcl::IntToStr(-1), "-1");
+    EXPECT_EQ(vcl::IntToStr(INT_MIN), "-2147483648");
+    EXPECT_EQ(vcl::IntToStr(4294967295LL), "4294967295"); // a system error code
 }
 
 struct BoolCase {

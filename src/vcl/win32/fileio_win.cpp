@@ -221,17 +221,27 @@ std::optional<std::string> ReadAll(const Path& path) {
     return ReadRest(f.Get(), static_cast<std::size_t>(size.QuadPart));
 }
 
-bool Writable(const Path& path) {
+namespace {
+
+// Why the existing file may not be written now: 0 when it may; for a missing
+// file or a folder ERROR_FILE_NOT_FOUND, for a read-only one
+// ERROR_WRITE_PROTECT, else the error of opening it for writing (a file we may
+// not write, one another program holds open without sharing writes).
+DWORD WriteRefusal(const Path& path) {
     const std::wstring target = Win32Path(path);
     const DWORD attr = GetFileAttributesW(target.c_str());
-    if (attr == INVALID_FILE_ATTRIBUTES || (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
-        return false;
-    // A file we may not write, or one another program holds open without
-    // sharing, fails here, before anything is written.
+    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY))
+        return ERROR_FILE_NOT_FOUND;
+    if (attr & FILE_ATTRIBUTE_READONLY)
+        return ERROR_WRITE_PROTECT;
     File probe(CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr));
-    return bool(probe);
+    return probe ? 0 : GetLastError();
 }
+
+} // namespace
+
+bool Writable(const Path& path) { return WriteRefusal(path) == 0; }
 
 WriteResult ReplaceAll(const Path& pathIn, const std::string& bytes,
                        Path* keptIn) {
@@ -357,15 +367,7 @@ Path PathFromUtf8(const std::string& utf8) { return Path(win32::Widen(utf8)); }
 
 std::string PathToUtf8(const Path& path) { return win32::Narrow(path.native()); }
 
-bool AccessDenied(const Path& path) {
-    const std::wstring target = Win32Path(path);
-    const DWORD attr = GetFileAttributesW(target.c_str());
-    if (attr == INVALID_FILE_ATTRIBUTES || (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
-        return false;
-    File probe(CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr));
-    return !probe && GetLastError() == ERROR_ACCESS_DENIED;
-}
+bool AccessDenied(const Path& path) { return WriteRefusal(path) == ERROR_ACCESS_DENIED; }
 
 bool CreateFolders(const Path& dir) {
     if (dir.empty())

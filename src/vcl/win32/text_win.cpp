@@ -1,5 +1,7 @@
 #include "vcl/win32/text_win.h"
 
+#include "vcl/sysutils.h"
+
 #include <climits>
 
 namespace vcl::win32 {
@@ -38,7 +40,7 @@ std::string SystemErrorText(DWORD code) {
     if (buffer) LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
         text.pop_back();
-    if (text.empty()) return "Fehler " + std::to_string(code);
+    if (text.empty()) return "Fehler " + IntToStr(static_cast<long long>(code));
     return Narrow(text);
 }
 
