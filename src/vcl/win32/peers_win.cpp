@@ -225,15 +225,22 @@ public:
         // A new combo box is empty, with no item selected.
         for (const std::string& item : items)
             SendMessageW(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+        items_ = std::move(items);
         if (index >= 0) SetItemIndex(index);
         Created();
     }
 
     void SetItems(const std::vector<std::string>& items) override {
         FromCode code(*this);
-        SendMessageW(Hwnd(), CB_RESETCONTENT, 0, 0);
-        for (const std::string& item : items)
-            SendMessageW(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+        if (items != items_) {
+            SendMessageW(Hwnd(), CB_RESETCONTENT, 0, 0);
+            for (const std::string& item : items)
+                SendMessageW(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+            items_ = items;
+        } else {
+            // The list it already holds: only the choice goes.
+            SendMessageW(Hwnd(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        }
         SetWindowTextW(Hwnd(), L"");
     }
 
@@ -339,6 +346,7 @@ private:
 
     HWND list_ = nullptr;
     ComboField field_;
+    std::vector<std::string> items_; // what the list holds
 };
 
 LRESULT ComboField::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
