@@ -32,8 +32,13 @@ public:
     ComboBoxPeer(TComboBox& combo, FormWindow& form, HWND parent, int id) : ControlPeer(combo, form), field_(*this) {
         std::vector<std::string> items = combo.Items();
         int index = combo.ItemIndex();
+        // Once one combo box of this font and height has been fitted, the
+        // others are made at its size, so that no resize follows.
+        auto& fits = form_.ComboFits();
+        auto known = fits.find({Font(), Scale(control_.Height)});
+        bool fitted = known != fits.end();
         CreateStandard(WC_COMBOBOXW, 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                       L"", parent, id, Bounds());
+                       L"", parent, id, fitted ? Bounds(Scale(control_.Width), known->second.windowHeight) : Bounds());
         COMBOBOXINFO info{};
         info.cbSize = sizeof info;
         if (GetComboBoxInfo(Hwnd(), &info)) {
@@ -43,20 +48,33 @@ public:
         SendMessageW(Hwnd(), CB_SETMINVISIBLE, kVisibleItems, 0);
         // Font and size while the list is still empty: cheaper than with its items.
         SetFont();
-        Fit();
-        SetItems(items);
-        SetItemIndex(index);
+        if (!fitted) {
+            fits[{Font(), Scale(control_.Height)}] = Fit();
+        } else if (known->second.fieldHeight > 0) {
+            SendMessageW(Hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), known->second.fieldHeight);
+        }
+        // A new combo box is empty, with no item selected.
+        for (const std::string& item : items)
+            SendMessageW(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+        items_ = std::move(items);
+        if (index >= 0) SetItemIndex(index);
         Created();
     }
 
     void SetItems(const std::vector<std::string>& items) override {
         FromCode code(*this);
-        SendMessageW(Hwnd(), CB_RESETCONTENT, 0, 0);
-        for (const std::string& item : items)
-            SendMessageW(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+        if (items != items_) {
+            SendMessageW(Hwnd(), CB_RESETCONTENT, 0, 0);
+            for (const std::string& item : items)
+                SendMessageW(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+            items_ = items;
+            // Other items may need another size of a stand-in font.
+            if (form_.Fonts().Replaced(form_.FontOf(control_))) Layout();
+        } else {
+            // The list it already holds: only the choice goes.
+            SendMessageW(Hwnd(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        }
         SetWindowTextW(Hwnd(), L"");
-        // Other items may need another size of a stand-in font.
-        if (form_.Fonts().Replaced(form_.FontOf(control_))) Layout();
     }
 
     HFONT Font() const override {
@@ -91,19 +109,23 @@ public:
         InvalidateRect(Hwnd(), nullptr, TRUE);
     }
 
-    // Place and size in the current font.
-    void Fit() {
+    // Place and size in the current font; returns them for others alike.
+    ComboFit Fit() {
         int height = Scale(control_.Height);
         LRESULT itemHeight = SendMessageW(Hwnd(), CB_GETITEMHEIGHT, 0, 0);
         // The height given to a drop-down combo box includes its open list.
-        Place(Scale(control_.Width), height + kVisibleItems * static_cast<int>(std::max<LRESULT>(itemHeight, 1)) + 2);
+        ComboFit fit{height + kVisibleItems * static_cast<int>(std::max<LRESULT>(itemHeight, 1)) + 2, 0};
+        Place(Scale(control_.Width), fit.windowHeight);
         // The closed box is as high as its field; make it the layout's height.
         RECT rc;
         GetWindowRect(Hwnd(), &rc);
         int have = rc.bottom - rc.top;
         LRESULT fieldHeight = SendMessageW(Hwnd(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-        if (have != height && fieldHeight > 0 && fieldHeight + height - have > 0)
-            SendMessageW(Hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight + height - have);
+        if (have != height && fieldHeight > 0 && fieldHeight + height - have > 0) {
+            fit.fieldHeight = static_cast<int>(fieldHeight + height - have);
+            SendMessageW(Hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fit.fieldHeight);
+        }
+        return fit;
     }
 
     // A printable character typed into the field: when an item begins with
@@ -169,6 +191,7 @@ private:
 
     HWND list_ = nullptr;
     ComboField field_;
+    std::vector<std::string> items_; // what the list holds
 };
 
 LRESULT ComboField::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

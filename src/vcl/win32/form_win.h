@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,13 @@ namespace vcl::win32 {
 
 class ControlPeer;
 class MenuBar;
+
+// A drop-down combo box's window height (its list included) and the height
+// its field was given, or 0 when the font's own fitted.
+struct ComboFit {
+    int windowHeight;
+    int fieldHeight;
+};
 
 class FormWindow : public Window, public Peer {
 public:
@@ -38,6 +46,8 @@ public:
     int Dpi() const { return dpi_; }
     FontCache& Fonts() { return fonts_; }
     Tooltip* Tips() { return tips_.get(); }
+    // What the first combo box of a font and height measured, by font and height.
+    std::map<std::pair<HFONT, int>, ComboFit>& ComboFits() { return comboFits_; }
     const TFont& FontOf(const TControl& control) const;
     // The width at 96 dpi that a label's caption may take: up to the nearest
     // control right of it in its row, less a small gap.
@@ -60,6 +70,7 @@ private:
     std::unique_ptr<Tooltip> tips_;
     std::shared_ptr<MenuBar> menu_;
     std::vector<ControlPeer*> controls_;
+    std::map<std::pair<HFONT, int>, ComboFit> comboFits_;
     int dpi_ = kDesignDpi;
     bool closing_ = false;
     HWND lastFocus_ = nullptr;

@@ -22,7 +22,9 @@ public:
     }
 
     void SetCaption(const std::string& caption) override {
-        caption_ = Widen(caption);
+        std::wstring text = Widen(caption);
+        if (text == caption_) return; // the same text: nothing to show or measure again
+        caption_ = std::move(text);
         SetWindowTextW(Hwnd(), caption_.c_str());
         Layout();
     }

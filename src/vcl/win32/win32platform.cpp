@@ -40,6 +40,23 @@ Path KnownFolder(REFKNOWNFOLDERID id) {
     return result;
 }
 
+using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
+
+// The shell's library is loaded, from the system folder, only when a program
+// is to be started: it is large, and loading it with the tool would add
+// to every start-up and to the tool's memory. It stays loaded from then on.
+ShellExecuteExFn ShellExecuteFunction() {
+    static ShellExecuteExFn function = nullptr;
+    if (function) return function;
+    wchar_t dir[MAX_PATH];
+    UINT n = GetSystemDirectoryW(dir, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    HMODULE shell = LoadLibraryW((std::wstring(dir, n) + L"\\shell32.dll").c_str());
+    if (!shell) return nullptr;
+    function = reinterpret_cast<ShellExecuteExFn>(reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteExW")));
+    return function;
+}
+
 } // namespace
 
 Win32Platform::Win32Platform() {
@@ -66,7 +83,9 @@ std::string Win32Platform::ShellOpen(const TForm& owner, const Path& file,
     sei.lpParameters = nullptr;
     sei.lpDirectory = dirText.empty() ? nullptr : dirText.c_str();
     sei.nShow = SW_SHOWNORMAL;
-    if (ShellExecuteExW(&sei)) return {};
+    ShellExecuteExFn shellExecute = ShellExecuteFunction();
+    if (!shellExecute) return SystemErrorText(GetLastError());
+    if (shellExecute(&sei)) return {};
     return SystemErrorText(GetLastError());
 }
 
