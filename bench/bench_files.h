@@ -22,12 +22,9 @@ inline const Key Keys[24] = {
 };
 
 inline std::string Realistic() {
-    std::string s = "[Visual]\r\n";
-    for (int i = 0; i < 24; ++i) {
-        if (i == 13) s += "SOUNDVOLUME=80\r\n\r\n[ETC]\r\n";
-        s += std::string(Keys[i].key) + "=1\r\n";
-    }
-    return s;
+    std::string visual = "[Visual]\r\n", etc = "\r\n[ETC]\r\n";
+    for (const Key& k : Keys) (std::string(k.section) == "ETC" ? etc : visual) += std::string(k.key) + "=1\r\n";
+    return visual + "SOUNDVOLUME=80\r\n" + etc;
 }
 
 inline std::string Large() {

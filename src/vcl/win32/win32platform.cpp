@@ -3,9 +3,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <knownfolders.h>
 #include <shellapi.h>
-#include <shlobj.h>
 
 #include <initializer_list>
 #include <memory>
@@ -30,14 +28,22 @@ void Box(const std::string& text, UINT icon) {
     MessageBoxW(owner, Widen(text).c_str(), Title().c_str(), MB_OK | modality | MB_SETFOREGROUND | icon);
 }
 
-// A known folder's path; empty when the system has none (a 32-bit Windows
-// has no Program Files (x86)).
-Path KnownFolder(REFKNOWNFOLDERID id) {
-    PWSTR path = nullptr;
-    Path result;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path) result = path;
-    CoTaskMemFree(path);
-    return result;
+// A folder as the system keeps it in the registry, where its known-folder
+// functions read it, with its variables expanded; empty when it has none (a
+// 32-bit Windows has no Program Files (x86)). Read here, because the shell's
+// library that offers those functions costs every start-up a megabyte.
+Path RegistryFolder(HKEY root, const wchar_t* key, const wchar_t* value) {
+    std::wstring raw(32768, L'\0');
+    DWORD size = static_cast<DWORD>(raw.size() * sizeof(wchar_t));
+    if (RegGetValueW(root, key, value, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, raw.data(),
+                     &size) != ERROR_SUCCESS)
+        return {};
+    raw.resize(wcsnlen(raw.c_str(), raw.size()));
+    std::wstring expanded(32768, L'\0');
+    const DWORD n = ExpandEnvironmentStringsW(raw.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
+    if (n == 0 || n > expanded.size()) return {};
+    expanded.resize(n - 1);
+    return Path(expanded);
 }
 
 using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
@@ -142,13 +148,19 @@ Path Win32Platform::ExePath() {
 KnownFolders Win32Platform::GetKnownFolders() {
     // They do not change while the tool runs.
     static const KnownFolders folders = [] {
+        const wchar_t* const current = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
         KnownFolders f;
-        for (REFKNOWNFOLDERID id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_Windows,
-                                    FOLDERID_ProgramData}) {
-            Path p = KnownFolder(id);
+        for (Path p : {RegistryFolder(HKEY_LOCAL_MACHINE, current, L"ProgramFilesDir"),
+                       RegistryFolder(HKEY_LOCAL_MACHINE, current, L"ProgramFilesDir (x86)"),
+                       RegistryFolder(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList",
+                                      L"ProgramData")})
             if (!p.empty()) f.Redirected.push_back(std::move(p));
-        }
-        f.LocalAppData = KnownFolder(FOLDERID_LocalAppData);
+        wchar_t windows[MAX_PATH];
+        UINT n = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+        if (n > 0 && n < MAX_PATH) f.Redirected.push_back(Path(std::wstring(windows, n)));
+        f.LocalAppData = RegistryFolder(HKEY_CURRENT_USER,
+                                        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                                        L"Local AppData");
         return f;
     }();
     return folders;
