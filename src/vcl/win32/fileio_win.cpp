@@ -323,7 +323,7 @@ WriteResult ReplaceAll(const Path& pathIn, const std::string& bytes,
     // (under Wine even when it shares deletion): wait a moment for a gap.
     bool renamed = false;
     DWORD error = 0;
-    const ULONGLONG until = GetTickCount64() + 30;
+    const ULONGLONG until = GetTickCount64() + 100;
     for (;;) {
         renamed = !Injected(seam::Call::Rename) && Move(temp, target);
         error = GetLastError();
