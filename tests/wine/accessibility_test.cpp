@@ -90,11 +90,7 @@ TEST_F(AccessibleNames, EveryInputControlIsNamedByItsLabelAndFollowsTheLanguage)
 
 TEST_F(AccessibleNames, DesignTextsNameTheControlsWhenNoLanguageWasApplied) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=abc"));
-    Start();
-    auto box = tool->WaitMessageBox();
-    ASSERT_TRUE(box);
-    ASSERT_TRUE(tool->PressOk(*box));
-    Window* w = FindWindow();
+    Window* w = StartPastTheBox();
     ASSERT_TRUE(w);
     ExpectNames(*w, Design);
 }

@@ -160,11 +160,7 @@ TEST_F(Settings, ReadOnlySettingIniShowsTheWriteErrorAndChangesNothing) {
 
 TEST_F(Settings, AfterAFailedLanguageCheckASaveKeepsEveryValueThePlayerDidNotChange) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=abc"));
-    Start();
-    auto box = tool->WaitMessageBox();
-    ASSERT_TRUE(box);
-    ASSERT_TRUE(tool->PressOk(*box));
-    Window* w = FindWindow();
+    Window* w = StartPastTheBox();
     ASSERT_TRUE(w);
 
     ASSERT_TRUE(SaveByKeyboard()); // nothing was loaded, so nothing is written

@@ -218,6 +218,16 @@ Window* ToolTest::StartWindow(const fs::path& workDir) {
     return FindWindow();
 }
 
+Window* ToolTest::StartPastTheBox() {
+    Start();
+    auto box = tool->WaitMessageBox();
+    if (!box || !tool->PressOk(*box)) {
+        ADD_FAILURE() << "no message box to answer at start";
+        return nullptr;
+    }
+    return FindWindow();
+}
+
 Window* ToolTest::FindWindow() {
     HWND main = tool->WaitMainWindow();
     if (!main) {

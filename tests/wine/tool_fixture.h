@@ -61,6 +61,9 @@ protected:
     Window* StartWindow(const fs::path& workDir = {});
     // The window of the running tool; null (with a failure) if it has none.
     Window* FindWindow();
+    // Starts the tool, answers the one message box of its start with OK and
+    // finds the window; null (with a failure) if either did not come.
+    Window* StartPastTheBox();
     Probe& TheProbe();
     // A key pressed where the focus is, then Tab: once the focus has moved on,
     // the tool has handled the key (it handles input in order). False if the
