@@ -1,6 +1,7 @@
 #include "driver.h"
 
 #include <commctrl.h>
+#include <cstdio>
 
 #include <atomic>
 #include <fstream>
@@ -263,13 +264,27 @@ TempDir::~TempDir() { RemoveTree(dir_); }
 
 // ---- The tool's process.
 
+DWORD StartProcess(const fs::path& exe, std::wstring commandLine, const fs::path& cwd, PROCESS_INFORMATION* pi) {
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (attempt) Sleep(200);
+        STARTUPINFOW si{};
+        si.cb = sizeof(si);
+        if (CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           cwd.empty() ? nullptr : cwd.c_str(), &si, pi))
+            return 0;
+        error = GetLastError();
+        std::fprintf(stderr, "    starting %ls failed with error %lu; trying again\n", exe.filename().c_str(),
+                     static_cast<unsigned long>(error));
+    }
+    return error;
+}
+
 ToolProcess::ToolProcess(const fs::path& exe, const fs::path& workDir) {
     std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
     fs::path cwd = workDir.empty() ? exe.parent_path() : workDir;
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(), &si, &pi_))
-        throw std::runtime_error("cannot start " + exe.string() + ", error " + std::to_string(GetLastError()));
+    if (DWORD error = StartProcess(exe, commandLine, cwd, &pi_))
+        throw std::runtime_error("cannot start " + exe.string() + ", error " + std::to_string(error));
 }
 
 ToolProcess::~ToolProcess() {

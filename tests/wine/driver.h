@@ -39,6 +39,11 @@ std::string Narrow(std::wstring_view wide);
 // Polls pred until it holds or timeout passes; returns its last result.
 bool WaitUntil(const std::function<bool()>& pred, Ms timeout = kWait);
 
+// Starts a process; a start the system refuses for a moment (Wine under load
+// can fail one now and then) is tried again for up to two seconds. Returns the
+// last error, 0 on success.
+DWORD StartProcess(const fs::path& exe, std::wstring commandLine, const fs::path& cwd, PROCESS_INFORMATION* pi);
+
 // A game folder under %TEMP%, removed with everything in it when destroyed.
 // It holds a copy of the tool, the INI files given (as bytes; nullopt: none)
 // and copies of the stand-in client under the names given.

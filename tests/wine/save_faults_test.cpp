@@ -256,11 +256,8 @@ void KillDuringSaves(bool held) {
         }
         ResetEvent(ready);
         std::wstring cmd = L"\"" + WorkerExe().wstring() + L"\" \"" + f.file.wstring() + L"\" " + eventName;
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        ASSERT_TRUE(CreateProcessW(WorkerExe().c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                                   &pi));
+        ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
         const bool started = WaitForSingleObject(ready, 10000) == WAIT_OBJECT_0;
         Sleep(std::uniform_int_distribution<int>(0, 12)(random));
         DWORD code = 0;
