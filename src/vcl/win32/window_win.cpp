@@ -1,7 +1,5 @@
 #include "vcl/win32/window_win.h"
 
-#include <commctrl.h>
-
 #include <exception>
 #include <stdexcept>
 #include <unordered_map>
@@ -11,12 +9,17 @@
 namespace vcl::win32 {
 namespace {
 
-constexpr UINT_PTR kSubclassId = 1;
-
 // All windows of ours on the one user-interface thread: the one way from a
-// window to its object, for our own classes and subclassed controls alike.
-std::unordered_map<HWND, Window*>& Registry() {
-    static std::unordered_map<HWND, Window*> windows;
+// window to its object, for our own classes and subclassed controls alike. A
+// subclassed control keeps its entry, with the procedure it had before, until
+// it is destroyed, so that messages after its object let go still reach it.
+struct Entry {
+    Window* self = nullptr;
+    WNDPROC original = nullptr; // subclassed controls only
+};
+
+std::unordered_map<HWND, Entry>& Registry() {
+    static std::unordered_map<HWND, Entry> windows;
     return windows;
 }
 
@@ -41,22 +44,35 @@ void Window::DestroyNow() {
 
 Window* Window::FromHandle(HWND hwnd) {
     auto it = Registry().find(hwnd);
-    return it == Registry().end() ? nullptr : it->second;
+    return it == Registry().end() ? nullptr : it->second.self;
 }
 
 void Window::Attach(HWND hwnd, Kind kind) {
     hwnd_ = hwnd;
     kind_ = kind;
-    Registry()[hwnd] = this;
-    if (kind != Kind::Own) SetWindowSubclass(hwnd, SubclassProc, kSubclassId, 0);
+    Entry& entry = Registry()[hwnd];
+    entry.self = this;
+    // The control's own procedure is replaced by ours, which hands on what we
+    // do not take. (The common controls' subclass chain would cost a lookup of
+    // a window property on every message, a call to the server under Wine.)
+    if (kind != Kind::Own && !entry.original)
+        entry.original = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
+    original_ = entry.original;
 }
 
 void Window::Detach() {
     if (!hwnd_) return;
-    if (kind_ != Kind::Own) RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
-    Registry().erase(hwnd_);
+    auto it = Registry().find(hwnd_);
+    if (it != Registry().end()) {
+        if (it->second.original)
+            it->second.self = nullptr; // our procedure stays and hands every message on
+        else
+            Registry().erase(it);
+    }
     hwnd_ = nullptr;
     kind_ = Kind::None;
+    original_ = nullptr;
 }
 
 void Window::CreateOwn(const wchar_t* className, UINT classStyle, int background, DWORD exStyle, DWORD style,
@@ -96,8 +112,8 @@ void Window::Subclass(HWND hwnd) {
 LRESULT Window::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return Default(msg, wParam, lParam); }
 
 LRESULT Window::Default(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (kind_ == Kind::Own) return DefWindowProcW(hwnd_, msg, wParam, lParam);
-    return DefSubclassProc(hwnd_, msg, wParam, lParam);
+    if (kind_ == Kind::Own || !original_) return DefWindowProcW(hwnd_, msg, wParam, lParam);
+    return CallWindowProcW(original_, hwnd_, msg, wParam, lParam);
 }
 
 bool Window::OnParentNotify(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
@@ -152,14 +168,20 @@ LRESULT CALLBACK Window::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     return Guarded(self, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    Window* self = FromHandle(hwnd);
-    if (!self) return DefSubclassProc(hwnd, msg, wParam, lParam);
+LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto it = Registry().find(hwnd);
+    if (it == Registry().end()) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    Window* self = it->second.self;
+    WNDPROC original = it->second.original;
     if (msg == WM_NCDESTROY) {
-        self->Detach();
-        self->OnDestroyed();
-        return DefSubclassProc(hwnd, msg, wParam, lParam);
+        if (self) {
+            self->Detach();
+            self->OnDestroyed();
+        }
+        Registry().erase(hwnd);
+        return CallWindowProcW(original, hwnd, msg, wParam, lParam);
     }
+    if (!self) return CallWindowProcW(original, hwnd, msg, wParam, lParam);
     return Guarded(self, msg, wParam, lParam);
 }
 

@@ -1,7 +1,8 @@
 // One native window and the object that handles its messages. Windows of our
 // own classes are registered with their object at WM_NCCREATE, standard
-// controls when they are subclassed; both find it in the one registry. Either way every message goes through HandleMessage, and no C++
-// exception unwinds through Windows code: it is shown in the error box.
+// controls when they are subclassed; both find it in the one registry. Either
+// way every message goes through HandleMessage, and no C++ exception unwinds
+// through Windows code: it is shown in the error box.
 #pragma once
 #include <windows.h>
 
@@ -51,14 +52,14 @@ protected:
 private:
     enum class Kind { None, Own, Subclassed, Borrowed };
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR refData);
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT Guarded(Window* self, UINT msg, WPARAM wParam, LPARAM lParam);
     void Attach(HWND hwnd, Kind kind);
     void Detach();
 
     HWND hwnd_ = nullptr;
     Kind kind_ = Kind::None;
+    WNDPROC original_ = nullptr; // a subclassed control's own procedure
 };
 
 } // namespace vcl::win32
