@@ -55,15 +55,22 @@ const wchar_t* const kStandIns[] = {L"Microsoft Sans Serif", L"Tahoma", L"Arial"
                                     L"DejaVu Sans Condensed", L"DejaVu Sans"};
 const wchar_t kSample[] = L"Landschaft Sichtweite Wassereffekte";
 
+// One memory context like the screen, kept for the program's life, in which
+// text is measured: getting and releasing the screen's for each text cost a
+// round trip to the window server every time.
+HDC MeasuringDc() {
+    static const HDC dc = CreateCompatibleDC(nullptr);
+    return dc;
+}
+
 // The face the font mapper really uses for a font.
 std::wstring RealFace(HFONT font) {
     wchar_t face[LF_FACESIZE] = {};
-    HDC dc = GetDC(nullptr);
+    HDC dc = MeasuringDc();
     if (!dc) return {};
     HGDIOBJ old = SelectObject(dc, font);
     GetTextFaceW(dc, LF_FACESIZE, face);
     SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     return face;
 }
 
@@ -143,7 +150,7 @@ HFONT FontCache::Fitting(const TFont& font, int dpi, const std::vector<std::wstr
 
 SIZE TextExtent(HFONT font, const std::wstring& text) {
     SIZE size{0, 0};
-    HDC dc = GetDC(nullptr);
+    HDC dc = MeasuringDc();
     if (!dc) return size;
     HGDIOBJ old = SelectObject(dc, font);
     RECT rect{0, 0, 0, 0};
@@ -156,7 +163,6 @@ SIZE TextExtent(HFONT font, const std::wstring& text) {
         size = {rect.right - rect.left, rect.bottom - rect.top};
     }
     SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     return size;
 }
 
