@@ -165,7 +165,7 @@ std::string ReadBytes(const fs::path& file) {
     // A file the tool is replacing this moment is read again (see TryReadBytes).
     DWORD error = 0;
     std::optional<std::string> bytes;
-    WaitUntil([&] { return (bytes = TryReadBytes(file, &error)).has_value(); }, Ms(2000));
+    WaitUntil([&] { return (bytes = TryReadBytes(file, &error)).has_value(); });
     if (!bytes) throw std::runtime_error("cannot read " + file.string() + ", error " + std::to_string(error));
     return *bytes;
 }
@@ -340,7 +340,7 @@ std::optional<MessageBoxInfo> ToolProcess::WaitMessageBox(Ms timeout) const {
     if (!box) return std::nullopt;
     // The box may still be filling in its controls.
     MessageBoxInfo info;
-    WaitUntil([&] { return !(info = ReadBox(box)).buttons.empty(); }, Ms(2000));
+    WaitUntil([&] { return !(info = ReadBox(box)).buttons.empty(); });
     return info;
 }
 

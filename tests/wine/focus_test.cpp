@@ -33,23 +33,23 @@ protected:
 
     // Tab, Ctrl+S and F5 act at once, without a click on the window first.
     void ExpectKeysAct(const std::string& had, const std::string& next) {
-        ASSERT_TRUE(WaitUntil([&] { return FocusIn(had); }, Ms(3000)))
+        ASSERT_TRUE(WaitUntil([&] { return FocusIn(had); }))
             << "the focus is not back on " << had << " but on "
             << (tool->Focused() ? Narrow(Describe(tool->Focused())) : "nothing");
 
         PressKey(VK_TAB);
-        EXPECT_TRUE(WaitUntil([&] { return FocusIn(next); }, Ms(3000))) << "Tab did not move on to " << next;
+        EXPECT_TRUE(WaitUntil([&] { return FocusIn(next); })) << "Tab did not move on to " << next;
 
         game->Write(L"system.ini", kSystemWithoutMode);
         PressKey('S', true);
         auto saved = [&] { return IniRaw(game->Read(L"system.ini"), "CLIENTVERSION", "MODE_WINDOW").has_value(); };
-        EXPECT_TRUE(WaitUntil(saved, Ms(4000))) << "Ctrl+S did not save";
+        EXPECT_TRUE(WaitUntil(saved)) << "Ctrl+S did not save";
 
         HWND effect = (*win)["ComboBox10"];
         int value = (ComboSelection(effect) + 1) % 3;
         game->Write(L"setting.ini", IniReplace(SampleSettingIni(), "EFFECT", std::to_string(value)));
         PressKey(VK_F5);
-        EXPECT_TRUE(WaitUntil([&] { return ComboSelection(effect) == value; }, Ms(4000))) << "F5 did not refresh";
+        EXPECT_TRUE(WaitUntil([&] { return ComboSelection(effect) == value; })) << "F5 did not refresh";
     }
 };
 

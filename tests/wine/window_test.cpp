@@ -134,7 +134,7 @@ TEST_F(WindowKeys, TabWalksTheFocusableControlsInTabOrder) {
     for (size_t i = 1; i <= order.size(); ++i) {
         std::string before = FocusedControl();
         PressKey(VK_TAB);
-        WaitUntil([&] { return FocusedControl() != before; }, Ms(3000));
+        WaitUntil([&] { return FocusedControl() != before; });
         const char* expected = order[i % order.size()]->name;
         ASSERT_EQ(FocusedControl(), expected) << "Tab from " << before;
     }
