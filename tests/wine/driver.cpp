@@ -274,8 +274,8 @@ DWORD StartProcess(const fs::path& exe, std::wstring commandLine, const fs::path
                            cwd.empty() ? nullptr : cwd.c_str(), &si, pi))
             return 0;
         error = GetLastError();
-        std::fprintf(stderr, "    starting %ls failed with error %lu; trying again\n", exe.filename().c_str(),
-                     static_cast<unsigned long>(error));
+        std::fprintf(stderr, "    starting %ls failed with error %lu%s\n", exe.filename().c_str(),
+                     static_cast<unsigned long>(error), attempt < 9 ? "; trying again" : "");
     }
     return error;
 }
