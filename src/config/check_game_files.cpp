@@ -80,6 +80,8 @@ void TForm1::RecoverGameFiles() {
 void TForm1::CheckGameFiles() {
     if (!GameFilesPresent(true)) return;
 
+    // A system.ini that is there but cannot be read raises the read error
+    // here, so a read that failed never turns into LANG=0 written back.
     IniValue = ReadIni(GameIniFile("system.ini"), "EDITTOOL", "LANG");
     if (IniValue == "Default") IniValue = "0";
     int stored = vcl::StrToInt(IniValue);

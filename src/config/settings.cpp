@@ -56,7 +56,8 @@ void TForm1::LoadSettings() {
     Loaded.fill(false);
     std::vector<vcl::IniKey> keys;
     for (const Option& o : Options) keys.push_back({o.Section, o.Key});
-    // The file as it is on disk now, read once for all 24 keys.
+    // The file as it is on disk now, read once for all 24 keys. A file that
+    // cannot be read stops the load here, with no control marked loaded.
     const std::vector<std::string> values = ReadIniValues(GameIniFile("setting.ini"), keys);
     for (size_t i = 0; i < std::size(Options); ++i) {
         IniValue = values[i];

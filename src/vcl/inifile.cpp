@@ -6,9 +6,24 @@
 
 namespace vcl {
 
+namespace {
+
+// The file's bytes, or nullopt when there is no file (a folder in its place
+// counts as none). A file that is there but cannot be read (held open by
+// another program sharing nothing, access denied) raises the read error: read
+// as missing, it would turn into defaults that the next save writes.
+std::optional<std::string> ReadExisting(const Path& fileName) {
+    auto bytes = fileio::ReadAll(fileName);
+    if (!bytes && fileio::FileExists(fileName))
+        throw EIniFileException(fileio::PathToUtf8(fileName) + " kann nicht gelesen werden");
+    return bytes;
+}
+
+} // namespace
+
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
-    const auto bytes = fileio::ReadAll(fileName_);
+    const auto bytes = ReadExisting(fileName_);
     if (!bytes)
         return def;
     return ini::Read(*bytes, section, key).value_or(def);
@@ -20,7 +35,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
 }
 
 std::vector<std::string> TIniFile::ReadStrings(const std::vector<IniKey>& keys, const std::string& def) const {
-    const auto bytes = fileio::ReadAll(fileName_);
+    const auto bytes = ReadExisting(fileName_);
     std::vector<std::string> out;
     out.reserve(keys.size());
     if (!bytes) {

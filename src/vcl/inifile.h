@@ -45,7 +45,9 @@ public:
     explicit TIniFile(Path fileName) : fileName_(std::move(fileName)) {}
     const Path& FileName() const { return fileName_; }
 
-    // Never fails: an unreadable file, section or key gives def.
+    // The value, or def where the file, section or key is missing (a folder
+    // in the file's place counts as missing). A file that is there but cannot
+    // be read raises EIniFileException "%s kann nicht gelesen werden".
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& def) const;
     // On disk when it returns; on failure the file is unchanged and
@@ -53,7 +55,7 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
     // The values of many keys from one reading of the file, def for each one
-    // missing.
+    // missing. Errors as ReadString.
     std::vector<std::string> ReadStrings(const std::vector<IniKey>& keys, const std::string& def) const;
     // Writes every entry, in order, as one edit of the file: the file holds
     // what the writes one by one would leave, and is replaced once, so that

@@ -21,7 +21,7 @@ public:
     using Exception::Exception;
 };
 
-// An INI file that cannot be written.
+// An INI file that cannot be read or written.
 class EIniFileException : public Exception {
 public:
     using Exception::Exception;

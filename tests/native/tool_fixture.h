@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Unit1.h"
@@ -128,6 +131,38 @@ inline const char* const FullSettings =
     "[ETC]\r\n"
     "GUIDE=1\r\nCHATTINGTYPE=1\r\nFILTERONOFF=1\r\nSHOWMELMET=2\r\nHPNUMSHOW=1\r\nSHOWHONORGRADE=2\r\n"
     "BATTLEINDICATOR=1\r\n";
+
+// Runs work in a child process as the user nobody and returns what it
+// returned. Root may read and write anywhere, so a refused access needs
+// another user.
+inline std::string RunAsNobody(const std::function<std::string()>& work) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::string result;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            result = "cannot become nobody";
+        } else {
+            try {
+                result = work();
+            } catch (const std::exception& e) {
+                result = std::string("exception: ") + e.what();
+            }
+        }
+        [[maybe_unused]] auto written = ::write(pipeFds[1], result.data(), result.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return result;
+}
 
 class ToolTest : public ::testing::Test {
 protected:

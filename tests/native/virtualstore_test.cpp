@@ -2,11 +2,6 @@
 // game itself uses, its VirtualStore copies.
 #include "tool_fixture.h"
 
-#include <functional>
-
-#include <grp.h>
-#include <sys/wait.h>
-
 #include "vcl/fileio.h"
 
 namespace {
@@ -127,37 +122,6 @@ TEST_F(VirtualStoreTest, TheCheckCountsAFileThatIsOnlyInTheVirtualStore) {
         EXPECT_EQ(fs::exists(game / "setting.ini"), c.settingInGame);
         EXPECT_EQ(fs::exists(game / "system.ini"), c.systemInGame);
     }
-}
-
-// Runs work in a child process as the user nobody and returns what it
-// returned. Root may write anywhere, so a refused write needs another user.
-std::string RunAsNobody(const std::function<std::string()>& work) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        std::string result;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            result = "cannot become nobody";
-        } else {
-            try {
-                result = work();
-            } catch (const std::exception& e) {
-                result = std::string("exception: ") + e.what();
-            }
-        }
-        [[maybe_unused]] auto written = ::write(pipeFds[1], result.data(), result.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, n);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return result;
 }
 
 // What the tool showed: its messages and error boxes, one a line.
