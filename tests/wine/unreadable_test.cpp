@@ -1,0 +1,64 @@
+// A game file that another program holds open sharing nothing while the tool
+// loads: the player sees the read error, the window stays, and a save after
+// the file is free again writes only what the player changed.
+#include "tool_fixture.h"
+
+namespace wt {
+namespace {
+
+// A file held open as a patcher or a backup tool may hold it: no sharing at
+// all. Null when it could not be opened.
+using Held = std::unique_ptr<void, decltype(&CloseHandle)>;
+Held HoldExclusively(const fs::path& file) {
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    return Held(h == INVALID_HANDLE_VALUE ? nullptr : h, &CloseHandle);
+}
+
+struct HeldCase {
+    const char* name;
+    const wchar_t* file;
+    bool atStart; // held while the tool starts; else while F5 reloads
+};
+
+class HeldWhileLoading : public ToolTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldWhileLoading, ThePlayerSeesTheReadErrorAndASaveLosesNothing) {
+    const HeldCase& c = GetParam();
+    MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
+    Held held(nullptr, &CloseHandle);
+    Window* w = nullptr;
+    if (c.atStart) {
+        held = HoldExclusively(game->File(c.file));
+        ASSERT_TRUE(held);
+        Start();
+    } else {
+        w = StartWindow();
+        ASSERT_TRUE(w);
+        held = HoldExclusively(game->File(c.file));
+        ASSERT_TRUE(held);
+        FocusControl(*tool, (*w)["ComboBox1"]);
+        PressKey(VK_F5);
+    }
+    auto box = tool->WaitMessageBox();
+    ExpectErrorBox(box, game->File(c.file).wstring() + L" kann nicht gelesen werden.");
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(tool->PressOk(*box));
+    if (c.atStart) w = FindWindow();
+    ASSERT_TRUE(w) << "the window comes up";
+    held.reset();
+
+    ChooseItem((*w)["ComboBox1"], 0);
+    ASSERT_TRUE(SaveByKeyboard());
+    EXPECT_FALSE(tool->WaitMessageBox(Ms(0))) << "the save went through";
+    EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(SampleSettingIni(), "TEXTURELOD", "0"));
+    EXPECT_EQ(game->Read(L"system.ini"), SampleSystemIni("LANG=0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HeldWhileLoading,
+                         ::testing::Values(HeldCase{"setting_at_start", L"setting.ini", true},
+                                           HeldCase{"setting_on_refresh", L"setting.ini", false},
+                                           HeldCase{"system_at_start", L"system.ini", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace wt
