@@ -118,6 +118,9 @@ public:
     vcl::Path GameIniFile(const char* name, IniUse use = IniUse::Read);
 
 private:
+    // CheckGameFiles, ApplyLanguage and LoadSettings: what the start, the
+    // refresh and the language commands load with.
+    void LoadSequence();
     void SelectLanguage(int lang);
     // A file in the game folder itself.
     vcl::Path GameFile(const char* name);

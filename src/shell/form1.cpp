@@ -30,9 +30,7 @@ void TForm1::FormCreate(TObject*) {
     Lang = 0;
     FillTexts();
     RecoverGameFiles();
-    CheckGameFiles();
-    ApplyLanguage();
-    LoadSettings();
+    LoadSequence();
 }
 
 void TForm1::FormShow(TObject*) {
@@ -41,11 +39,17 @@ void TForm1::FormShow(TObject*) {
 
 void TForm1::BeenClick(TObject*) { Close(); }
 
-void TForm1::AktuClick(TObject*) {
+void TForm1::LoadSequence() {
+    // The values on the window are the file's as the last load found it: a
+    // sequence that an error stops before LoadSettings fills them again must
+    // not let a save write them over what the file holds now.
+    Loaded.fill(false);
     CheckGameFiles();
     ApplyLanguage();
     LoadSettings();
 }
+
+void TForm1::AktuClick(TObject*) { LoadSequence(); }
 
 void TForm1::SpeiClick(TObject*) { SaveSettings(); }
 
@@ -54,9 +58,7 @@ void TForm1::SelectLanguage(int lang) {
     Englisch1->SetChecked(lang == 1);
     WriteIni(GameIniFile("system.ini", IniUse::Write), "EDITTOOL", "LANG", IntToStr(lang));
     Lang = lang;
-    CheckGameFiles();
-    ApplyLanguage();
-    LoadSettings();
+    LoadSequence();
 }
 
 void TForm1::Deutsch1Click(TObject*) { SelectLanguage(0); }

@@ -15,21 +15,26 @@ struct UnreadableCase {
     When when;
     const char* error; // what the error box says, with %s for the file's full path
     const char* lang;  // LANG in system.ini afterwards
+    // The game rewrote setting.ini after the start; false where the command
+    // stops before any load, and the window rightly keeps what it showed.
+    bool gameWrote;
 };
 
 const UnreadableCase UnreadableCases[] = {
-    {"setting_at_start", "setting.ini", When::Start, "%s kann nicht gelesen werden.", "0"},
-    {"setting_on_refresh", "setting.ini", When::Refresh, "%s kann nicht gelesen werden.", "0"},
-    {"setting_on_language", "setting.ini", When::English, "%s kann nicht gelesen werden.", "1"},
-    {"system_at_start", "system.ini", When::Start, "%s kann nicht gelesen werden.", "0"},
-    {"system_on_refresh", "system.ini", When::Refresh, "%s kann nicht gelesen werden.", "0"},
+    {"setting_at_start", "setting.ini", When::Start, "%s kann nicht gelesen werden.", "0", false},
+    {"setting_on_refresh", "setting.ini", When::Refresh, "%s kann nicht gelesen werden.", "0", true},
+    {"setting_on_language", "setting.ini", When::English, "%s kann nicht gelesen werden.", "1", true},
+    {"system_at_start", "system.ini", When::Start, "%s kann nicht gelesen werden.", "0", false},
+    {"system_on_refresh", "system.ini", When::Refresh, "%s kann nicht gelesen werden.", "0", true},
     // The language command writes LANG first, and a file it cannot read it
     // does not write.
-    {"system_on_language", "system.ini", When::English, "In %s kann nicht geschrieben werden.", "0"},
+    {"system_on_language", "system.ini", When::English, "In %s kann nicht geschrieben werden.", "0", false},
 };
 
-// FullSettings with values of its keys replaced.
-std::string SettingsWith(std::initializer_list<std::pair<const char*, const char*>> values) {
+using Values = std::vector<std::pair<const char*, const char*>>;
+
+// FullSettings with values of its keys replaced, in order.
+std::string SettingsWith(const Values& values) {
     std::string s = FullSettings;
     for (auto [key, value] : values) {
         const size_t at = s.find(std::string("\n") + key + "=") + 1;
@@ -49,7 +54,12 @@ protected:
 TEST_P(UnreadableTest, LoadSaysSoAndASaveWritesOnlyThePlayersChanges) {
     const UnreadableCase& c = GetParam();
     // HIGH_EFFECT off, so that the player's click shows in the file.
-    const std::string settings = SettingsWith({{"HIGH_EFFECT", "0"}, {"HIGH_EFFECT2", "0"}});
+    const Values start = {{"HIGH_EFFECT", "0"}, {"HIGH_EFFECT2", "0"}};
+    Values game = start;
+    if (c.gameWrote) game.insert(game.end(), {{"RESOLUTIONWIDTH", "1280"}, {"WINDOWMODE", "0"}});
+    Values saved = game;
+    saved.insert(saved.end(), {{"SHADOW", "0"}, {"RESOLUTIONHEIGHT", "600 "}, {"HIGH_EFFECT", "1"}, {"HIGH_EFFECT2", "1"}});
+    const std::string settings = SettingsWith(start);
     const std::string system = "[EDITTOOL]\r\nLANG=0\r\n[CLIENTVERSION]\r\nMODE_WINDOW=1\r\n";
     MakeGame(settings, system);
     // The tool runs as nobody, who owns the folder and its files.
@@ -69,6 +79,7 @@ TEST_P(UnreadableTest, LoadSaysSoAndASaveWritesOnlyThePlayersChanges) {
             Start();
             errors("start with the file readable");
         }
+        WriteFile(dir / "setting.ini", SettingsWith(game));
         ::chmod(unreadable.c_str(), 0200);
         if (c.when == When::Start) Start();
         if (c.when == When::Refresh) Form1->Aktu->Click();
@@ -88,10 +99,7 @@ TEST_P(UnreadableTest, LoadSaysSoAndASaveWritesOnlyThePlayersChanges) {
     std::string error = c.error;
     error.replace(error.find("%s"), 2, vcl::PathText(unreadable));
     EXPECT_EQ(shown, "load: " + error + "\n");
-    EXPECT_EQ(Settings(), SettingsWith({{"SHADOW", "0"},
-                                        {"RESOLUTIONHEIGHT", "600 "},
-                                        {"HIGH_EFFECT", "1"},
-                                        {"HIGH_EFFECT2", "1"}}));
+    EXPECT_EQ(Settings(), SettingsWith(saved));
     std::string lang = system;
     lang.replace(lang.find("LANG=0"), 6, std::string("LANG=") + c.lang);
     EXPECT_EQ(System(), lang);

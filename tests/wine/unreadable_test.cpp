@@ -17,7 +17,7 @@ Held HoldExclusively(const fs::path& file) {
 struct HeldCase {
     const char* name;
     const wchar_t* file;
-    bool atStart; // held while the tool starts; else while F5 reloads
+    bool atStart; // held while the tool starts; else while F5 reloads, after the game wrote setting.ini
 };
 
 class HeldWhileLoading : public ToolTest, public ::testing::WithParamInterface<HeldCase> {};
@@ -25,6 +25,8 @@ class HeldWhileLoading : public ToolTest, public ::testing::WithParamInterface<H
 TEST_P(HeldWhileLoading, ThePlayerSeesTheReadErrorAndASaveLosesNothing) {
     const HeldCase& c = GetParam();
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
+    // What setting.ini holds when the load fails.
+    std::string setting = SampleSettingIni();
     Held held(nullptr, &CloseHandle);
     Window* w = nullptr;
     if (c.atStart) {
@@ -34,6 +36,8 @@ TEST_P(HeldWhileLoading, ThePlayerSeesTheReadErrorAndASaveLosesNothing) {
     } else {
         w = StartWindow();
         ASSERT_TRUE(w);
+        setting = IniReplace(IniReplace(setting, "RESOLUTIONWIDTH", "1280"), "WINDOWMODE", "1");
+        game->Write(L"setting.ini", setting);
         held = HoldExclusively(game->File(c.file));
         ASSERT_TRUE(held);
         FocusControl(*tool, (*w)["ComboBox1"]);
@@ -41,8 +45,7 @@ TEST_P(HeldWhileLoading, ThePlayerSeesTheReadErrorAndASaveLosesNothing) {
     }
     auto box = tool->WaitMessageBox();
     ExpectErrorBox(box, game->File(c.file).wstring() + L" kann nicht gelesen werden.");
-    ASSERT_TRUE(box);
-    ASSERT_TRUE(tool->PressOk(*box));
+    if (box) ASSERT_TRUE(tool->PressOk(*box));
     if (c.atStart) w = FindWindow();
     ASSERT_TRUE(w) << "the window comes up";
     held.reset();
@@ -50,14 +53,15 @@ TEST_P(HeldWhileLoading, ThePlayerSeesTheReadErrorAndASaveLosesNothing) {
     ChooseItem((*w)["ComboBox1"], 0);
     ASSERT_TRUE(SaveByKeyboard());
     EXPECT_FALSE(tool->WaitMessageBox(Ms(0))) << "the save went through";
-    EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(SampleSettingIni(), "TEXTURELOD", "0"));
+    EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(setting, "TEXTURELOD", "0"));
     EXPECT_EQ(game->Read(L"system.ini"), SampleSystemIni("LANG=0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HeldWhileLoading,
                          ::testing::Values(HeldCase{"setting_at_start", L"setting.ini", true},
                                            HeldCase{"setting_on_refresh", L"setting.ini", false},
-                                           HeldCase{"system_at_start", L"system.ini", true}),
+                                           HeldCase{"system_at_start", L"system.ini", true},
+                                           HeldCase{"system_on_refresh", L"system.ini", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
