@@ -104,10 +104,11 @@ public:
     bool SaveSettings();
     void ApplyLanguage();
 
-    // Which of the 24 option controls hold a value that came from the file in
-    // the last load; a control that holds neither such a value nor the
+    // Which of the option controls hold a value that came from the file in
+    // the last load, by their row in the options table (empty before the
+    // first load); a control that holds neither such a value nor the
     // player's own change is left out of a save.
-    std::array<bool, 24> Loaded{};
+    std::vector<bool> Loaded;
 
     enum class IniUse { Read, Write };
     // The game's setting.ini or system.ini as the game itself uses it: its
