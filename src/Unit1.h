@@ -90,12 +90,6 @@ public:
                         const std::string& Key);
     void WriteIni(const vcl::Path& FileName, const std::string& Section,
                   const std::string& Key, const std::string& Value);
-    // A load's reads of one file from one reading of it, and a save's writes
-    // to one file as one replace of it: the values as ReadIni and WriteIni
-    // one by one would give and leave.
-    std::vector<std::string> ReadIniValues(const vcl::Path& FileName,
-                                           const std::vector<vcl::IniKey>& Keys);
-    void WriteIniValues(const vcl::Path& FileName, const std::vector<vcl::IniEntry>& Entries);
     // Puts right a game file that a save cut short left torn, and says so.
     void RecoverGameFiles();
     void CheckGameFiles();

@@ -77,7 +77,7 @@ void TForm1::LoadSettings() {
     for (const Option& o : Options) keys.push_back({o.Shown.Section, o.Shown.Name});
     // The file as it is on disk now, read once for every key.
     const std::vector<std::string> values =
-        ReadIniValues(GameIniFile(GameIniNames[SettingIni]), keys);
+        vcl::TIniFile(GameIniFile(GameIniNames[SettingIni])).ReadStrings(keys, "Default");
     for (size_t i = 0; i < std::size(Options); ++i) {
         IniValue = values[i];
         if (IniValue == "Default") IniValue = "0";
@@ -140,6 +140,6 @@ bool TForm1::SaveSettings() {
     }
     for (int file = 0; file < GameIniCount; ++file)
         if (!edits[file].empty())
-            WriteIniValues(GameIniFile(GameIniNames[file], IniUse::Write), edits[file]);
+            vcl::TIniFile(GameIniFile(GameIniNames[file], IniUse::Write)).WriteStrings(edits[file]);
     return true;
 }
