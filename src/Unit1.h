@@ -90,12 +90,6 @@ public:
                         const std::string& Key);
     void WriteIni(const vcl::Path& FileName, const std::string& Section,
                   const std::string& Key, const std::string& Value);
-    // A load's reads of one file from one reading of it, and a save's writes
-    // to one file as one replace of it: the values as ReadIni and WriteIni
-    // one by one would give and leave.
-    std::vector<std::string> ReadIniValues(const vcl::Path& FileName,
-                                           const std::vector<vcl::IniKey>& Keys);
-    void WriteIniValues(const vcl::Path& FileName, const std::vector<vcl::IniEntry>& Entries);
     // Puts right a game file that a save cut short left torn, and says so.
     void RecoverGameFiles();
     void CheckGameFiles();
@@ -104,10 +98,11 @@ public:
     bool SaveSettings();
     void ApplyLanguage();
 
-    // Which of the 24 option controls hold a value that came from the file in
-    // the last load; a control that holds neither such a value nor the
+    // Which of the option controls hold a value that came from the file in
+    // the last load, by their row in the options table (empty before the
+    // first load); a control that holds neither such a value nor the
     // player's own change is left out of a save.
-    std::array<bool, 24> Loaded{};
+    std::vector<bool> Loaded;
 
     enum class IniUse { Read, Write };
     // The game's setting.ini or system.ini as the game itself uses it: its

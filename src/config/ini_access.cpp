@@ -1,5 +1,4 @@
-// Every access to the game's INI files: one file object per read or write,
-// or per load or save of a whole file.
+// A single key of the game's INI files: one file object per read or write.
 #include "Unit1.h"
 #include "vcl/inifile.h"
 
@@ -11,13 +10,4 @@ std::string TForm1::ReadIni(const vcl::Path& FileName, const std::string& Sectio
 void TForm1::WriteIni(const vcl::Path& FileName, const std::string& Section, const std::string& Key,
                       const std::string& Value) {
     vcl::TIniFile(FileName).WriteString(Section, Key, Value);
-}
-
-std::vector<std::string> TForm1::ReadIniValues(const vcl::Path& FileName,
-                                               const std::vector<vcl::IniKey>& Keys) {
-    return vcl::TIniFile(FileName).ReadStrings(Keys, "Default");
-}
-
-void TForm1::WriteIniValues(const vcl::Path& FileName, const std::vector<vcl::IniEntry>& Entries) {
-    vcl::TIniFile(FileName).WriteStrings(Entries);
 }

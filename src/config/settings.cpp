@@ -1,5 +1,7 @@
-// The game's options between setting.ini and the window's controls. One table
-// drives both directions, so loading and saving cannot drift apart.
+// The game's options between the game's files and the window's controls. One
+// table holds every key a control reads or writes, and drives both directions,
+// so loading and saving cannot drift apart.
+#include <optional>
 #include <type_traits>
 #include <variant>
 
@@ -12,53 +14,71 @@ namespace {
 // The control that shows an option, by its kind.
 using OptionControl = std::variant<TComboBox* TForm1::*, TMaskEdit* TForm1::*, TCheckBox* TForm1::*>;
 
-struct Option {
+// The game's files, in the order a save writes them.
+enum GameIni { SettingIni, SystemIni, GameIniCount };
+const char* const GameIniNames[GameIniCount] = {"setting.ini", "system.ini"};
+
+struct Key {
+    GameIni File;
     const char* Section;
-    const char* Key;
+    const char* Name;
+};
+
+struct Option {
+    // The key the control shows, read at a load and written first at a save.
+    Key Shown;
     OptionControl Control;
+    // Keys that a save sets to the same value, in the order it writes them.
+    Key Also[1] = {};
 };
 
-const Option Options[24] = {
-    {"Visual", "TEXTURELOD", &TForm1::ComboBox1},
-    {"Visual", "TERRAINLOD", &TForm1::ComboBox2},
-    {"Visual", "SHADOW", &TForm1::ComboBox3},
-    {"Visual", "GRASSRENDERING", &TForm1::ComboBox4},
-    {"Visual", "WATEREFFECT", &TForm1::ComboBox5},
-    {"Visual", "GAMMA", &TForm1::ComboBox6},
-    {"Visual", "CHARFOV", &TForm1::ComboBox7},
-    {"Visual", "DUNGEONS_SIGHT", &TForm1::ComboBox8},
-    {"Visual", "TERRAIN_SIGHT", &TForm1::ComboBox9},
-    {"Visual", "EFFECT", &TForm1::ComboBox10},
-    {"Visual", "RENEWALLUI", &TForm1::ComboBox11},
-    {"Visual", "POSTPROCESS", &TForm1::ComboBox12},
-    {"Visual", "OBJECTLOADTYPE", &TForm1::ComboBox13},
-    {"ETC", "GUIDE", &TForm1::ComboBox14},
-    {"ETC", "CHATTINGTYPE", &TForm1::ComboBox15},
-    {"ETC", "FILTERONOFF", &TForm1::ComboBox16},
-    {"ETC", "SHOWMELMET", &TForm1::ComboBox17},
-    {"ETC", "HPNUMSHOW", &TForm1::ComboBox18},
-    {"ETC", "SHOWHONORGRADE", &TForm1::ComboBox19},
-    {"ETC", "BATTLEINDICATOR", &TForm1::ComboBox20},
-    {"Visual", "RESOLUTIONWIDTH", &TForm1::MaskEdit1},
-    {"Visual", "RESOLUTIONHEIGHT", &TForm1::MaskEdit2},
-    {"Visual", "HIGH_EFFECT", &TForm1::CheckBox1},
-    {"Visual", "WINDOWMODE", &TForm1::CheckBox2},
+constexpr Option Options[] = {
+    {{SettingIni, "Visual", "TEXTURELOD"}, &TForm1::ComboBox1},
+    {{SettingIni, "Visual", "TERRAINLOD"}, &TForm1::ComboBox2},
+    {{SettingIni, "Visual", "SHADOW"}, &TForm1::ComboBox3},
+    {{SettingIni, "Visual", "GRASSRENDERING"}, &TForm1::ComboBox4},
+    {{SettingIni, "Visual", "WATEREFFECT"}, &TForm1::ComboBox5},
+    {{SettingIni, "Visual", "GAMMA"}, &TForm1::ComboBox6},
+    {{SettingIni, "Visual", "CHARFOV"}, &TForm1::ComboBox7},
+    {{SettingIni, "Visual", "DUNGEONS_SIGHT"}, &TForm1::ComboBox8},
+    {{SettingIni, "Visual", "TERRAIN_SIGHT"}, &TForm1::ComboBox9},
+    {{SettingIni, "Visual", "EFFECT"}, &TForm1::ComboBox10},
+    {{SettingIni, "Visual", "RENEWALLUI"}, &TForm1::ComboBox11},
+    {{SettingIni, "Visual", "POSTPROCESS"}, &TForm1::ComboBox12},
+    {{SettingIni, "Visual", "OBJECTLOADTYPE"}, &TForm1::ComboBox13},
+    {{SettingIni, "ETC", "GUIDE"}, &TForm1::ComboBox14},
+    {{SettingIni, "ETC", "CHATTINGTYPE"}, &TForm1::ComboBox15},
+    {{SettingIni, "ETC", "FILTERONOFF"}, &TForm1::ComboBox16},
+    {{SettingIni, "ETC", "SHOWMELMET"}, &TForm1::ComboBox17},
+    {{SettingIni, "ETC", "HPNUMSHOW"}, &TForm1::ComboBox18},
+    {{SettingIni, "ETC", "SHOWHONORGRADE"}, &TForm1::ComboBox19},
+    {{SettingIni, "ETC", "BATTLEINDICATOR"}, &TForm1::ComboBox20},
+    {{SettingIni, "Visual", "RESOLUTIONWIDTH"}, &TForm1::MaskEdit1},
+    {{SettingIni, "Visual", "RESOLUTIONHEIGHT"}, &TForm1::MaskEdit2},
+    {{SettingIni, "Visual", "HIGH_EFFECT"}, &TForm1::CheckBox1, {{SettingIni, "Visual", "HIGH_EFFECT2"}}},
+    // The game takes the window mode from both files.
+    {{SettingIni, "Visual", "WINDOWMODE"}, &TForm1::CheckBox2, {{SystemIni, "CLIENTVERSION", "MODE_WINDOW"}}},
 };
 
-const char* Switch(bool on) { return on ? "1" : "0"; }
-
-
+// A load reads one file once: every key a control shows lives in setting.ini.
+constexpr bool ShownInSettingIni() {
+    for (const Option& o : Options)
+        if (o.Shown.File != SettingIni) return false;
+    return true;
+}
+static_assert(ShownInSettingIni());
 
 } // namespace
 
 void TForm1::LoadSettings() {
     // Nothing counts as loaded until this load has put the file's value on it.
-    Loaded.fill(false);
+    Loaded.assign(std::size(Options), false);
     std::vector<vcl::IniKey> keys;
-    for (const Option& o : Options) keys.push_back({o.Section, o.Key});
-    // The file as it is on disk now, read once for all 24 keys. A file that
+    for (const Option& o : Options) keys.push_back({o.Shown.Section, o.Shown.Name});
+    // The file as it is on disk now, read once for every key. A file that
     // cannot be read stops the load here, with no control marked loaded.
-    const std::vector<std::string> values = ReadIniValues(GameIniFile("setting.ini"), keys);
+    const std::vector<std::string> values =
+        vcl::TIniFile(GameIniFile(GameIniNames[SettingIni])).ReadStrings(keys, "Default");
     for (size_t i = 0; i < std::size(Options); ++i) {
         IniValue = values[i];
         if (IniValue == "Default") IniValue = "0";
@@ -89,34 +109,38 @@ bool TForm1::SaveSettings() {
     }
     // Every value of a file is gathered first and the file is written once,
     // so a save leaves each file wholly as it was or wholly saved.
-    std::vector<vcl::IniEntry> settings, system;
+    std::vector<vcl::IniEntry> edits[GameIniCount];
     for (size_t i = 0; i < std::size(Options); ++i) {
         const Option& o = Options[i];
-        std::visit(
-            [&](auto member) {
+        // The value the control stands for, or nothing when the file keeps its own.
+        const std::optional<std::string> value = std::visit(
+            [&](auto member) -> std::optional<std::string> {
                 auto* control = this->*member;
                 using T = std::remove_pointer_t<decltype(control)>;
                 // A control that neither the file nor the player filled (a load
                 // cut short, or never run) must not overwrite the player's value.
-                if (!Loaded[i] && !control->Modified) return;
+                const bool loaded = i < Loaded.size() && Loaded[i];
+                if (!loaded && !control->Modified) return std::nullopt;
                 if constexpr (std::is_same_v<T, TComboBox>) {
                     // No item selected: a value the list does not know, or text
                     // typed into the field. The file keeps what it holds.
                     int index = control->ItemIndex();
-                    if (index >= 0) settings.push_back({o.Section, o.Key, IntToStr(index)});
+                    if (index < 0) return std::nullopt;
+                    return IntToStr(index);
                 } else if constexpr (std::is_same_v<T, TMaskEdit>) {
-                    settings.push_back({o.Section, o.Key, control->Text()});
-                } else if (control == CheckBox1) {
-                    settings.push_back({o.Section, "HIGH_EFFECT", Switch(control->Checked())});
-                    settings.push_back({o.Section, "HIGH_EFFECT2", Switch(control->Checked())});
+                    return control->Text();
                 } else {
-                    system.push_back({"CLIENTVERSION", "MODE_WINDOW", Switch(control->Checked())});
-                    settings.push_back({o.Section, "WINDOWMODE", Switch(control->Checked())});
+                    return control->Checked() ? "1" : "0";
                 }
             },
             o.Control);
+        if (!value) continue;
+        edits[o.Shown.File].push_back({o.Shown.Section, o.Shown.Name, *value});
+        for (const Key& k : o.Also)
+            if (k.Name) edits[k.File].push_back({k.Section, k.Name, *value});
     }
-    if (!settings.empty()) WriteIniValues(GameIniFile("setting.ini", IniUse::Write), settings);
-    if (!system.empty()) WriteIniValues(GameIniFile("system.ini", IniUse::Write), system);
+    for (int file = 0; file < GameIniCount; ++file)
+        if (!edits[file].empty())
+            vcl::TIniFile(GameIniFile(GameIniNames[file], IniUse::Write)).WriteStrings(edits[file]);
     return true;
 }

@@ -43,7 +43,7 @@ void TForm1::LoadSequence() {
     // The values on the window are the file's as the last load found it: a
     // sequence that an error stops before LoadSettings fills them again must
     // not let a save write them over what the file holds now.
-    Loaded.fill(false);
+    Loaded.clear();
     CheckGameFiles();
     ApplyLanguage();
     LoadSettings();

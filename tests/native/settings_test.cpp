@@ -105,6 +105,23 @@ TEST_F(ToolTest, SaveWritesEveryChoiceAndTheCompanionKeys) {
     EXPECT_LT(s.find("HIGH_EFFECT=1"), s.find("HIGH_EFFECT2=1"));
 }
 
+TEST_F(ToolTest, SaveIntoFilesWithoutTheKeysAddsEachInTheOrderOfTheOptions) {
+    MakeGame("[Visual]\r\n", "[EDITTOOL]\r\nLANG=0\r\n");
+    Start();
+    Form1->Spei->Click();
+    ASSERT_TRUE(platform.errors.empty()) << platform.errors[0];
+    // Each companion key right after the key its control shows.
+    EXPECT_EQ(Settings(), "[Visual]\r\n"
+                          "TEXTURELOD=0\r\nTERRAINLOD=0\r\nSHADOW=0\r\nGRASSRENDERING=0\r\nWATEREFFECT=0\r\n"
+                          "GAMMA=0\r\nCHARFOV=0\r\nDUNGEONS_SIGHT=0\r\nTERRAIN_SIGHT=0\r\nEFFECT=0\r\n"
+                          "RENEWALLUI=0\r\nPOSTPROCESS=0\r\nOBJECTLOADTYPE=0\r\nRESOLUTIONWIDTH=0   \r\n"
+                          "RESOLUTIONHEIGHT=0   \r\nHIGH_EFFECT=0\r\nHIGH_EFFECT2=0\r\nWINDOWMODE=0\r\n"
+                          "[ETC]\r\n"
+                          "GUIDE=0\r\nCHATTINGTYPE=0\r\nFILTERONOFF=0\r\nSHOWMELMET=0\r\nHPNUMSHOW=0\r\n"
+                          "SHOWHONORGRADE=0\r\nBATTLEINDICATOR=0\r\n");
+    EXPECT_EQ(System(), "[EDITTOOL]\r\nLANG=0\r\n[CLIENTVERSION]\r\nMODE_WINDOW=0\r\n");
+}
+
 TEST_F(ToolTest, TextTypedThatNoItemBeginsKeepsTheStoredValue) {
     MakeGame();
     Start();

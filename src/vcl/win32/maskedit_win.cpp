@@ -21,10 +21,11 @@ public:
         Created();
     }
 
-    // The framework hands over the text to show, "_" for an empty position.
+    // The framework hands over the text to show, already masked: "_" for an
+    // empty position.
     void SetText(const std::string& display) override {
         FromCode code(*this);
-        SetWindowTextW(Hwnd(), Widen(mask::Display(display)).c_str());
+        SetWindowTextW(Hwnd(), Widen(display).c_str());
     }
 
     std::string Text() const override { return Narrow(WindowText(Hwnd())); }
