@@ -112,11 +112,28 @@ Names NamesIn(const string& file) {
     return n;
 }
 
-// Whether the lookup (section, key) names the entry that the write targets.
-bool SameEntry(const string& file, const string& section, const string& key, const string& otherSection,
-               const string& otherKey) {
-    const auto probe = vcl::ini::Write(file.substr(0, BomSize(file)), section, key, "probe");
-    return probe && vcl::ini::Read(*probe, otherSection, otherKey) == std::optional<string>("probe");
+// A name as lookups compare it, coarsened: blanks at both ends dropped, ASCII
+// letters in one case, and every other character (one UTF-8 sequence) as one
+// stand-in, since which of them fold together is the layer's own rule.
+std::u32string Skeleton(const string& utf8) {
+    const string name = Trimmed(utf8);
+    std::u32string out;
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80)
+            out += static_cast<char32_t>(b >= 'a' && b <= 'z' ? b - 0x20 : b);
+        else if ((b & 0xC0) != 0x80)
+            out += U'\uFFFF';
+    }
+    return out;
+}
+
+// Whether the lookup (section, key) may name the entry that the write targets:
+// the names are equal but for case, or may be so in letters beyond ASCII. A
+// pair this lets through wrongly only goes unchecked; one it rejects wrongly
+// is a false alarm, so it errs on the side of "may".
+bool SameEntry(const string& section, const string& key, const string& otherSection, const string& otherKey) {
+    return Skeleton(section) == Skeleton(otherSection) && Skeleton(key) == Skeleton(otherKey);
 }
 
 void CheckWrite(const string& file, const string& section, const string& key, const string& value,
@@ -130,7 +147,7 @@ void CheckWrite(const string& file, const string& section, const string& key, co
     // Every other entry reads as before.
     for (const string& s : names.sections)
         for (const string& k : names.keys)
-            if (!SameEntry(file, section, key, s, k))
+            if (!SameEntry(section, key, s, k))
                 Check(vcl::ini::Read(*written, s, k) == vcl::ini::Read(file, s, k));
 
     // The change lies within one line, or only adds lines: the units before

@@ -12,7 +12,7 @@ TEST_F(ToolTest, RefreshShowsWhatTheGameWroteMeanwhile) {
     MakeGame();
     Start();
     Form1->ComboBox2->SetItemIndex(0);
-    WriteFile(dir / "setting.ini", "[Visual]\r\nTEXTURELOD=1\r\nRESOLUTIONWIDTH=640\r\n");
+    scratch::Put(dir / "setting.ini", "[Visual]\r\nTEXTURELOD=1\r\nRESOLUTIONWIDTH=640\r\n");
     Form1->Aktu->Click();
     EXPECT_EQ(Form1->ComboBox1->Text(), "Mittel");
     EXPECT_EQ(Form1->ComboBox2->Text(), "Hoch"); // missing key reads as 0; the unsaved choice is gone
@@ -127,7 +127,7 @@ class LaunchTest : public ToolTest, public ::testing::WithParamInterface<LaunchC
 
 TEST_P(LaunchTest, StartsTheFirstCandidateInTheGameFolderAfterSaving) {
     MakeGame(FullSettings, "[EDITTOOL]\r\nLANG=0\r\n", nullptr);
-    for (const char* c : GetParam().clients) WriteFile(dir / c, "MZ");
+    for (const char* c : GetParam().clients) scratch::Put(dir / c, "MZ");
     Start();
     Form1->ComboBox1->SetItemIndex(0);
     Form1->SpeedButton1->Click();
@@ -159,7 +159,7 @@ TEST_F(ToolTest, LaunchWithoutSavedOptionsKeepsTheWindow) {
     MakeGame();
     Start();
     fs::remove(dir / "VyrOnline.exe");
-    WriteFile(dir / "VyrOnline0.exe", "MZ");
+    scratch::Put(dir / "VyrOnline0.exe", "MZ");
     Form1->SpeedButton1->Click();
     EXPECT_EQ(platform.messages.size(), 1u);
     EXPECT_TRUE(platform.launches.empty());

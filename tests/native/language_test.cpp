@@ -1,6 +1,12 @@
 // The text table and putting a language on the window.
 #include "tool_fixture.h"
 
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "../wine/expected.h"
+
 namespace {
 
 using Items = std::vector<std::string>;
@@ -11,49 +17,36 @@ struct Shown {
     const char* english;
 };
 
-// Where each text of the table goes: a control and its entry.
-struct Placed {
-    const char* control;
-    int entry;
-};
+// The window's texts as written down for the end-to-end tests, independently
+// of the tool's tables; there they are wide strings, here the tool's UTF-8.
+std::string Utf8(std::wstring_view wide) {
+    std::string out;
+    for (const wchar_t c : wide) {
+        const auto u = static_cast<char32_t>(c);
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | u >> 6);
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | u >> 12);
+            out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
 
-const Placed Captions[] = {
-    {"Label3", 4},   {"Label2", 5},   {"Label11", 6},  {"Label5", 7},     {"Label12", 8},    {"Label6", 9},
-    {"Label1", 10},  {"Label9", 11},  {"Label10", 12}, {"Label13", 13},   {"Label14", 14},   {"Label8", 15},
-    {"Label15", 16}, {"Label16", 17}, {"Label17", 18}, {"Label19", 19},   {"Label18", 20},   {"Label21", 21},
-    {"Label22", 22}, {"Label23", 23}, {"Label24", 24}, {"CheckBox1", 25}, {"CheckBox2", 26}, {"Spra", 32},
-    {"Aktu", 33},    {"Spei", 34},    {"Been", 35},
-};
-
-const Placed Hints[] = {{"Label16", 27}, {"Label19", 28},   {"Label18", 29},  {"Label22", 30},
-                        {"Label24", 31}, {"CheckBox1", 51}, {"CheckBox2", 52}};
-
-struct ListCase {
-    const char* control;
-    std::vector<int> entries;
-};
-
-const ListCase Lists[] = {
-    {"ComboBox1", {37, 38, 39}},         {"ComboBox2", {37, 38, 39}},         {"ComboBox3", {37, 38, 39, 42}},
-    {"ComboBox4", {41, 42}},             {"ComboBox5", {41, 42}},             {"ComboBox7", {36, 37, 38, 39}},
-    {"ComboBox8", {36, 37, 38, 39, 40}}, {"ComboBox9", {36, 37, 38, 39, 40}}, {"ComboBox10", {37, 38, 39}},
-    {"ComboBox11", {43, 44}},            {"ComboBox12", {45, 46, 42}},        {"ComboBox13", {41, 42}},
-    {"ComboBox14", {41, 42}},            {"ComboBox15", {55, 56}},            {"ComboBox16", {41, 42}},
-    {"ComboBox17", {48, 49, 50}},        {"ComboBox18", {53, 54}},            {"ComboBox19", {48, 50, 49}},
-    {"ComboBox20", {41, 42}},
-};
-
-// A few texts as they stand, misspellings included.
-const Shown SpotChecks[] = {
-    {"Label16", "Asynhonous", "Asynchonous"},
-    {"Label14", "Auflösung", "Resolution"},
-    {"Aktu", "Aktuellisieren", "Refresh"},
-    {"Been", "Beenden", "Close"},
-};
+Items Utf8(const wt::expect::List& wide) {
+    Items items;
+    for (const auto& w : wide) items.push_back(Utf8(w));
+    return items;
+}
 
 std::string CaptionOf(const vcl::TComponent* c) {
     if (auto* l = dynamic_cast<const vcl::TLabel*>(c)) return l->Caption();
     if (auto* b = dynamic_cast<const vcl::TCheckBox*>(c)) return b->Caption();
+    if (auto* s = dynamic_cast<const vcl::TSpeedButton*>(c)) return s->Caption();
     if (auto* m = dynamic_cast<const vcl::TMenuItem*>(c)) return m->Caption();
     return "<no caption>";
 }
@@ -70,28 +63,29 @@ protected:
 };
 
 TEST_F(LanguageTest, EveryTextOfBothLanguagesInPlace) {
+    namespace expect = wt::expect;
+    const std::pair<const char*, std::array<const wchar_t*, 3>> menu[] = {
+        {"Spra", expect::kSprache}, {"Aktu", expect::kAktu}, {"Spei", expect::kSpei}, {"Been", expect::kBeen},
+        {"Edit1", expect::kData},   {"Info1", expect::kInfo}, {"Deutsch1", expect::kDeutsch},
+        {"Englisch1", expect::kEnglish},
+    };
     for (int lang : {0, 1}) {
+        const int shown = lang == 0 ? expect::German : expect::English;
         ApplyOnly(lang);
-        for (const Placed& p : Captions) {
-            SCOPED_TRACE(std::string(p.control) + " lang " + std::to_string(lang));
-            EXPECT_EQ(CaptionOf(Form1->FindComponent(p.control)), Texts[lang][p.entry]);
+        for (const auto& c : expect::Captions()) {
+            SCOPED_TRACE(std::string(c.control) + " lang " + std::to_string(lang));
+            EXPECT_EQ(CaptionOf(Form1->FindComponent(c.control)), Utf8(c.text[shown]));
         }
-        for (const Placed& p : Hints) {
-            SCOPED_TRACE(std::string(p.control) + " hint, lang " + std::to_string(lang));
-            EXPECT_EQ(Form1->Find<vcl::TControl>(p.control)->Hint(), Texts[lang][p.entry]);
+        for (const auto& [name, captions] : menu)
+            EXPECT_EQ(CaptionOf(Form1->FindComponent(name)), Utf8(captions[shown])) << name << " lang " << lang;
+        for (const auto& h : expect::Hints()) {
+            SCOPED_TRACE(std::string(h.control) + " hint, lang " + std::to_string(lang));
+            EXPECT_EQ(Form1->Find<vcl::TControl>(h.control)->Hint(), Utf8(h.text[shown]));
         }
-        for (const ListCase& l : Lists) {
+        for (const auto& l : expect::ComboItems()) {
             SCOPED_TRACE(std::string(l.control) + " lang " + std::to_string(lang));
-            Items expected;
-            for (int e : l.entries) expected.push_back(Texts[lang][e]);
-            EXPECT_EQ(Form1->Find<vcl::TComboBox>(l.control)->Items(), expected);
+            EXPECT_EQ(Form1->Find<vcl::TComboBox>(l.control)->Items(), Utf8(l.items[shown]));
         }
-        // Brightness keeps its design-time list.
-        EXPECT_EQ(Form1->ComboBox6->Items(), (Items{"1", "2", "3", "4", "5"}));
-        for (const Shown& s : SpotChecks)
-            EXPECT_EQ(CaptionOf(Form1->FindComponent(s.control)), lang ? s.english : s.german) << s.control;
-        EXPECT_EQ(Form1->Label15->Hint(), "real-world cameras"); // left as designed in both languages
-        EXPECT_EQ(Form1->ComboBox15->Items(), lang ? (Items{"Aktive", "Passive"}) : (Items{"Aktiv", "Passiv"}));
         TearDown();
         SetUp();
     }

@@ -1,5 +1,6 @@
-// A fresh folder under the system's temporary folder, removed with everything
-// in it when the test ends.
+// Scratch folders and file bytes for the native tests: a fresh folder under
+// the system's temporary folder, removed with everything in it when the test
+// ends, and whole files read and written as bytes.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -20,8 +21,8 @@ namespace fs = std::filesystem;
 
 class Dir {
 public:
-    Dir() {
-        std::string pattern = (fs::temp_directory_path() / "vyr-io-XXXXXX").string();
+    explicit Dir(const std::string& prefix = "vyr-io-") {
+        std::string pattern = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         path_ = pattern;

@@ -181,7 +181,7 @@ TEST_F(ToolTest, SaveAfterLanguageErrorKeepsThePlayersValues) {
     Start();
     Form1->Spei->Click();
     EXPECT_EQ(Settings(), settings);
-    EXPECT_EQ(ReadFile(dir / "system.ini"), "[EDITTOOL]\r\nLANG=abc\r\n");
+    EXPECT_EQ(scratch::Bytes(dir / "system.ini"), "[EDITTOOL]\r\nLANG=abc\r\n");
 }
 
 TEST_F(ToolTest, PlayersOwnChangeIsSavedEvenWhenTheLoadDidNotRun) {
@@ -212,9 +212,9 @@ TEST_F(ToolTest, RefreshStoppedByABrokenValueLetsASaveKeepTheFilesNewerValues) {
         const size_t at = newer.find(std::string("\n") + key + "=") + 1;
         newer.replace(at, newer.find("\r\n", at) - at, std::string(key) + "=" + value);
     }
-    WriteFile(dir / "setting.ini", newer);
+    scratch::Put(dir / "setting.ini", newer);
     const std::string system = "[EDITTOOL]\r\nLANG=0\r\n[CLIENTVERSION]\r\nMODE_WINDOW=0\r\n";
-    WriteFile(dir / "system.ini", system);
+    scratch::Put(dir / "system.ini", system);
     Form1->Aktu->Click();
     ASSERT_EQ(platform.errors, std::vector<std::string>{"'bad' ist kein gültiger Integerwert."});
     Form1->Spei->Click();

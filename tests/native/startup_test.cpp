@@ -113,7 +113,7 @@ TEST_F(ToolTest, StartUsesTheProgramFolderNotTheWorkingDirectory) {
     MakeGame();
     fs::path elsewhere = dir / "elsewhere";
     fs::create_directory(elsewhere);
-    WriteFile(elsewhere / "setting.ini", "[Visual]\r\nTEXTURELOD=0\r\n");
+    scratch::Put(elsewhere / "setting.ini", "[Visual]\r\nTEXTURELOD=0\r\n");
     fs::path before = fs::current_path();
     fs::current_path(elsewhere);
     Start();

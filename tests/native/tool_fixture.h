@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include <unistd.h>
 
 #include "Unit1.h"
+#include "scratch_dir.h"
 #include "vcl/inifile.h"
 
 namespace fs = std::filesystem;
@@ -109,17 +109,9 @@ inline PlayerPeer& Player(vcl::TControl* control) {
     return p;
 }
 
-inline std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+// The names some tests still use for scratch::Bytes and scratch::Put.
+inline std::string ReadFile(const fs::path& p) { return scratch::Bytes(p); }
+inline void WriteFile(const fs::path& p, const std::string& bytes) { scratch::Put(p, bytes); }
 
 // A complete setting.ini as the game writes it, every option away from 0.
 inline const char* const FullSettings =
@@ -170,12 +162,8 @@ protected:
     fs::path dir;
 
     void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / ("vyr-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        folder_.emplace("vyr-game-");
+        dir = folder_->path();
         platform.exePath = dir / "VYRedittool.exe";
         vcl::SetPlatform(&platform);
     }
@@ -184,7 +172,7 @@ protected:
         Form1.reset();
         vcl::Application->MainForm = nullptr;
         vcl::SetPlatform(nullptr);
-        fs::remove_all(dir);
+        folder_.reset();
     }
 
     // A game folder: setting.ini, system.ini and a client.
@@ -212,4 +200,7 @@ protected:
     std::string Ini(const char* file, const char* section, const char* key) const {
         return vcl::TIniFile(dir / file).ReadString(section, key, "Default");
     }
+
+private:
+    std::optional<scratch::Dir> folder_;
 };

@@ -88,7 +88,7 @@ public:
     int ItemIndex() const override { return userIndex; }
     void SetText(const std::string& t) override {
         calls.push_back("text:" + t);
-        userText = mask::Read(t);
+        userText = t; // a native field shows what it was given
     }
     std::string Text() const override { return userText; }
     void SetChecked(bool c) override {
@@ -118,7 +118,8 @@ TEST(Components, SettersReachThePeerAndReadsAskIt) {
     field.AttachPeer(std::move(fieldPeer));
     field.SetText("800");
     EXPECT_EQ(fp->calls, std::vector<std::string>{"text:800_"});
-    fp->userText = "64  ";
+    EXPECT_EQ(field.Text(), "800 ");
+    fp->userText = "64__"; // the user emptied the last two places
     EXPECT_EQ(field.Text(), "64  ");
 }
 

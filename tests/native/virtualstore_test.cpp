@@ -24,18 +24,18 @@ protected:
         fs::create_directories(platform.knownFolders.LocalAppData);
         // The drive's place is taken by the root on POSIX.
         store = dir / "AppData" / "Local" / "VirtualStore" / dir.relative_path() / "Program Files (x86)" / "VYR-Online";
-        WriteFile(game / "VyrOnline.exe", "MZ");
+        scratch::Put(game / "VyrOnline.exe", "MZ");
     }
 
     void PutCopy(const char* name, const std::string& bytes) {
         fs::create_directories(store);
-        WriteFile(store / name, bytes);
+        scratch::Put(store / name, bytes);
     }
 };
 
 TEST_F(VirtualStoreTest, ACopyIsWhatTheToolShowsAndSavesAndTheOriginalsStayAsTheyWere) {
-    WriteFile(game / "setting.ini", FullSettings);
-    WriteFile(game / "system.ini", GameSystem);
+    scratch::Put(game / "setting.ini", FullSettings);
+    scratch::Put(game / "system.ini", GameSystem);
     PutCopy("setting.ini", CopySettings);
     PutCopy("system.ini", CopySystem);
 
@@ -60,13 +60,13 @@ TEST_F(VirtualStoreTest, ACopyIsWhatTheToolShowsAndSavesAndTheOriginalsStayAsThe
     EXPECT_EQ(read(store / "setting.ini", "Visual", "WINDOWMODE"), "1");
     EXPECT_EQ(read(store / "system.ini", "CLIENTVERSION", "MODE_WINDOW"), "1");
     EXPECT_EQ(read(store / "system.ini", "EDITTOOL", "LANG"), "0");
-    EXPECT_EQ(ReadFile(game / "setting.ini"), FullSettings);
-    EXPECT_EQ(ReadFile(game / "system.ini"), GameSystem);
+    EXPECT_EQ(scratch::Bytes(game / "setting.ini"), FullSettings);
+    EXPECT_EQ(scratch::Bytes(game / "system.ini"), GameSystem);
 }
 
 TEST_F(VirtualStoreTest, WithoutACopyTheGameFolderFilesAreReadAndWritten) {
-    WriteFile(game / "setting.ini", FullSettings);
-    WriteFile(game / "system.ini", CopySystem);
+    scratch::Put(game / "setting.ini", FullSettings);
+    scratch::Put(game / "system.ini", CopySystem);
     Start();
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(Lang, 1);
@@ -102,9 +102,9 @@ TEST_F(VirtualStoreTest, TheCheckCountsAFileThatIsOnlyInTheVirtualStore) {
         fs::remove_all(store);
         fs::remove(game / "setting.ini");
         fs::remove(game / "system.ini");
-        if (c.settingInGame) WriteFile(game / "setting.ini", FullSettings);
+        if (c.settingInGame) scratch::Put(game / "setting.ini", FullSettings);
         if (c.settingInStore) PutCopy("setting.ini", CopySettings);
-        if (c.systemInGame) WriteFile(game / "system.ini", GameSystem);
+        if (c.systemInGame) scratch::Put(game / "system.ini", GameSystem);
         if (c.systemInStore) PutCopy("system.ini", GameSystem);
         platform.messages.clear();
         Start();
@@ -138,8 +138,8 @@ protected:
         if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
         VirtualStoreTest::SetUp();
         // The game folder belongs to root; the user's own folders to nobody.
-        WriteFile(game / "setting.ini", FullSettings);
-        WriteFile(game / "system.ini", GameSystem);
+        scratch::Put(game / "setting.ini", FullSettings);
+        scratch::Put(game / "system.ini", GameSystem);
         ASSERT_EQ(::chown((dir / "AppData").c_str(), 65534, 65534), 0);
         ASSERT_EQ(::chown((dir / "AppData" / "Local").c_str(), 65534, 65534), 0);
         fs::permissions(dir, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
@@ -160,12 +160,12 @@ TEST_F(RefusedAccessTest, AGameFolderWithoutWriteAccessGetsItsFilesCopiedToTheVi
     });
     EXPECT_EQ(shown, "");
     // The originals as they were; the copies hold them with the save applied.
-    EXPECT_EQ(ReadFile(game / "setting.ini"), FullSettings);
-    EXPECT_EQ(ReadFile(game / "system.ini"), GameSystem);
+    EXPECT_EQ(scratch::Bytes(game / "setting.ini"), FullSettings);
+    EXPECT_EQ(scratch::Bytes(game / "system.ini"), GameSystem);
     std::string expected = FullSettings;
     expected.replace(expected.find("TEXTURELOD=2"), 12, "TEXTURELOD=0");
-    EXPECT_EQ(ReadFile(store / "setting.ini"), expected);
-    EXPECT_EQ(ReadFile(store / "system.ini"), std::string(GameSystem) + "[CLIENTVERSION]\r\nMODE_WINDOW=1\r\n");
+    EXPECT_EQ(scratch::Bytes(store / "setting.ini"), expected);
+    EXPECT_EQ(scratch::Bytes(store / "system.ini"), std::string(GameSystem) + "[CLIENTVERSION]\r\nMODE_WINDOW=1\r\n");
 }
 
 // A read-only file is no lack of access: the game would not be redirected
@@ -181,7 +181,7 @@ TEST_F(RefusedAccessTest, AReadOnlyFileIsReportedAndNotCopied) {
         return log + Shown(platform);
     });
     EXPECT_EQ(shown, "error: In " + (game / "setting.ini").string() + " kann nicht geschrieben werden.\n");
-    EXPECT_EQ(ReadFile(game / "setting.ini"), FullSettings);
+    EXPECT_EQ(scratch::Bytes(game / "setting.ini"), FullSettings);
     EXPECT_FALSE(fs::exists(store / "setting.ini"));
 }
 

@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(AccessibleNames, EveryInputControlIsNamedByItsLabelAndFollowsTheLanguage) {
+TEST_F(AccessibleNames, EveryInputControlIsNamedByItsLabelAndFollowsTheLanguageBothWays) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
     Window* w = StartWindow();
     ASSERT_TRUE(w);
@@ -86,6 +86,11 @@ TEST_F(AccessibleNames, EveryInputControlIsNamedByItsLabelAndFollowsTheLanguage)
     Choose(TheProbe(), w->main, MenuPath({kData, kSprache, kEnglish}, German));
     ASSERT_TRUE(WaitUntil([&] { return TextOf((*w)["Label3"]) == L"Textures"; }));
     ExpectNames(*w, English);
+
+    // And back: the names follow again, not only away from the design-time German.
+    Choose(TheProbe(), w->main, MenuPath({kData, kSprache, kDeutsch}, English));
+    ASSERT_TRUE(WaitUntil([&] { return TextOf((*w)["Label3"]) == L"Texturen"; }));
+    ExpectNames(*w, German);
 }
 
 TEST_F(AccessibleNames, DesignTextsNameTheControlsWhenNoLanguageWasApplied) {

@@ -101,7 +101,15 @@ TEST_F(Commands, F5ShowsWhatWasStoredOutsideAndDropsUnsavedChanges) {
     ChooseItem((*w)["ComboBox3"], 0); // not saved
     game->Write(L"setting.ini", ChangedSettingIni());
     ASSERT_TRUE(RefreshByKeyboard());
-    ExpectShowsValues(*w, German, ChangedSettingIni());
+    ExpectShowsValues(*w, German,
+                      SampleShown().With({{"ComboBox1", L"0"}, {"ComboBox2", L"2"}, {"ComboBox3", L"1"},
+                                          {"ComboBox4", L"0"}, {"ComboBox5", L"1"}, {"ComboBox6", L"0"},
+                                          {"ComboBox7", L"3"}, {"ComboBox8", L"0"}, {"ComboBox9", L"1"},
+                                          {"ComboBox10", L"2"}, {"ComboBox11", L"0"}, {"ComboBox12", L"2"},
+                                          {"ComboBox13", L"0"}, {"ComboBox14", L"1"}, {"ComboBox15", L"0"},
+                                          {"ComboBox16", L"0"}, {"ComboBox17", L"2"}, {"ComboBox18", L"0"},
+                                          {"ComboBox19", L"2"}, {"ComboBox20", L"1"}, {"MaskEdit1", L"1920"},
+                                          {"MaskEdit2", L"1080"}, {"CheckBox1", L"0"}, {"CheckBox2", L"1"}}));
     EXPECT_EQ(game->Read(L"setting.ini"), ChangedSettingIni()) << "a refresh writes no option";
 }
 
@@ -116,13 +124,13 @@ TEST_F(Commands, LanguageItemsWriteLangAndSwitchEveryText) {
     ASSERT_TRUE(WaitUntil([&] { return TextOf((*w)["Label3"]) == L"Textures"; }));
     EXPECT_EQ(IniRaw(game->Read(L"system.ini"), "EDITTOOL", "LANG"), "1");
     ExpectTexts(*w, probe, English);
-    ExpectShowsValues(*w, English, SampleSettingIni());
+    ExpectShowsValues(*w, English, SampleShown());
 
     Choose(probe, w->main, MenuPath({kData, kSprache, kDeutsch}, English));
     ASSERT_TRUE(WaitUntil([&] { return TextOf((*w)["Label3"]) == L"Texturen"; }));
     EXPECT_EQ(IniRaw(game->Read(L"system.ini"), "EDITTOOL", "LANG"), "0");
     ExpectTexts(*w, probe, German);
-    ExpectShowsValues(*w, German, SampleSettingIni());
+    ExpectShowsValues(*w, German, SampleShown());
     EXPECT_EQ(game->Read(L"setting.ini"), SampleSettingIni());
 }
 

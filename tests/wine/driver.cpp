@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "probe.h"
 
 namespace wt {
@@ -60,17 +62,20 @@ fs::path UniqueTempDir(const wchar_t* prefix) {
 }
 
 // Removes a folder tree; read-only files are made writable first. A program
-// that just ended may still hold a file for a moment, hence the retries.
+// that just ended may still hold a file for a moment, hence the retries; a
+// tree that stays fails the test that made it, naming what was left.
 void RemoveTree(const fs::path& dir) {
+    std::error_code ec;
     for (int attempt = 0; attempt < 50; ++attempt) {
-        std::error_code ec;
+        if (attempt) Sleep(100);
+        ec.clear();
         for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec))
             SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
         fs::remove_all(dir, ec);
-        if (!fs::exists(dir, ec)) return;
-        Sleep(100);
+        if (!fs::exists(dir)) return;
     }
+    ADD_FAILURE() << "cannot remove " << dir.string() << ": " << ec.message();
 }
 
 void CopyOrThrow(const fs::path& from, const fs::path& to) {
@@ -162,10 +167,8 @@ std::optional<std::string> TryReadBytes(const fs::path& file, DWORD* error) {
 }
 
 std::string ReadBytes(const fs::path& file) {
-    // A file the tool is replacing this moment is read again (see TryReadBytes).
     DWORD error = 0;
-    std::optional<std::string> bytes;
-    WaitUntil([&] { return (bytes = TryReadBytes(file, &error)).has_value(); });
+    std::optional<std::string> bytes = TryReadBytes(file, &error);
     if (!bytes) throw std::runtime_error("cannot read " + file.string() + ", error " + std::to_string(error));
     return *bytes;
 }
@@ -274,8 +277,10 @@ DWORD StartProcess(const fs::path& exe, std::wstring commandLine, const fs::path
                            cwd.empty() ? nullptr : cwd.c_str(), &si, pi))
             return 0;
         error = GetLastError();
+        const bool again = error == kStartRefused && attempt < 9;
         std::fprintf(stderr, "    starting %ls failed with error %lu%s\n", exe.filename().c_str(),
-                     static_cast<unsigned long>(error), attempt < 9 ? "; trying again" : "");
+                     static_cast<unsigned long>(error), again ? "; trying again" : "");
+        if (!again) break;
     }
     return error;
 }
@@ -599,10 +604,11 @@ void FocusControl(const ToolProcess& tool, HWND control) {
     SetForegroundWindow(main);
     SetFocus(control);
     AttachThreadInput(self, target, FALSE);
-    WaitUntil([&] {
+    const bool focused = WaitUntil([&] {
         HWND focus = tool.Focused();
         return focus == control || (focus && IsChild(control, focus));
     });
+    if (!focused) throw std::runtime_error("the focus did not come to " + Narrow(Describe(control)));
 }
 
 void PressKey(WORD vk, bool ctrl, bool shift, bool alt) {
@@ -638,7 +644,8 @@ void TypeText(std::wstring_view text) {
 void ClickCenter(HWND hwnd) {
     // A click on a window that a closing message box still disables is lost.
     HWND root = GetAncestor(hwnd, GA_ROOT);
-    WaitUntil([&] { return IsWindowEnabled(root) && IsWindowVisible(hwnd); });
+    if (!WaitUntil([&] { return IsWindowEnabled(root) && IsWindowVisible(hwnd); }))
+        throw std::runtime_error("no click on " + Narrow(Describe(hwnd)) + ": hidden, or its window disabled");
     RECT r{};
     GetWindowRect(hwnd, &r);
     int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;

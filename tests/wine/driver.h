@@ -30,7 +30,7 @@ fs::path StubExe();
 // One read, sharing the file as the game does; nullopt and the system's error
 // code when the file cannot be opened or read.
 std::optional<std::string> TryReadBytes(const fs::path& file, DWORD* error = nullptr);
-// The file's bytes; a file that cannot be read for 2 s throws.
+// The file's bytes, in one read as TryReadBytes; a file that cannot be read throws.
 std::string ReadBytes(const fs::path& file);
 void WriteBytes(const fs::path& file, std::string_view bytes);
 std::wstring Widen(std::string_view utf8);
@@ -39,9 +39,13 @@ std::string Narrow(std::wstring_view wide);
 // Polls pred until it holds or timeout passes; returns its last result.
 bool WaitUntil(const std::function<bool()>& pred, Ms timeout = kWait);
 
-// Starts a process; a start the system refuses for a moment (Wine under load
-// can fail one now and then) is tried again for up to two seconds. Returns the
-// last error, 0 on success.
+// What CreateProcess reports when the new process dies before it has finished
+// starting, as Wine under load lets one do now and then: no exit code, so
+// the start fails as an internal error.
+inline constexpr DWORD kStartRefused = ERROR_INTERNAL_ERROR;
+// Starts a process; a start refused with kStartRefused is tried again for up
+// to two seconds, any other error ends it at once. Returns the last error, 0
+// on success.
 DWORD StartProcess(const fs::path& exe, std::wstring commandLine, const fs::path& cwd, PROCESS_INFORMATION* pi);
 
 // A game folder under %TEMP%, removed with everything in it when destroyed.

@@ -17,7 +17,7 @@ TEST_P(SettingsLoad, EveryControlShowsItsStoredValue) {
     MakeGame(SampleSettingIni(), SampleSystemIni(lang == German ? "LANG=0" : "LANG=1"));
     Window* w = StartWindow();
     ASSERT_TRUE(w);
-    ExpectShowsValues(*w, lang, SampleSettingIni());
+    ExpectShowsValues(*w, lang, SampleShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsLoad, ::testing::Values(German, English),
@@ -50,7 +50,9 @@ TEST_F(Settings, SaveWritesTheOptionsAndChangesNothingElse) {
 
     // Loading again shows what was saved.
     ASSERT_TRUE(RefreshByKeyboard());
-    ExpectShowsValues(*w, German, setting);
+    ExpectShowsValues(*w, German,
+                      SampleShown().With({{"ComboBox1", L"0"}, {"ComboBox19", L"2"}, {"MaskEdit1", L"800_"},
+                                          {"CheckBox1", L"0"}, {"CheckBox2", L"1"}}));
 }
 
 // The game may read its options at any moment: a save must never leave

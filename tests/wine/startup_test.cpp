@@ -51,7 +51,7 @@ TEST_F(Startup, UsesItsOwnFolderWhateverTheWorkingDirectory) {
     Window* w = StartWindow(elsewhere.Dir());
     ASSERT_TRUE(w);
     EXPECT_EQ(Narrow(TextOf((*w)["Label3"])), "Texturen") << "the language of the tool's own folder";
-    ExpectShowsValues(*w, German, SampleSettingIni());
+    ExpectShowsValues(*w, German, SampleShown());
 
     ASSERT_TRUE(ToggleCheck("CheckBox2"));
     ASSERT_TRUE(SaveByKeyboard());
@@ -127,7 +127,7 @@ TEST_F(Startup, StoredLanguageThatIsNoNumberShowsTheErrorThenAUsableWindow) {
     // Choosing a language applies it, loads the values and repairs LANG.
     Choose(TheProbe(), w->main, MenuPath({kData, kSprache, kDeutsch}, Design));
     EXPECT_TRUE(WaitUntil([&] { return TextOf((*w)["Label16"]) == L"Asynhonous"; }));
-    ExpectShowsValues(*w, German, SampleSettingIni());
+    ExpectShowsValues(*w, German, SampleShown());
     EXPECT_EQ(IniRaw(game->Read(L"system.ini"), "EDITTOOL", "LANG"), "0");
 }
 

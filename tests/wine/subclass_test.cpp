@@ -66,13 +66,12 @@ TEST(Subclass, AControlOutlivesItsObjectAndIsDestroyedCleanly) {
     // The edit's own messages, which no default procedure knows, still work.
     SendMessageW(edit.hwnd, EM_SETLIMITTEXT, 4, 0);
     EXPECT_EQ(SendMessageW(edit.hwnd, EM_GETLIMITTEXT, 0, 0), 4);
+    // Destroyed with no object behind it: its last messages reach the control
+    // alone, and the handle is forgotten.
+    const HWND old = edit.hwnd;
     EXPECT_TRUE(DestroyWindow(edit.hwnd));
-    // A new object on a new control of the same handle value starts afresh.
-    Edit again;
-    TextSpy second(again.hwnd);
-    SetWindowTextW(again.hwnd, L"768");
-    EXPECT_EQ(second.texts, 1);
-    EXPECT_EQ(TextOf(again.hwnd), L"768");
+    EXPECT_FALSE(IsWindow(old));
+    EXPECT_EQ(Window::FromHandle(old), nullptr);
 }
 
 TEST(Subclass, ASubclassOfTheCommonControlsOnTopKeepsTheChainWhole) {

@@ -134,11 +134,25 @@ std::string IniRemove(std::string bytes, const std::string& key) {
     return bytes.erase(start, (next == std::string::npos ? bytes.size() : next + 1) - start);
 }
 
-std::wstring ResolutionDisplay(const std::string& stored) {
-    std::wstring display;
-    for (char c : Trim(stored).substr(0, 4)) display += c == ' ' ? L'_' : static_cast<wchar_t>(c);
-    display.resize(4, L'_');
-    return display;
+Shown Shown::With(std::initializer_list<std::pair<const std::string, std::wstring>> changed) const {
+    Shown shown = *this;
+    for (const auto& [control, value] : changed) {
+        if (!shown.controls.count(control)) throw std::runtime_error("no option control " + control);
+        shown.controls[control] = value;
+    }
+    return shown;
+}
+
+const Shown& SampleShown() {
+    static const Shown shown{{
+        {"ComboBox1", L"2"},  {"ComboBox2", L"1"},  {"ComboBox3", L"3"},     {"ComboBox4", L"1"},
+        {"ComboBox5", L"0"},  {"ComboBox6", L"3"},  {"ComboBox7", L"2"},     {"ComboBox8", L"4"},
+        {"ComboBox9", L"3"},  {"ComboBox10", L"1"}, {"ComboBox11", L"1"},    {"ComboBox12", L"1"},
+        {"ComboBox13", L"1"}, {"ComboBox14", L"0"}, {"ComboBox15", L"1"},    {"ComboBox16", L"1"},
+        {"ComboBox17", L"1"}, {"ComboBox18", L"1"}, {"ComboBox19", L"1"},    {"ComboBox20", L"0"},
+        {"MaskEdit1", L"1024"}, {"MaskEdit2", L"768_"}, {"CheckBox1", L"1"}, {"CheckBox2", L"0"},
+    }};
+    return shown;
 }
 
 RECT ScaledRect(const expect::Control& c, double scale) {
@@ -364,28 +378,37 @@ void ExpectMenu(const std::vector<MenuEntry>& menu, int lang, bool deutschChecke
     }
 }
 
-void ExpectShowsValues(const Window& win, int lang, const std::string& settingIni) {
+void ExpectShowsValues(const Window& win, int lang, const Shown& shown) {
     SCOPED_TRACE(std::string("values: ") + expect::LangName(lang));
     for (const auto& o : expect::Options()) {
-        std::string stored = IniRaw(settingIni, o.section, o.key).value_or("0");
+        const auto it = shown.controls.find(o.control);
+        if (it == shown.controls.end()) {
+            ADD_FAILURE() << "nothing written down for " << o.control;
+            continue;
+        }
+        const std::wstring& want = it->second;
         HWND control = win[o.control];
         switch (o.kind) {
         case expect::Value::List: {
-            int index = std::stoi(stored);
+            const int index = std::stoi(want);
             const auto& items = expect::ItemsOf(o.control, lang);
-            bool inRange = index >= 0 && index < static_cast<int>(items.size());
-            EXPECT_EQ(ComboSelection(control), inRange ? index : -1) << o.control << " for " << o.key << "=" << stored;
-            EXPECT_EQ(Narrow(TextOf(control)), inRange ? Narrow(items[index]) : "") << o.control;
+            EXPECT_EQ(ComboSelection(control), index) << o.control << " for " << o.key;
+            EXPECT_EQ(Narrow(TextOf(control)), index < 0 ? "" : Narrow(items.at(index))) << o.control;
             break;
         }
         case expect::Value::Resolution:
-            EXPECT_EQ(Narrow(TextOf(control)), Narrow(ResolutionDisplay(stored))) << o.control;
+            EXPECT_EQ(Narrow(TextOf(control)), Narrow(want)) << o.control;
             break;
         case expect::Value::Switch:
-            EXPECT_EQ(IsChecked(control), std::stoi(stored) != 0) << o.control;
+            EXPECT_EQ(IsChecked(control), want == L"1") << o.control;
             break;
         }
     }
+}
+
+void ExpectShowsValues(const Window& win, int lang, const std::string& settingIni) {
+    ASSERT_EQ(settingIni, SampleSettingIni()) << "write down what this file shows and pass that";
+    ExpectShowsValues(win, lang, SampleShown());
 }
 
 void Choose(Probe& probe, HWND main, const std::vector<std::wstring>& path) {

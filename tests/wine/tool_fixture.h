@@ -95,12 +95,20 @@ void ExpectTexts(const Window& win, Probe& probe, int lang);
 // The menu's structure, captions, shortcut texts, accelerator letters and
 // the check marks of the two language items.
 void ExpectMenu(const std::vector<MenuEntry>& menu, int lang, bool deutschChecked, bool englishChecked);
-// Every option control shows the value that the setting.ini given holds
-// (plain values: list positions, resolution texts, switches 0 or 1).
+// What the 24 option controls show, written down by control: a list's
+// selected position ("-1": none), a resolution field's text as displayed, a
+// check box's state ("0" or "1").
+struct Shown {
+    std::map<std::string, std::wstring> controls;
+    // The same with some controls showing something else.
+    Shown With(std::initializer_list<std::pair<const std::string, std::wstring>> changed) const;
+};
+// What the window shows for SampleSettingIni().
+const Shown& SampleShown();
+// Every option control shows what shown says (a list also the item's text).
+void ExpectShowsValues(const Window& win, int lang, const Shown& shown);
+// The same for the sample file: settingIni must be SampleSettingIni().
 void ExpectShowsValues(const Window& win, int lang, const std::string& settingIni);
-
-// The mask edit's display for a stored resolution text.
-std::wstring ResolutionDisplay(const std::string& stored);
 
 // Runs a menu command found by its captions in the current menu.
 void Choose(Probe& probe, HWND main, const std::vector<std::wstring>& path);

@@ -20,6 +20,12 @@ fs::path KnownFolder(REFKNOWNFOLDERID id) {
     return result;
 }
 
+// What the window shows for the copy below.
+Shown CopyShown() {
+    return SampleShown().With({{"ComboBox1", L"0"}, {"ComboBox3", L"1"}, {"ComboBox6", L"0"}, {"ComboBox17", L"2"},
+                               {"MaskEdit1", L"1920"}, {"CheckBox1", L"0"}});
+}
+
 // The copy's own values, each different from the original's.
 std::string CopySettingIni() {
     std::string s = SampleSettingIni();
@@ -75,7 +81,7 @@ TEST_F(VirtualStore, TheWindowShowsTheCopyAndASaveChangesTheCopyOnly) {
 
     Window* w = StartWindow();
     ASSERT_TRUE(w);
-    ExpectShowsValues(*w, English, CopySettingIni()); // English: LANG of the copy
+    ExpectShowsValues(*w, English, CopyShown()); // English: LANG of the copy
 
     ChooseItem((*w)["ComboBox1"], 1);
     ASSERT_TRUE(ToggleCheck("CheckBox2"));
@@ -91,7 +97,7 @@ TEST_F(VirtualStore, WithoutACopyTheGameFolderFilesAreReadAndWritten) {
     MakeProtectedGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
     Window* w = StartWindow();
     ASSERT_TRUE(w);
-    ExpectShowsValues(*w, German, SampleSettingIni());
+    ExpectShowsValues(*w, German, SampleShown());
 
     ChooseItem((*w)["ComboBox1"], 0);
     ASSERT_TRUE(SaveByKeyboard());
@@ -106,7 +112,7 @@ TEST_F(VirtualStore, AFileThatIsOnlyInTheVirtualStoreCountsAsPresent) {
     Window* w = StartWindow();
     ASSERT_TRUE(w);
     EXPECT_FALSE(tool->WaitMessageBox(Ms(0)).has_value());
-    ExpectShowsValues(*w, German, CopySettingIni());
+    ExpectShowsValues(*w, German, CopyShown());
 
     ChooseItem((*w)["ComboBox1"], 2);
     ASSERT_TRUE(SaveByKeyboard());

@@ -3,6 +3,8 @@
 #include "tool_fixture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 
 namespace wt {
 namespace {
@@ -179,6 +181,71 @@ TEST_F(WindowKeys, MaskEditTakesDigitsOnlyAndCombosCompleteTypedText) {
     EXPECT_EQ(IniRaw(saved, "Visual", "SHADOW"), "3");
 }
 
+// The clipboard's text, as this process puts it there and reads it back.
+bool PutClipboard(const std::wstring& text) {
+    if (!OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    bool ok = false;
+    if (data) {
+        std::memcpy(GlobalLock(data), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(data);
+        ok = SetClipboardData(CF_UNICODETEXT, data) != nullptr;
+        if (!ok) GlobalFree(data);
+    }
+    CloseClipboard();
+    return ok;
+}
+
+std::wstring ClipboardText() {
+    std::wstring text = L"(no text)";
+    if (!OpenClipboard(nullptr)) return L"(clipboard not open)";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST_F(WindowKeys, ResolutionFieldsPasteAndCutThroughTheMaskAndUndoNothing) {
+    HWND width = (*win)["MaskEdit1"], height = (*win)["MaskEdit2"];
+    ASSERT_EQ(Narrow(TextOf(width)), "1024");
+    ASSERT_EQ(Narrow(TextOf(height)), "768_");
+
+    // Ctrl+V over the whole field: its digits, typed from the start.
+    ASSERT_TRUE(PutClipboard(L"8x0-0"));
+    FocusControl(*tool, width);
+    PressKey(VK_HOME);
+    PressKey(VK_END, false, true);
+    PressKey('V', true);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(width) == L"800_"; })) << Narrow(TextOf(width));
+
+    // Ctrl+Z and the context menu's Undo bring back nothing from before the mask's edit.
+    FocusControl(*tool, width);
+    ASSERT_TRUE(PressAndSettle('Z', true));
+    EXPECT_EQ(Narrow(TextOf(width)), "800_") << "after Ctrl+Z";
+    SendMessageW(width, WM_UNDO, 0, 0);
+    EXPECT_EQ(Narrow(TextOf(width)), "800_") << "after Undo";
+
+    // Ctrl+X of the first two places: they go to the clipboard and are emptied.
+    FocusControl(*tool, height);
+    PressKey(VK_HOME);
+    PressKey(VK_RIGHT, false, true);
+    PressKey(VK_RIGHT, false, true);
+    PressKey('X', true);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(height) == L"__8_"; })) << Narrow(TextOf(height));
+    EXPECT_EQ(Narrow(ClipboardText()), "76");
+
+    // The save writes what the fields show.
+    ASSERT_TRUE(SaveByKeyboard());
+    std::string saved = game->Read(L"setting.ini");
+    EXPECT_EQ(IniRaw(saved, "Visual", "RESOLUTIONWIDTH"), "800 ");
+    EXPECT_EQ(IniRaw(saved, "Visual", "RESOLUTIONHEIGHT"), "  8 ");
+}
+
 TEST_F(WindowKeys, F5AndCtrlSWorkWhereverTheFocusIs) {
     const std::string systemWithoutMode = "[CLIENTVERSION]\r\nVERSION=1041\r\n\r\n[EDITTOOL]\r\nLANG=0\r\n";
     HWND effect = (*win)["ComboBox10"];
@@ -221,7 +288,39 @@ private:
     bool had_ = false;
 };
 
-class WindowDpi : public ToolTest {};
+class WindowDpi : public ToolTest {
+protected:
+    // Every control where the layout puts it at the scale, the others at their
+    // scaled sizes, the labels at the size of their captions in their scaled
+    // font and short of their row's control, every font scaled.
+    void ExpectScaledLayout(HWND main, double scale) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        Window w(main, scale);
+        ASSERT_EQ(w.problems, "");
+        for (const auto& c : Controls()) {
+            SCOPED_TRACE(c.name);
+            RECT r = RectIn(w[c.name], w.panel), want = ScaledRect(c, scale);
+            if (c.kind == Kind::Button) {
+                EXPECT_NEAR(r.right - r.left, want.right - want.left, 2) << "width";
+                EXPECT_NEAR(r.bottom - r.top, want.bottom - want.top, 2) << "height";
+                continue;
+            }
+            FontInfo font = TheProbe().Font(w[c.name], TextOf(w[c.name]));
+            if (c.kind == Kind::Label) {
+                EXPECT_NEAR(font.height, -13 * scale, 1) << "font height";
+                EXPECT_EQ(r.right - r.left, font.extent.cx) << "width of \"" << Narrow(TextOf(w[c.name])) << "\"";
+                EXPECT_EQ(r.bottom - r.top, font.extent.cy) << "height";
+                if (const char* next = RowControl(c)) {
+                    EXPECT_LE(r.right, RectIn(w[next], w.panel).left) << "runs into " << next;
+                }
+            } else {
+                EXPECT_NEAR(r.right - r.left, want.right - want.left, 2) << "width";
+                EXPECT_NEAR(r.bottom - r.top, want.bottom - want.top, 2) << "height";
+                if (c.kind == Kind::Combo) EXPECT_NEAR(font.height, -11 * scale, 1) << "font height";
+            }
+        }
+    }
+};
 
 TEST_F(WindowDpi, At144DpiTheWholeWindowIsOneAndAHalfTimesAsLarge) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
@@ -231,37 +330,26 @@ TEST_F(WindowDpi, At144DpiTheWholeWindowIsOneAndAHalfTimesAsLarge) {
         ASSERT_TRUE(tool->WaitMainWindow());
     }
     HWND main = tool->MainWindow();
-    int toolDpi = TheProbe().Dpi();
-    if (toolDpi != 144) GTEST_SKIP() << "the system's dpi cannot be set for a new process here (" << toolDpi << ")";
+    // The prefix's dpi is the test's setting: a tool that does not see it is a failure.
+    ASSERT_EQ(TheProbe().Dpi(), 144) << "the tool did not start at the system's dpi";
     ExpectFrame(main, 1.5);
     // The window's icons are drawn for its resolution: 48 and 24 pixels, not 32 and 16.
     auto [big, small] = TheProbe().IconWidths(main);
     EXPECT_EQ(big, 48) << "big icon";
     EXPECT_EQ(small, 24) << "small icon";
-    Window w(main, 1.5);
-    ASSERT_EQ(w.problems, "");
-    for (const auto& c : Controls()) {
-        SCOPED_TRACE(c.name);
-        RECT r = RectIn(w[c.name], w.panel), want = ScaledRect(c, 1.5);
-        if (c.kind != Kind::Label) {
-            EXPECT_NEAR(r.right - r.left, want.right - want.left, 2) << "width";
-            EXPECT_NEAR(r.bottom - r.top, want.bottom - want.top, 2) << "height";
-        }
-        // Fonts grow with the window.
-        if (c.kind == Kind::Label || c.kind == Kind::Combo) {
-            int designHeight = c.kind == Kind::Label ? -13 : -11;
-            EXPECT_NEAR(TheProbe().Font(w[c.name], L"X").height, designHeight * 1.5, 1) << "font height";
-        }
-    }
+    ExpectScaledLayout(main, 1.5);
 }
 
-TEST_F(WindowDpi, OnAScreenOf144DpiTheIconsAndTheWindowFollowItsResolution) {
+TEST_F(WindowDpi, OnAScreenOf144DpiAndBackTheWindowFollowsItsResolution) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
     Window* w = StartWindow();
     ASSERT_TRUE(w);
     Probe& probe = TheProbe();
-    if (probe.Dpi() != 96) GTEST_SKIP() << "the screen is not at 96 dpi here";
+    // The test's prefix runs at 96 dpi; anything else is a broken set-up, not a pass.
+    ASSERT_EQ(probe.Dpi(), 96) << "the screen is not at 96 dpi";
     EXPECT_EQ(probe.IconWidths(w->main), std::make_pair(32, 16));
+    std::map<std::string, RECT> before;
+    for (const auto& c : Controls()) before[c.name] = RectIn((*w)[c.name], w->panel);
 
     // Moved to a screen of 144 dpi, as the system tells a window that has its own resolution.
     probe.DpiChanged(w->main, 144);
@@ -270,7 +358,24 @@ TEST_F(WindowDpi, OnAScreenOf144DpiTheIconsAndTheWindowFollowItsResolution) {
     GetClientRect(w->main, &client);
     EXPECT_NEAR(client.right, 505 * 1.5, 1);
     EXPECT_NEAR(client.bottom, 353 * 1.5, 1);
-    EXPECT_NEAR(probe.Font((*w)["ComboBox1"], L"X").height, -11 * 1.5, 1) << "font height";
+    ExpectScaledLayout(w->main, 1.5);
+
+    // And back: the window is as it was at the start, to the pixel.
+    probe.DpiChanged(w->main, 96);
+    EXPECT_EQ(probe.IconWidths(w->main), std::make_pair(32, 16)) << "big and small icon";
+    GetClientRect(w->main, &client);
+    EXPECT_EQ(client.right, 505);
+    EXPECT_EQ(client.bottom, 353);
+    ExpectScaledLayout(w->main, 1.0);
+    Window again(w->main);
+    ASSERT_EQ(again.problems, "");
+    for (const auto& c : Controls()) {
+        RECT r = RectIn(again[c.name], again.panel);
+        EXPECT_TRUE(EqualRect(&r, &before[c.name]))
+            << c.name << " at " << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top
+            << ", was at " << before[c.name].left << "," << before[c.name].top << " "
+            << before[c.name].right - before[c.name].left << "x" << before[c.name].bottom - before[c.name].top;
+    }
 }
 
 } // namespace
