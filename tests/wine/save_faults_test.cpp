@@ -7,6 +7,7 @@
 #include <sddl.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <thread>
@@ -542,6 +543,201 @@ TEST(SaveFaults, SavesKilledAtRandomMomentsLeaveAWholeFile) { KillDuringSaves(fa
 
 TEST(SaveFaults, SavesOfAHeldFileKilledAtRandomMomentsAreRecoveredWhole) { KillDuringSaves(true); }
 
+// ---- Random sequences of saves, faults, kills, starts and other writers.
+
+// What a save of every option at value makes of the file's content base.
+std::string Saved(std::string base, const std::string& value) {
+    for (const auto& e : SaveEntries(value)) base = *vcl::ini::Write(base, e.section, e.key, e.value);
+    return base;
+}
+
+// One save's faults: a call that fails, and another program that writes a
+// value of its own at one call (once).
+struct SequenceFaults {
+    Call failing = Call::Count;
+    DWORD error = 0;
+    std::optional<Call> writerAt;
+    std::string volume;
+    fs::path file;
+    bool wrote = false;
+};
+SequenceFaults g_sequence;
+
+unsigned long SequenceHook(Call call) {
+    if (g_sequence.writerAt == call && !g_sequence.wrote) {
+        g_sequence.wrote = true;
+        WriteBytes(g_sequence.file, WithVolume(ReadBytes(g_sequence.file), g_sequence.volume));
+    }
+    return call == g_sequence.failing ? g_sequence.error : 0;
+}
+
+unsigned EnvNumber(const char* name, unsigned fallback) {
+    char text[32];
+    const DWORD n = GetEnvironmentVariableA(name, text, sizeof text);
+    return n > 0 && n < sizeof text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+// Short random sequences of steps on one file: saves (the file free or held
+// by the game, a call of the seam failing, another program writing a value
+// of its own meanwhile), saves of a worker killed at a random moment, starts
+// (the recovery), and hand edits. The model is the set of states the file may
+// rightly hold: a save told "saved" fixes it to its result; a save that
+// failed or was killed adds its result to the old. After every step the file,
+// or the recovery copy that the next start puts back, holds one of them;
+// after a start the file does, and nothing of ours is left. A hand edit is a
+// whole state of its own that no recovery may undo. VYR_SEQUENCES sets how
+// many sequences run, VYR_SEED the first seed (printed with each failure).
+TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
+    const unsigned count = EnvNumber("VYR_SEQUENCES", 40);
+    const unsigned firstSeed = EnvNumber("VYR_SEED", GetTickCount() % 100000);
+    std::printf("    %u sequences from seed %u\n", count, firstSeed);
+    const std::wstring eventName = L"vyr-sequence-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    ASSERT_TRUE(ready);
+    // Calls at which another program's write is seen before the save writes.
+    const Call writerCalls[] = {Call::OpenOld,       Call::CreateTemp,    Call::SetSecurity,    Call::ReadAgain,
+                                Call::OpenInPlace,   Call::ReadInPlace,   Call::CreateNewCopy,  Call::RenameNewCopy,
+                                Call::CreateRecovery, Call::RenameRecovery};
+    int kills = 0, torn = 0, steps = 0;
+    for (unsigned seed = firstSeed; seed < firstSeed + count && !HasFatalFailure(); ++seed) {
+        std::mt19937 random(seed);
+        const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        SaveFolder f;
+        std::set<std::string> possible{SavedState("1")};
+        bool cut = false; // a kill may have left a torn file and its copies
+        std::string trail;
+        const auto copiesHold = [&](const fs::path& copy) {
+            const auto bytes = TryReadBytes(copy);
+            return bytes && possible.count(*bytes);
+        };
+        const auto check = [&](bool afterStart) {
+            const std::string now = ReadBytes(f.file);
+            const fs::path besideOld = vcl::fileio::RecoveryCopy(f.file).native();
+            const fs::path asideOld =
+                vcl::fileio::RecoveryCopy(vcl::fileio::CopiesFolder(f.file.wstring()) / L"setting.ini").native();
+            if (afterStart) {
+                EXPECT_TRUE(possible.count(now)) << "seed " << seed << ", steps" << trail << ":\n" << now;
+                EXPECT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"})
+                    << "seed " << seed << ", steps" << trail;
+                EXPECT_EQ(CopiesLeft(f.file), std::vector<std::wstring>{}) << "seed " << seed << ", steps" << trail;
+                possible = {now};
+            } else {
+                EXPECT_TRUE(possible.count(now) || copiesHold(besideOld) || copiesHold(asideOld))
+                    << "seed " << seed << ", steps" << trail << ":\n" << now;
+            }
+        };
+        const int length = 4 + pick(6);
+        for (int step = 0; step < length && !HasFailure(); ++step, ++steps) {
+            const std::string value = std::to_string(1 + pick(6));
+            const int kind = pick(100);
+            if (kind < 50) {
+                // A save in this process.
+                Holder game(f.file);
+                const bool held = chance(40);
+                if (!held) game.Release();
+                g_sequence = SequenceFaults{};
+                g_sequence.file = f.file;
+                if (chance(50)) {
+                    g_sequence.failing = static_cast<Call>(pick(static_cast<int>(Call::Count)));
+                    const DWORD errors[] = {ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION};
+                    g_sequence.error = errors[pick(3)];
+                }
+                if (!cut && chance(30)) {
+                    g_sequence.writerAt = writerCalls[pick(static_cast<int>(std::size(writerCalls)))];
+                    g_sequence.volume = std::to_string(10 + pick(90));
+                }
+                trail += std::string(" save ") + value + (held ? " held" : "") +
+                         (g_sequence.failing != Call::Count
+                              ? std::string(" failing ") + vcl::fileio::seam::CallName(g_sequence.failing) + " " +
+                                    std::to_string(g_sequence.error)
+                              : "") +
+                         (g_sequence.writerAt ? std::string(" writer at ") +
+                                                    vcl::fileio::seam::CallName(*g_sequence.writerAt)
+                                              : "") +
+                         ";";
+                bool saved = true;
+                vcl::fileio::seam::SetHook(SequenceHook);
+                try {
+                    vcl::TIniFile(f.file).WriteStrings(SaveEntries(value));
+                } catch (const vcl::EIniFileException&) {
+                    saved = false;
+                }
+                vcl::fileio::seam::SetHook(nullptr);
+                std::set<std::string> bases = possible;
+                if (g_sequence.wrote) {
+                    bases.clear();
+                    for (const auto& b : possible) bases.insert(WithVolume(b, g_sequence.volume));
+                }
+                std::set<std::string> results;
+                for (const auto& b : bases) results.insert(Saved(b, value));
+                if (saved) {
+                    const std::string now = ReadBytes(f.file);
+                    EXPECT_TRUE(results.count(now)) << "seed " << seed << ", steps" << trail << ":\n" << now;
+                    possible = {now};
+                    cut = false;
+                } else {
+                    possible = bases;
+                    possible.insert(results.begin(), results.end());
+                }
+            } else if (kind < 70) {
+                // A save of another process, killed at a random moment.
+                const bool held = chance(50);
+                trail += " killed save " + value + (held ? " held" : "") + ";";
+                Holder game(f.file);
+                if (!held) game.Release();
+                ResetEvent(ready);
+                std::wstring cmd = L"\"" + WorkerExe().wstring() + L"\" \"" + f.file.wstring() + L"\" " + eventName +
+                                   L" once " + Widen(value);
+                PROCESS_INFORMATION pi{};
+                ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
+                EXPECT_EQ(WaitForSingleObject(ready, 10000), WAIT_OBJECT_0);
+                Sleep(pick(held ? 130 : 12));
+                TerminateProcess(pi.hProcess, 9);
+                WaitForSingleObject(pi.hProcess, 10000);
+                DWORD code = 0;
+                GetExitCodeProcess(pi.hProcess, &code);
+                CloseHandle(pi.hThread);
+                CloseHandle(pi.hProcess);
+                std::set<std::string> results;
+                for (const auto& b : possible) results.insert(Saved(b, value));
+                if (code == 0) {
+                    const std::string now = ReadBytes(f.file);
+                    EXPECT_TRUE(results.count(now)) << "seed " << seed << ", steps" << trail << ":\n" << now;
+                    possible = {now};
+                    cut = false;
+                } else {
+                    ++kills;
+                    if (!possible.count(ReadBytes(f.file)) && !results.count(ReadBytes(f.file))) ++torn;
+                    possible.insert(results.begin(), results.end());
+                    cut = true;
+                }
+            } else if (kind < 85) {
+                trail += " start;";
+                EXPECT_NE(vcl::fileio::Recover(f.file), vcl::fileio::RecoverResult::Failed)
+                    << "seed " << seed << ", steps" << trail;
+                check(true);
+                cut = false;
+                continue;
+            } else {
+                // The player edits the file by hand: a whole state of its own.
+                trail += " hand edit;";
+                const std::string hand = *vcl::ini::Write(ReadBytes(f.file), "Visual", "GAMMA", "7");
+                WriteBytes(f.file, hand);
+                possible = {hand};
+                continue;
+            }
+            check(false);
+        }
+        // The start that ends every sequence.
+        trail += " start;";
+        EXPECT_NE(vcl::fileio::Recover(f.file), vcl::fileio::RecoverResult::Failed) << "seed " << seed << trail;
+        check(true);
+    }
+    CloseHandle(ready);
+    std::printf("    %d steps, %d kills, %d of them left a torn file\n", steps, kills, torn);
+}
+
 // The player saves with Ctrl+S while the game holds setting.ini open.
 class HeldSave : public ToolTest {};
 
@@ -554,9 +750,10 @@ TEST_F(HeldSave, CtrlSSavesAFileTheGameHoldsOpenAndLeavesNothingBehind) {
     ASSERT_TRUE(holder.Holds());
     ASSERT_TRUE(ToggleCheck("CheckBox2"));
     const std::string mode = IsChecked((*w)["CheckBox2"]) ? "1" : "0";
-    // The Tab after Ctrl+S moves the focus only once the save is done; a
-    // box would have come up by then and kept the focus.
+    // The Tab after Ctrl+S reaches the window only once the save is done;
+    // a box would have come up by then and taken it, and the focus with it.
     ASSERT_TRUE(SaveByKeyboard());
+    EXPECT_EQ(GetAncestor(tool->Focused(), GA_ROOT), w->main) << "the focus went to another window";
     EXPECT_FALSE(tool->WaitMessageBox(Ms(0))) << "a message box came up";
     EXPECT_EQ(IniRaw(game->Read(L"setting.ini"), "Visual", "WINDOWMODE"), mode);
     EXPECT_EQ(Listing(game->Dir()), files);

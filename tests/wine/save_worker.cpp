@@ -2,7 +2,8 @@
 // alternately every option at "1" and every option at "2", each save one edit
 // of the file. Signals the named event given once its first save is done.
 // With "refused-kill", the file's folder refuses new files and the one save
-// it makes is killed halfway through its write in place.
+// it makes is killed halfway through its write in place. With "once V", it
+// signals first and then makes one save of every option at V.
 #include <windows.h>
 
 #include <string>
@@ -43,6 +44,16 @@ int wmain(int argc, wchar_t** argv) {
         if (ready) SetEvent(ready);
         vcl::TIniFile(g_file).WriteStrings(wt::SaveEntries("2"));
         return 3; // not killed
+    }
+    if (argc > 4 && std::wstring(argv[3]) == L"once") {
+        if (ready) SetEvent(ready);
+        const std::wstring value = argv[4];
+        try {
+            vcl::TIniFile(g_file).WriteStrings(wt::SaveEntries(std::string(value.begin(), value.end())));
+        } catch (const std::exception&) {
+            return 1;
+        }
+        return 0;
     }
     for (int i = 0;; ++i) {
         try {
