@@ -57,11 +57,11 @@ bool TForm1::ClientPresent() {
 void TForm1::RecoverGameFiles() {
     for (const char* name : {"setting.ini", "system.ini"}) {
         const auto path = GameIniFile(name);
-        switch (vcl::fileio::Recover(path)) {
+        vcl::Path copy;
+        switch (vcl::fileio::Recover(path, &copy)) {
         case vcl::fileio::RecoverResult::Nothing:
             break;
         case vcl::fileio::RecoverResult::RestoredOld:
-        case vcl::fileio::RecoverResult::RestoredNew:
             vcl::ShowMessage("Das Speichern in " + vcl::PathText(path) +
                              " wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\nSaving to " +
                              vcl::PathText(path) + " was interrupted; the options have been restored.");
@@ -69,9 +69,8 @@ void TForm1::RecoverGameFiles() {
         case vcl::fileio::RecoverResult::Failed:
             vcl::ShowMessage(vcl::PathText(path) +
                              " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
-                             vcl::PathText(vcl::fileio::RecoveryCopy(path)) + ".\n\n" + vcl::PathText(path) +
-                             " cannot be restored; the previous options are in " +
-                             vcl::PathText(vcl::fileio::RecoveryCopy(path)) + ".");
+                             vcl::PathText(copy) + ".\n\n" + vcl::PathText(path) +
+                             " cannot be restored; the previous options are in " + vcl::PathText(copy) + ".");
             break;
         }
     }

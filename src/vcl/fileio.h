@@ -30,18 +30,29 @@ enum class WriteResult {
     // The file could not be written, and what it held before survives only in
     // the copy named by keptIn (the next start puts it back).
     KeptAside,
+    // Nothing written: the file no longer held the expected content when the
+    // save came to replace it (another program wrote it meanwhile).
+    Changed,
 };
+
+// The file that a name stands for: the target of a link, else the name
+// itself. A save, its copies and the recovery all go by this name.
+Path RealPath(const Path& path);
 
 // Replaces (or creates) the file with bytes in one step: a new copy is written
 // beside it, flushed to disk and renamed over the old one, keeping the old
 // file's attributes and access list. A file that another program holds open
 // (sharing reads and writes) cannot be renamed over on Windows; it is written
-// in place then, with its old content kept in RecoveryCopy(path) until the new
-// content is complete on disk. A read-only file, a locked file, a missing
-// folder or a full disk give Failed and leave the old file as it was. After a
-// save that succeeds, no file of ours is left beside the file.
-WriteResult ReplaceAll(const Path& path, const std::string& bytes,
-                       Path* keptIn = nullptr);
+// in place then, with its old and its new content kept whole in two copies
+// (beside it, or in CopiesFolder where its folder takes no new files) until
+// the new content is complete on disk; without room for them nothing is
+// written. A read-only file, a locked file, a missing folder or a full disk
+// give Failed and leave the old file as it was. With expected, the file is
+// read again just before it is replaced or written in place, and Changed is
+// given when it no longer holds expected. After a save that succeeds, no file
+// of ours is left beside the file.
+WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn = nullptr,
+                       const std::string* expected = nullptr);
 
 // The files a save keeps beside the file while it writes it in place: the
 // file's content before the save, and the content the save writes. Each
@@ -51,15 +62,47 @@ Path NewCopy(const Path& path);
 // The name under which a save writes a copy before renaming it.
 Path TempCopy(const Path& path);
 
-// Removes a file; true when it is gone (or was never there).
+// The tool's own folder for the copies of a file whose folder takes no new
+// files: under the user's local application data, one folder per file, named
+// after the file's full name (two game folders never share one). Empty where
+// the system names no such place.
+Path CopiesFolder(const Path& path);
+// The user's local application data folder.
+Path LocalDataFolder();
+
+// Removes a file; true when it is gone (or was never there). A file of ours
+// whose access list no longer lets us delete it gets one that does first.
 bool Remove(const Path& path);
 
-enum class RecoverResult { Nothing, RestoredOld, RestoredNew, Failed };
+// The names a save may write its copy under before renaming it: TempCopy, and
+// others for when a left-over under that name cannot be removed.
+constexpr int kTempNames = 4;
+Path TempCopy(const Path& path, int n);
 
-// After a save that was cut short while writing the file in place: puts the
-// saved content back (the new one where it was whole, else the old one) when
-// the file differs from both, and removes what the save left beside it.
-RecoverResult Recover(const Path& path);
+// Removes the copies a save keeps of the file at place, the recovery copy
+// first: the new copy stays as long as the recovery copy does, so that the
+// recovery can still tell a whole file from a torn one. True when all are gone.
+bool RemoveCopies(const Path& place);
+
+// Puts bytes into the file for the recovery, as ReplaceAll does, except that
+// where it must write in place it makes no copies: the recovery's own hold
+// the states. True when the file holds bytes whole.
+bool WriteBack(const Path& path, const std::string& bytes);
+
+enum class RecoverResult { Nothing, RestoredOld, Failed };
+
+// After a save that was cut short while writing the file in place: where the
+// file is what a cut write leaves (each byte the old or the new content's, in
+// its place), puts the content it held before the save back; any other
+// content is a whole state written by someone else and stays. Then removes
+// what the save left, the recovery copy first. Looks for the copies beside
+// the file and in CopiesFolder. On Failed, keptIn names the copy that holds
+// the options.
+RecoverResult Recover(const Path& path, Path* keptIn = nullptr);
+
+// True when current is what writing one of a and b over the other in place
+// and stopping at any point can leave.
+bool IsCutWrite(const std::string& current, const std::string& a, const std::string& b);
 
 // True when path names an existing file that this user may not write for lack
 // of access: opening it for writing is refused, though it is not marked

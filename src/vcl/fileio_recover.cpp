@@ -1,47 +1,117 @@
 // Clearing up after a save that a crash or a kill cut short: the portable rules
 // on top of the file primitives.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "vcl/fileio.h"
 
 namespace vcl::fileio {
+namespace {
 
-Path RecoveryCopy(const Path& path) {
-    return Path(path.native() + PathFromUtf8(".vyr-old").native());
+Path WithSuffix(const Path& path, const std::string& suffix) {
+    return Path(path.native() + PathFromUtf8(suffix).native());
 }
 
-Path NewCopy(const Path& path) {
-    return Path(path.native() + PathFromUtf8(".vyr-new").native());
+// Where a save keeps the copies of the file at path when its folder takes
+// none: the same name in the tool's own folder.
+Path CopiesPlace(const Path& path) {
+    const Path folder = CopiesFolder(path);
+    return folder.empty() ? Path() : folder / path.filename();
 }
 
-Path TempCopy(const Path& path) {
-    return Path(path.native() + PathFromUtf8(".vyr-tmp").native());
-}
+} // namespace
 
-RecoverResult Recover(const Path& path) {
-    const auto oldCopy = RecoveryCopy(path), newCopy = NewCopy(path);
-    if (!FileExists(oldCopy)) {
-        // Without a recovery copy the file was never written in place: it is
-        // whole, and anything else of ours beside it is a left-over.
-        if (FileExists(path)) {
-            Remove(newCopy);
-            Remove(TempCopy(path));
-        }
-        return RecoverResult::Nothing;
+Path RecoveryCopy(const Path& path) { return WithSuffix(path, ".vyr-old"); }
+
+Path NewCopy(const Path& path) { return WithSuffix(path, ".vyr-new"); }
+
+Path TempCopy(const Path& path) { return WithSuffix(path, ".vyr-tmp"); }
+
+Path TempCopy(const Path& path, int n) { return n == 0 ? TempCopy(path) : WithSuffix(path, ".vyr-tmp" + std::to_string(n)); }
+
+Path CopiesFolder(const Path& path) {
+    const Path base = LocalDataFolder();
+    if (base.empty())
+        return {};
+    // FNV-1a over the full name, letters folded as Windows compares names.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : PathToUtf8(RealPath(path))) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c == '/')
+            c = '\\';
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     }
-    const auto current = ReadAll(path);
-    const auto before = ReadAll(oldCopy);
-    const auto after = ReadAll(newCopy);
-    if (!before)
-        return RecoverResult::Failed;
+    static const char digits[] = "0123456789abcdef";
+    std::string name(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        name[static_cast<std::size_t>(i)] = digits[hash & 15];
+    return base / PathFromUtf8("VYR-Edit-Tool") / PathFromUtf8("copies") / PathFromUtf8(name);
+}
+
+bool RemoveCopies(const Path& place) {
+    bool gone = Remove(RecoveryCopy(place)) && Remove(NewCopy(place));
+    for (int n = 0; n < kTempNames; ++n)
+        gone = Remove(TempCopy(place, n)) && gone;
+    return gone;
+}
+
+bool IsCutWrite(const std::string& current, const std::string& a, const std::string& b) {
+    const std::size_t shorter = std::min(a.size(), b.size()), longer = std::max(a.size(), b.size());
+    if (current.size() < shorter || current.size() > longer)
+        return false;
+    for (std::size_t i = 0; i < current.size(); ++i)
+        if (!(i < a.size() && current[i] == a[i]) && !(i < b.size() && current[i] == b[i]))
+            return false;
+    return true;
+}
+
+RecoverResult Recover(const Path& pathIn, Path* keptIn) {
+    const Path path = RealPath(pathIn);
+    const bool exists = FileExists(path);
     RecoverResult result = RecoverResult::Nothing;
-    if (current != before && current != after) {
-        result = after ? RecoverResult::RestoredNew : RecoverResult::RestoredOld;
-        if (ReplaceAll(path, after ? *after : *before) != WriteResult::Ok)
+    for (const Path& place : {path, CopiesPlace(path)}) {
+        if (place.empty())
+            continue;
+        const auto oldCopy = RecoveryCopy(place), newCopy = NewCopy(place);
+        if (!FileExists(oldCopy)) {
+            // Without a recovery copy the file was never written in place: it
+            // is whole, and anything else of ours beside it is a left-over.
+            if (exists)
+                RemoveCopies(place);
+            continue;
+        }
+        const auto fail = [&] {
+            if (keptIn)
+                *keptIn = oldCopy;
             return RecoverResult::Failed;
+        };
+        const auto before = ReadAll(oldCopy);
+        if (!before)
+            return fail();
+        const auto after = FileExists(newCopy) ? ReadAll(newCopy) : std::nullopt;
+        std::optional<std::string> current;
+        if (exists) {
+            // A file that cannot be read now is not a torn one.
+            current = ReadAll(path);
+            if (!current)
+                return fail();
+        }
+        bool restore = !current;
+        if (current && *current != *before) {
+            if (after)
+                restore = *current != *after && IsCutWrite(*current, *after, *before);
+            else
+                restore = true; // no new copy to tell a cut write by: the copy's own word
+        }
+        if (restore) {
+            if (!WriteBack(path, *before))
+                return fail();
+            result = RecoverResult::RestoredOld;
+        }
+        RemoveCopies(place);
     }
-    // The recovery copy goes first: a new copy without it means a whole file.
-    Remove(oldCopy);
-    Remove(newCopy);
-    Remove(TempCopy(path));
     return result;
 }
 

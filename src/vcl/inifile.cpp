@@ -49,38 +49,51 @@ std::vector<std::string> TIniFile::ReadStrings(const std::vector<IniKey>& keys, 
 
 void TIniFile::WriteStrings(const std::vector<IniEntry>& entries) {
     const std::string error = "In " + fileio::PathToUtf8(fileName_) + " kann nicht geschrieben werden";
-    // A file that is there but cannot be read is never replaced by one made
-    // from nothing.
-    std::string current;
-    const bool exists = fileio::FileExists(fileName_);
-    if (exists) {
-        auto bytes = fileio::ReadAll(fileName_);
-        if (!bytes)
-            throw EIniFileException(error);
-        current = std::move(*bytes);
-    }
-    std::string next = current;
-    for (const IniEntry& e : entries) {
-        auto edited = ini::Write(next, e.section, e.key, e.value);
-        if (!edited)
-            throw EIniFileException(error);
-        next = std::move(*edited);
-    }
-    // The values are on disk already: nothing to write, but a file that could
-    // not be written is still reported, as any write to it is.
-    if (exists && next == current) {
-        if (!fileio::Writable(fileName_))
-            throw EIniFileException(error);
-        return;
-    }
+    const auto keptError = [&](const Path& copy) {
+        return EIniFileException(error + "; die bisherigen Optionen liegen in " + fileio::PathToUtf8(copy));
+    };
+    // A save cut short earlier is settled first, so that no save starts
+    // beside copies of another state.
     Path keptIn;
-    switch (fileio::ReplaceAll(fileName_, next, &keptIn)) {
-    case fileio::WriteResult::Ok:
-        return;
-    case fileio::WriteResult::KeptAside:
-        throw EIniFileException(error + "; die bisherigen Optionen liegen in " + fileio::PathToUtf8(keptIn));
-    case fileio::WriteResult::Failed:
-        break;
+    if (fileio::Recover(fileName_, &keptIn) == fileio::RecoverResult::Failed)
+        throw keptError(keptIn);
+    // When another program writes the file between the read and the replace,
+    // the edits go onto what it wrote, a few times at most.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        // A file that is there but cannot be read is never replaced by one
+        // made from nothing.
+        std::string current;
+        const bool exists = fileio::FileExists(fileName_);
+        if (exists) {
+            auto bytes = fileio::ReadAll(fileName_);
+            if (!bytes)
+                throw EIniFileException(error);
+            current = std::move(*bytes);
+        }
+        std::string next = current;
+        for (const IniEntry& e : entries) {
+            auto edited = ini::Write(next, e.section, e.key, e.value);
+            if (!edited)
+                throw EIniFileException(error);
+            next = std::move(*edited);
+        }
+        // The values are on disk already: nothing to write, but a file that
+        // could not be written is still reported, as any write to it is.
+        if (exists && next == current) {
+            if (!fileio::Writable(fileName_))
+                throw EIniFileException(error);
+            return;
+        }
+        switch (fileio::ReplaceAll(fileName_, next, &keptIn, exists ? &current : nullptr)) {
+        case fileio::WriteResult::Ok:
+            return;
+        case fileio::WriteResult::KeptAside:
+            throw keptError(keptIn);
+        case fileio::WriteResult::Changed:
+            continue;
+        case fileio::WriteResult::Failed:
+            throw EIniFileException(error);
+        }
     }
     throw EIniFileException(error);
 }

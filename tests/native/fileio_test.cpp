@@ -156,7 +156,7 @@ TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
         {"whole, left-overs", a, std::nullopt, b, "x", RecoverResult::Nothing, a, {"setting.ini"}},
         {"saved, copies not yet removed", b, a, b, std::nullopt, RecoverResult::Nothing, b, {"setting.ini"}},
         {"not yet written", a, a, b, std::nullopt, RecoverResult::Nothing, a, {"setting.ini"}},
-        {"torn, new copy whole", torn, a, b, "x", RecoverResult::RestoredNew, b, {"setting.ini"}},
+        {"new cut short", torn, a, b, "x", RecoverResult::RestoredOld, a, {"setting.ini"}},
         {"torn, old copy only", torn, a, std::nullopt, std::nullopt, RecoverResult::RestoredOld, a, {"setting.ini"}},
         {"cut short", "", a, std::nullopt, std::nullopt, RecoverResult::RestoredOld, a, {"setting.ini"}},
         {"file gone: the new copy is kept", std::nullopt, std::nullopt, b, std::nullopt, RecoverResult::Nothing,

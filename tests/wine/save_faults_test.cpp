@@ -7,6 +7,7 @@
 #include <sddl.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <thread>
@@ -38,6 +39,11 @@ public:
     Holder(const fs::path& file, DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE)
         : h_(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
     ~Holder() { Release(); }
+    Holder& operator=(Holder&& other) noexcept {
+        Release();
+        std::swap(h_, other.h_);
+        return *this;
+    }
     bool Holds() const { return h_ != INVALID_HANDLE_VALUE; }
     void Release() {
         if (Holds()) CloseHandle(h_);
@@ -47,6 +53,38 @@ public:
 private:
     HANDLE h_;
 };
+
+fs::path WorkerExe() {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return fs::path(self).parent_path() / L"save_worker.exe";
+}
+
+// Makes link a symbolic link to target: through the system where it can
+// (Windows), else through the host's ln (Wine, which runs it).
+bool MakeLink(const fs::path& link, const fs::path& target) {
+    if (CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+        GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    char unixTarget[4096] = {}, unixLink[4096] = {};
+    using ToUnix = char* (*)(const wchar_t*);
+    const auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    if (!toUnix) return false;
+    for (auto [from, to] : {std::pair{&target, unixTarget}, std::pair{&link, unixLink}}) {
+        char* name = toUnix(from->c_str());
+        if (!name) return false;
+        lstrcpynA(to, name, 4096);
+        HeapFree(GetProcessHeap(), 0, name);
+    }
+    std::wstring cmd = L"Z:\\bin\\ln -s \"" + Widen(unixTarget) + L"\" \"" + Widen(unixLink) + L"\"";
+    PROCESS_INFORMATION pi{};
+    if (StartProcess(L"Z:\\bin\\ln", cmd, {}, &pi) != 0) return false;
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return fs::is_symlink(link) || ReadBytes(link) == ReadBytes(target);
+}
 
 // A folder of its own with setting.ini in state "1".
 class SaveFolder {
@@ -81,55 +119,268 @@ std::string Names(const std::set<Call>& calls) {
     return s;
 }
 
-// Every failure point of a save, with the file free and with the file held:
-// the options are on disk afterwards, in the file (the old ones or the new
-// ones) or, where the file itself is torn, in the recovery copy the message
-// names, which the next start puts back; and nothing else is left beside it.
-TEST(SaveFaults, EveryFailingSystemCallLeavesTheOptionsOnDisk) {
-    std::vector<std::set<Call>> cases;
-    for (int c = 0; c < static_cast<int>(Call::Count); ++c) cases.push_back({static_cast<Call>(c)});
-    cases.push_back({Call::WriteInPlace, Call::RestoreInPlace});
-    cases.push_back({Call::FlushInPlace, Call::RestoreInPlace});
+// The files of ours that a save may leave in the tool's own folder for copies.
+std::vector<std::wstring> CopiesLeft(const fs::path& file) {
+    const fs::path folder = vcl::fileio::CopiesFolder(file.wstring()).native();
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return {};
+    return Listing(folder);
+}
+
+// What a save ends in under a fault: the new options saved; the write error
+// with the file as it was; or the write error naming the recovery copy, with
+// the file at the old or the new options once the next start has run.
+enum class Outcome { Saved, Refused, KeptOld, KeptNew };
+
+const char* OutcomeName(Outcome o) {
+    switch (o) {
+    case Outcome::Saved: return "saved";
+    case Outcome::Refused: return "refused";
+    case Outcome::KeptOld: return "kept aside, old restored";
+    case Outcome::KeptNew: return "kept aside, new whole";
+    }
+    return "?";
+}
+
+// Every failure point of a save, with the file free and with the file held
+// (the game's fopen sharing), with a full disk and with access denied: the
+// outcome each must have, and nothing of ours left anywhere.
+TEST(SaveFaults, EveryFailingSystemCallEndsAsItsRowSays) {
+    using O = Outcome;
+    constexpr O S = O::Saved, R = O::Refused;
+    const struct {
+        std::set<Call> failing;
+        // free/disk full, free/access denied, held/disk full, held/access denied
+        Outcome outcome[4];
+    } rows[] = {
+        {{Call::OpenOld}, {R, R, R, R}},
+        // Without the access list the file is written in place, keeping its own.
+        {{Call::GetSecurity}, {S, S, S, S}},
+        // A folder that refuses new files: in place, the copies in the tool's folder.
+        {{Call::CreateTemp}, {R, S, R, S}},
+        {{Call::WriteTemp}, {R, R, R, R}},
+        {{Call::FlushTemp}, {R, R, R, R}},
+        {{Call::CloseTemp}, {R, R, R, R}},
+        {{Call::SetAttributes}, {S, S, S, S}},
+        {{Call::SetSecurity}, {S, S, S, S}},
+        // Unable to tell whether another program wrote the file meanwhile.
+        {{Call::ReadAgain}, {R, R, R, R}},
+        // A rename refused for access is tried in place.
+        {{Call::Rename}, {R, S, R, S}},
+        {{Call::OpenInPlace}, {S, S, R, R}},
+        {{Call::ReadInPlace}, {S, S, R, R}},
+        {{Call::CreateNewCopy}, {S, S, R, R}},
+        {{Call::WriteNewCopy}, {S, S, R, R}},
+        {{Call::FlushNewCopy}, {S, S, R, R}},
+        {{Call::RenameNewCopy}, {S, S, R, R}},
+        {{Call::CreateRecovery}, {S, S, R, R}},
+        {{Call::WriteRecovery}, {S, S, R, R}},
+        {{Call::FlushRecovery}, {S, S, R, R}},
+        {{Call::CloseRecovery}, {S, S, R, R}},
+        {{Call::RenameRecovery}, {S, S, R, R}},
+        // The old content is written back.
+        {{Call::WriteInPlace}, {S, S, R, R}},
+        {{Call::TruncateInPlace}, {S, S, R, R}},
+        {{Call::FlushInPlace}, {S, S, R, R}},
+        {{Call::RestoreInPlace}, {S, S, S, S}},
+        // Nothing written, and nothing written back: the copies stay.
+        {{Call::WriteInPlace, Call::RestoreInPlace}, {S, S, O::KeptOld, O::KeptOld}},
+        // All written but not flushed, and not written back: the file holds
+        // the new options whole, which the recovery leaves as they are.
+        {{Call::FlushInPlace, Call::RestoreInPlace}, {S, S, O::KeptNew, O::KeptNew}},
+    };
     g_reached.clear();
     const std::string before = SavedState("1"), after = SavedState("2");
-    int keptAside = 0;
-    for (bool held : {false, true})
-        for (DWORD error : {DWORD(ERROR_DISK_FULL), DWORD(ERROR_ACCESS_DENIED)})
-            for (const auto& failing : cases) {
-                SCOPED_TRACE(Names(failing) + (held ? ", held" : ", free") + ", error " + std::to_string(error));
+    for (const auto& row : rows) {
+        int column = 0;
+        for (bool held : {false, true})
+            for (DWORD error : {DWORD(ERROR_DISK_FULL), DWORD(ERROR_ACCESS_DENIED)}) {
+                const Outcome want = row.outcome[column++];
+                SCOPED_TRACE(Names(row.failing) + (held ? ", held" : ", free") + ", error " + std::to_string(error) +
+                             ": " + OutcomeName(want));
                 SaveFolder f;
                 Holder holder(f.file);
                 if (!held) holder.Release();
                 std::string message;
                 {
-                    HookScope hook(failing, error);
+                    HookScope hook(row.failing, error);
                     try {
                         vcl::TIniFile(f.file).WriteStrings(SaveEntries("2"));
                     } catch (const vcl::EIniFileException& e) {
                         message = e.what();
                     }
                 }
-                const std::string now = ReadBytes(f.file);
                 const std::string error0 = "In " + Narrow(f.file.wstring()) + " kann nicht geschrieben werden";
-                if (message.empty()) {
-                    EXPECT_EQ(now, after);
-                } else if (message == error0) {
-                    EXPECT_EQ(now, before);
-                } else {
-                    // The file may be torn; the old options wait in the copy the
-                    // message names, and the next start puts them back.
-                    ++keptAside;
-                    const fs::path copy = vcl::fileio::RecoveryCopy(f.file).native();
+                const fs::path copy = vcl::fileio::RecoveryCopy(f.file).native();
+                switch (want) {
+                case Outcome::Saved:
+                    EXPECT_EQ(message, "");
+                    EXPECT_EQ(ReadBytes(f.file), after);
+                    break;
+                case Outcome::Refused:
+                    EXPECT_EQ(message, error0);
+                    EXPECT_EQ(ReadBytes(f.file), before);
+                    break;
+                case Outcome::KeptOld:
+                case Outcome::KeptNew:
                     EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " + Narrow(copy.wstring()));
                     EXPECT_EQ(ReadBytes(copy), before);
                     EXPECT_NE(vcl::fileio::Recover(f.file), vcl::fileio::RecoverResult::Failed);
-                    EXPECT_EQ(ReadBytes(f.file), before);
+                    EXPECT_EQ(ReadBytes(f.file), want == Outcome::KeptOld ? before : after);
+                    break;
                 }
                 EXPECT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"});
+                EXPECT_EQ(CopiesLeft(f.file), std::vector<std::wstring>{});
             }
-    EXPECT_GT(keptAside, 0) << "no case tore the file";
+    }
     for (int c = 0; c < static_cast<int>(Call::Count); ++c)
         EXPECT_TRUE(g_reached.count(static_cast<Call>(c))) << vcl::fileio::seam::CallName(static_cast<Call>(c));
+}
+
+// What the hook of a row does: fails calls (only once the file was opened for
+// a write so many times, so that the recovery before a save runs unhurt); at
+// one call, has a scanner open the recovery copy without sharing its
+// deletion, or another program write a value of its own into the file (once).
+struct Meanwhile {
+    std::set<Call> failing;
+    int opensBeforeFailing = 0;
+    std::optional<Call> holdOldCopyAt, secondWriterAt;
+    int opens = 0;
+    fs::path file, oldCopy;
+    HANDLE scanner = INVALID_HANDLE_VALUE;
+};
+Meanwhile g_meanwhile;
+
+unsigned long MeanwhileHook(Call call) {
+    Meanwhile& m = g_meanwhile;
+    if (m.holdOldCopyAt == call && m.scanner == INVALID_HANDLE_VALUE)
+        m.scanner = CreateFileW(m.oldCopy.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (m.secondWriterAt == call) {
+        m.secondWriterAt.reset();
+        WriteBytes(m.file, WithVolume(ReadBytes(m.file), "55"));
+    }
+    if (call == Call::OpenOld) ++m.opens;
+    return m.opens > m.opensBeforeFailing && m.failing.count(call) ? ERROR_DISK_FULL : 0;
+}
+
+// The faults around a save's copies, a row each: the state the file and its
+// copies are in, what happens during the save of state "2", and what the
+// save and the next start must make of it. States: "1" and "2" are the
+// player's, "3" another program's whole state, "torn" a write of "2" over
+// "1" cut short, "2+55" state "2" with another program's change kept.
+TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
+    enum class Save { None, Ok, Refused, NamesCopy, Killed };
+    const struct {
+        const char* name;
+        const char* file;      // the state in the file at first
+        bool copies;           // an earlier save left copies of "1" (old) and "2" (new)
+        bool held;             // the game holds the file (fopen sharing)
+        bool linked;           // setting.ini is a link to the file the game writes
+        bool tempHeld;         // a left-over temporary copy that cannot be deleted
+        Meanwhile meanwhile;
+        Save save;
+        const char* afterSave; // the file after the save (nullptr: not checked)
+        const char* afterStart;
+    } rows[] = {
+        {"torn, its copies, held by the game; the write in place and the write-back fail",
+         "torn", true, true, false, false, {{Call::WriteInPlace}}, Save::NamesCopy, "torn", "1"},
+        {"torn, its copies, held by the game; the write in place fails, its write-back works",
+         "torn", true, true, false, false, {{Call::FlushInPlace}, 1}, Save::Refused, "1", "1"},
+        {"the folder refuses new files, the save killed in its write in place",
+         "1", false, false, false, false, {}, Save::Killed, "torn", "1"},
+        {"the recovery copy held without delete sharing while a save succeeds in place",
+         "1", false, true, false, false, {{}, 0, Call::FlushInPlace}, Save::Ok, "2", "2"},
+        {"copies beside a third whole state", "3", true, false, false, false, {}, Save::None, nullptr, "3"},
+        {"a torn file behind a link, its copies beside the file", "torn", true, false, true, false, {}, Save::None,
+         nullptr, "1"},
+        {"a left-over temporary copy that cannot be deleted", "1", false, false, false, true, {}, Save::Ok, "2", "2"},
+        {"a second writer before the replace", "1", false, false, false, false, {{}, 0, {}, Call::CreateTemp},
+         Save::Ok, "2+55", "2+55"},
+        {"a second writer before the write in place", "1", false, true, false, false, {{}, 0, {}, Call::RenameRecovery},
+         Save::Ok, "2+55", "2+55"},
+    };
+    const auto state = [](const std::string& name) {
+        if (name == "torn") return TornState();
+        if (name == "2+55") return WithVolume(SavedState("2"), "55");
+        return SavedState(name);
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const fs::path named = dir.Dir() / L"setting.ini";
+        fs::path file = named;
+        if (row.linked) {
+            // The game's file elsewhere, and setting.ini a link to it.
+            file = dir.Dir() / L"store" / L"setting.ini";
+            fs::create_directories(file.parent_path());
+            WriteBytes(file, state(row.file));
+            ASSERT_TRUE(MakeLink(named, file));
+        } else {
+            WriteBytes(file, state(row.file));
+        }
+        const fs::path temp = vcl::fileio::TempCopy(file.wstring()).native();
+        Holder tempHolder(temp, FILE_SHARE_READ);
+        if (row.tempHeld) {
+            WriteBytes(temp, "x");
+            tempHolder = Holder(temp, FILE_SHARE_READ);
+            ASSERT_TRUE(tempHolder.Holds());
+        }
+        const auto before = Listing(dir.Dir());
+        if (row.copies) {
+            WriteBytes(vcl::fileio::RecoveryCopy(file.wstring()).native(), SavedState("1"));
+            WriteBytes(vcl::fileio::NewCopy(file.wstring()).native(), SavedState("2"));
+        }
+        Holder game(file);
+        if (!row.held) game.Release();
+
+        std::string message;
+        if (row.save == Save::Killed) {
+            const std::wstring eventName = L"vyr-save-killed-" + std::to_wstring(GetCurrentProcessId());
+            HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+            std::wstring cmd = L"\"" + WorkerExe().wstring() + L"\" \"" + named.wstring() + L"\" " + eventName +
+                               L" refused-kill";
+            PROCESS_INFORMATION pi{};
+            ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
+            EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+            DWORD code = 0;
+            GetExitCodeProcess(pi.hProcess, &code);
+            EXPECT_EQ(code, 9u) << "the save was not killed in its write in place";
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
+            CloseHandle(ready);
+        } else if (row.save != Save::None) {
+            g_meanwhile = row.meanwhile;
+            g_meanwhile.file = file;
+            g_meanwhile.oldCopy = vcl::fileio::RecoveryCopy(file.wstring()).native();
+            vcl::fileio::seam::SetHook(MeanwhileHook);
+            try {
+                vcl::TIniFile(named).WriteStrings(SaveEntries("2"));
+            } catch (const vcl::EIniFileException& e) {
+                message = e.what();
+            }
+            vcl::fileio::seam::SetHook(nullptr);
+            if (g_meanwhile.scanner != INVALID_HANDLE_VALUE) CloseHandle(g_meanwhile.scanner);
+            const std::string error0 = "In " + Narrow(named.wstring()) + " kann nicht geschrieben werden";
+            switch (row.save) {
+            case Save::Ok: EXPECT_EQ(message, ""); break;
+            case Save::Refused: EXPECT_EQ(message, error0); break;
+            case Save::NamesCopy:
+                EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " +
+                                       Narrow(vcl::fileio::RecoveryCopy(file.wstring()).native()));
+                break;
+            default: break;
+            }
+        }
+        if (row.afterSave) EXPECT_EQ(ReadBytes(file), state(row.afterSave)) << "after the save";
+        game.Release();
+        // The next start.
+        EXPECT_NE(vcl::fileio::Recover(named), vcl::fileio::RecoverResult::Failed);
+        EXPECT_EQ(ReadBytes(file), state(row.afterStart)) << "after the next start";
+        EXPECT_EQ(Listing(dir.Dir()), before);
+        if (row.linked) EXPECT_EQ(Listing(file.parent_path()), std::vector<std::wstring>{L"setting.ini"});
+        EXPECT_EQ(CopiesLeft(file), std::vector<std::wstring>{});
+    }
 }
 
 TEST(SaveFaults, AFileHeldOpenIsSavedInPlaceAndOneHeldWithoutSharingIsRefused) {
@@ -199,39 +450,41 @@ TEST(SaveFaults, TheSavedFileKeepsItsAccessListAndAttributes) {
 // reads its options, never finds it missing or short. (A save that a reader
 // keeps waiting longer than a moment writes in place, as for a held file; a
 // read then may see part of each state, but never less than a whole file.)
+// Each save waits for a read that began after the one before, so that the
+// reader is at work throughout.
 TEST(SaveFaults, AReaderNeverFindsTheFileMissingOrShortDuring100Saves) {
     SaveFolder f;
     const std::string a = SavedState("1"), b = SavedState("2");
     ASSERT_EQ(a.size(), b.size());
     std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
     std::vector<std::string> problems;
-    int reads = 0, mixed = 0;
+    int mixed = 0;
     std::thread reader([&] {
         while (!stop && problems.size() < 10) {
             DWORD error = 0;
             const auto bytes = TryReadBytes(f.file, &error);
-            ++reads;
             if (!bytes)
                 problems.push_back("cannot read it, error " + std::to_string(error));
             else if (bytes->size() < a.size())
                 problems.push_back("short: " + std::to_string(bytes->size()) + " bytes");
             else if (*bytes != a && *bytes != b)
                 ++mixed;
+            ++reads;
         }
     });
-    for (int i = 0; i < 100; ++i) vcl::TIniFile(f.file).WriteStrings(SaveEntries(i % 2 ? "1" : "2"));
+    int unread = 0;
+    for (int i = 0; i < 100; ++i) {
+        const int seen = reads;
+        if (!WaitUntil([&] { return reads > seen + 1; })) ++unread;
+        vcl::TIniFile(f.file).WriteStrings(SaveEntries(i % 2 ? "1" : "2"));
+    }
     stop = true;
     reader.join();
     EXPECT_EQ(problems, std::vector<std::string>{});
-    EXPECT_GT(reads, 100);
+    EXPECT_EQ(unread, 0) << "saves that the reader did not keep up with";
     EXPECT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"});
-    std::printf("    %d reads, %d of them during a write in place\n", reads, mixed);
-}
-
-fs::path WorkerExe() {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    return fs::path(self).parent_path() / L"save_worker.exe";
+    std::printf("    %d reads, %d of them during a write in place\n", reads.load(), mixed);
 }
 
 // A process that saves over and over, killed at a random moment of a save,
@@ -245,7 +498,7 @@ void KillDuringSaves(bool held) {
     const std::wstring eventName = L"vyr-save-worker-" + std::to_wstring(GetCurrentProcessId());
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
     ASSERT_TRUE(ready);
-    int restored = 0;
+    int restored = 0, torn = 0;
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         Holder holder(f.file);
@@ -269,19 +522,19 @@ void KillDuringSaves(bool held) {
         ASSERT_TRUE(started) << "the worker did not save";
         ASSERT_EQ(code, STILL_ACTIVE) << "the worker ended by itself";
         const std::string killed = ReadBytes(f.file);
+        if (killed != a && killed != b) ++torn;
         const auto recovery = vcl::fileio::Recover(f.file);
         ASSERT_NE(recovery, vcl::fileio::RecoverResult::Failed);
-        if (recovery != vcl::fileio::RecoverResult::Nothing) {
-            ++restored;
-            EXPECT_TRUE(held) << "a save that could rename wrote in place";
-        } else {
-            EXPECT_TRUE(killed == a || killed == b) << killed.size() << " bytes";
-        }
+        if (recovery != vcl::fileio::RecoverResult::Nothing) ++restored;
         const std::string now = ReadBytes(f.file);
         ASSERT_TRUE(now == a || now == b) << now.size() << " bytes:\n" << now;
         ASSERT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"});
     }
     CloseHandle(ready);
+    // A rename never tears the file; a torn file is always restored, and a
+    // whole one never is.
+    if (!held) EXPECT_EQ(torn, 0);
+    EXPECT_EQ(restored, torn);
     std::printf("    %s: %d of 200 kills left a torn file that the recovery put right\n", held ? "held" : "free",
                 restored);
 }
@@ -289,6 +542,201 @@ void KillDuringSaves(bool held) {
 TEST(SaveFaults, SavesKilledAtRandomMomentsLeaveAWholeFile) { KillDuringSaves(false); }
 
 TEST(SaveFaults, SavesOfAHeldFileKilledAtRandomMomentsAreRecoveredWhole) { KillDuringSaves(true); }
+
+// ---- Random sequences of saves, faults, kills, starts and other writers.
+
+// What a save of every option at value makes of the file's content base.
+std::string Saved(std::string base, const std::string& value) {
+    for (const auto& e : SaveEntries(value)) base = *vcl::ini::Write(base, e.section, e.key, e.value);
+    return base;
+}
+
+// One save's faults: a call that fails, and another program that writes a
+// value of its own at one call (once).
+struct SequenceFaults {
+    Call failing = Call::Count;
+    DWORD error = 0;
+    std::optional<Call> writerAt;
+    std::string volume;
+    fs::path file;
+    bool wrote = false;
+};
+SequenceFaults g_sequence;
+
+unsigned long SequenceHook(Call call) {
+    if (g_sequence.writerAt == call && !g_sequence.wrote) {
+        g_sequence.wrote = true;
+        WriteBytes(g_sequence.file, WithVolume(ReadBytes(g_sequence.file), g_sequence.volume));
+    }
+    return call == g_sequence.failing ? g_sequence.error : 0;
+}
+
+unsigned EnvNumber(const char* name, unsigned fallback) {
+    char text[32];
+    const DWORD n = GetEnvironmentVariableA(name, text, sizeof text);
+    return n > 0 && n < sizeof text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+// Short random sequences of steps on one file: saves (the file free or held
+// by the game, a call of the seam failing, another program writing a value
+// of its own meanwhile), saves of a worker killed at a random moment, starts
+// (the recovery), and hand edits. The model is the set of states the file may
+// rightly hold: a save told "saved" fixes it to its result; a save that
+// failed or was killed adds its result to the old. After every step the file,
+// or the recovery copy that the next start puts back, holds one of them;
+// after a start the file does, and nothing of ours is left. A hand edit is a
+// whole state of its own that no recovery may undo. VYR_SEQUENCES sets how
+// many sequences run, VYR_SEED the first seed (printed with each failure).
+TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
+    const unsigned count = EnvNumber("VYR_SEQUENCES", 40);
+    const unsigned firstSeed = EnvNumber("VYR_SEED", GetTickCount() % 100000);
+    std::printf("    %u sequences from seed %u\n", count, firstSeed);
+    const std::wstring eventName = L"vyr-sequence-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    ASSERT_TRUE(ready);
+    // Calls at which another program's write is seen before the save writes.
+    const Call writerCalls[] = {Call::OpenOld,       Call::CreateTemp,    Call::SetSecurity,    Call::ReadAgain,
+                                Call::OpenInPlace,   Call::ReadInPlace,   Call::CreateNewCopy,  Call::RenameNewCopy,
+                                Call::CreateRecovery, Call::RenameRecovery};
+    int kills = 0, torn = 0, steps = 0;
+    for (unsigned seed = firstSeed; seed < firstSeed + count && !HasFatalFailure(); ++seed) {
+        std::mt19937 random(seed);
+        const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        SaveFolder f;
+        std::set<std::string> possible{SavedState("1")};
+        bool cut = false; // a kill may have left a torn file and its copies
+        std::string trail;
+        const auto copiesHold = [&](const fs::path& copy) {
+            const auto bytes = TryReadBytes(copy);
+            return bytes && possible.count(*bytes);
+        };
+        const auto check = [&](bool afterStart) {
+            const std::string now = ReadBytes(f.file);
+            const fs::path besideOld = vcl::fileio::RecoveryCopy(f.file).native();
+            const fs::path asideOld =
+                vcl::fileio::RecoveryCopy(vcl::fileio::CopiesFolder(f.file.wstring()) / L"setting.ini").native();
+            if (afterStart) {
+                EXPECT_TRUE(possible.count(now)) << "seed " << seed << ", steps" << trail << ":\n" << now;
+                EXPECT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"})
+                    << "seed " << seed << ", steps" << trail;
+                EXPECT_EQ(CopiesLeft(f.file), std::vector<std::wstring>{}) << "seed " << seed << ", steps" << trail;
+                possible = {now};
+            } else {
+                EXPECT_TRUE(possible.count(now) || copiesHold(besideOld) || copiesHold(asideOld))
+                    << "seed " << seed << ", steps" << trail << ":\n" << now;
+            }
+        };
+        const int length = 4 + pick(6);
+        for (int step = 0; step < length && !HasFailure(); ++step, ++steps) {
+            const std::string value = std::to_string(1 + pick(6));
+            const int kind = pick(100);
+            if (kind < 50) {
+                // A save in this process.
+                Holder game(f.file);
+                const bool held = chance(40);
+                if (!held) game.Release();
+                g_sequence = SequenceFaults{};
+                g_sequence.file = f.file;
+                if (chance(50)) {
+                    g_sequence.failing = static_cast<Call>(pick(static_cast<int>(Call::Count)));
+                    const DWORD errors[] = {ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION};
+                    g_sequence.error = errors[pick(3)];
+                }
+                if (!cut && chance(30)) {
+                    g_sequence.writerAt = writerCalls[pick(static_cast<int>(std::size(writerCalls)))];
+                    g_sequence.volume = std::to_string(10 + pick(90));
+                }
+                trail += std::string(" save ") + value + (held ? " held" : "") +
+                         (g_sequence.failing != Call::Count
+                              ? std::string(" failing ") + vcl::fileio::seam::CallName(g_sequence.failing) + " " +
+                                    std::to_string(g_sequence.error)
+                              : "") +
+                         (g_sequence.writerAt ? std::string(" writer at ") +
+                                                    vcl::fileio::seam::CallName(*g_sequence.writerAt)
+                                              : "") +
+                         ";";
+                bool saved = true;
+                vcl::fileio::seam::SetHook(SequenceHook);
+                try {
+                    vcl::TIniFile(f.file).WriteStrings(SaveEntries(value));
+                } catch (const vcl::EIniFileException&) {
+                    saved = false;
+                }
+                vcl::fileio::seam::SetHook(nullptr);
+                std::set<std::string> bases = possible;
+                if (g_sequence.wrote) {
+                    bases.clear();
+                    for (const auto& b : possible) bases.insert(WithVolume(b, g_sequence.volume));
+                }
+                std::set<std::string> results;
+                for (const auto& b : bases) results.insert(Saved(b, value));
+                if (saved) {
+                    const std::string now = ReadBytes(f.file);
+                    EXPECT_TRUE(results.count(now)) << "seed " << seed << ", steps" << trail << ":\n" << now;
+                    possible = {now};
+                    cut = false;
+                } else {
+                    possible = bases;
+                    possible.insert(results.begin(), results.end());
+                }
+            } else if (kind < 70) {
+                // A save of another process, killed at a random moment.
+                const bool held = chance(50);
+                trail += " killed save " + value + (held ? " held" : "") + ";";
+                Holder game(f.file);
+                if (!held) game.Release();
+                ResetEvent(ready);
+                std::wstring cmd = L"\"" + WorkerExe().wstring() + L"\" \"" + f.file.wstring() + L"\" " + eventName +
+                                   L" once " + Widen(value);
+                PROCESS_INFORMATION pi{};
+                ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
+                EXPECT_EQ(WaitForSingleObject(ready, 10000), WAIT_OBJECT_0);
+                Sleep(pick(held ? 130 : 12));
+                TerminateProcess(pi.hProcess, 9);
+                WaitForSingleObject(pi.hProcess, 10000);
+                DWORD code = 0;
+                GetExitCodeProcess(pi.hProcess, &code);
+                CloseHandle(pi.hThread);
+                CloseHandle(pi.hProcess);
+                std::set<std::string> results;
+                for (const auto& b : possible) results.insert(Saved(b, value));
+                if (code == 0) {
+                    const std::string now = ReadBytes(f.file);
+                    EXPECT_TRUE(results.count(now)) << "seed " << seed << ", steps" << trail << ":\n" << now;
+                    possible = {now};
+                    cut = false;
+                } else {
+                    ++kills;
+                    if (!possible.count(ReadBytes(f.file)) && !results.count(ReadBytes(f.file))) ++torn;
+                    possible.insert(results.begin(), results.end());
+                    cut = true;
+                }
+            } else if (kind < 85) {
+                trail += " start;";
+                EXPECT_NE(vcl::fileio::Recover(f.file), vcl::fileio::RecoverResult::Failed)
+                    << "seed " << seed << ", steps" << trail;
+                check(true);
+                cut = false;
+                continue;
+            } else {
+                // The player edits the file by hand: a whole state of its own.
+                trail += " hand edit;";
+                const std::string hand = *vcl::ini::Write(ReadBytes(f.file), "Visual", "GAMMA", "7");
+                WriteBytes(f.file, hand);
+                possible = {hand};
+                continue;
+            }
+            check(false);
+        }
+        // The start that ends every sequence.
+        trail += " start;";
+        EXPECT_NE(vcl::fileio::Recover(f.file), vcl::fileio::RecoverResult::Failed) << "seed " << seed << trail;
+        check(true);
+    }
+    CloseHandle(ready);
+    std::printf("    %d steps, %d kills, %d of them left a torn file\n", steps, kills, torn);
+}
 
 // The player saves with Ctrl+S while the game holds setting.ini open.
 class HeldSave : public ToolTest {};
@@ -302,8 +750,11 @@ TEST_F(HeldSave, CtrlSSavesAFileTheGameHoldsOpenAndLeavesNothingBehind) {
     ASSERT_TRUE(holder.Holds());
     ASSERT_TRUE(ToggleCheck("CheckBox2"));
     const std::string mode = IsChecked((*w)["CheckBox2"]) ? "1" : "0";
+    // The Tab after Ctrl+S reaches the window only once the save is done;
+    // a box would have come up by then and taken it, and the focus with it.
     ASSERT_TRUE(SaveByKeyboard());
-    EXPECT_FALSE(tool->WaitMessageBox(Ms(300))) << "a message box came up";
+    EXPECT_EQ(GetAncestor(tool->Focused(), GA_ROOT), w->main) << "the focus went to another window";
+    EXPECT_FALSE(tool->WaitMessageBox(Ms(0))) << "a message box came up";
     EXPECT_EQ(IniRaw(game->Read(L"setting.ini"), "Visual", "WINDOWMODE"), mode);
     EXPECT_EQ(Listing(game->Dir()), files);
 }

@@ -28,4 +28,16 @@ inline std::string SavedState(const std::string& value) {
     return bytes;
 }
 
+// What a write of state "2" over state "1" in place leaves when it is cut
+// short halfway.
+inline std::string TornState() {
+    const std::string a = SavedState("1"), b = SavedState("2");
+    return b.substr(0, b.size() / 2) + a.substr(b.size() / 2);
+}
+
+// The file after another program changed a value that a save does not write.
+inline std::string WithVolume(std::string state, const std::string& volume) {
+    return *vcl::ini::Write(state, "Visual", "SOUNDVOLUME", volume);
+}
+
 } // namespace wt

@@ -98,7 +98,26 @@ bool Writable(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
 }
 
-WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes, std::filesystem::path*) {
+Path RealPath(const Path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        auto target = std::filesystem::canonical(path, ec);
+        if (!ec)
+            return target;
+    }
+    return path;
+}
+
+Path LocalDataFolder() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return Path(data);
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return Path(home) / ".local" / "share";
+    return {};
+}
+
+WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes, std::filesystem::path*,
+                       const std::string* expected) {
     // Replace the file a link points to, not the link.
     std::filesystem::path target = path;
     std::error_code ec;
@@ -131,6 +150,12 @@ WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& byt
     }
     ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
+    // A change that another program wrote since the save read the file is
+    // not overwritten.
+    if (ok && exists && expected && ReadAll(target) != *expected) {
+        ::unlink(temp.c_str());
+        return WriteResult::Changed;
+    }
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
@@ -139,6 +164,8 @@ WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& byt
     SyncDirectory(dir.string());
     return WriteResult::Ok;
 }
+
+bool WriteBack(const Path& path, const std::string& bytes) { return ReplaceAll(path, bytes) == WriteResult::Ok; }
 
 bool Remove(const std::filesystem::path& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 

@@ -15,10 +15,14 @@ enum class Call {
     CloseTemp,
     SetAttributes,  // the old file's attributes onto the new copy
     SetSecurity,    // the old file's access list onto the new copy
+    ReadAgain,      // the file once more, to see whether it changed meanwhile
     Rename,         // the new copy over the old file
     OpenInPlace,    // the held file, for a write in place
     ReadInPlace,
-    RenameNewCopy,  // the new copy under its name for a write in place
+    CreateNewCopy,  // the copy of the new content, for a write in place
+    WriteNewCopy,
+    FlushNewCopy,
+    RenameNewCopy,
     CreateRecovery, // the copy of the old content
     WriteRecovery,
     FlushRecovery,

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <optional>
@@ -88,32 +89,82 @@ bool Injected(seam::Call call) {
     return true;
 }
 
-bool Delete(const std::wstring& path) { return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND; }
+bool Delete(const std::wstring& path) {
+    if (DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)
+        return true;
+    if (GetLastError() != ERROR_ACCESS_DENIED)
+        return false;
+    // A copy of ours that took the game file's access list (or its read-only
+    // mark) may refuse us its deletion; as its owner we may still give it an
+    // open list first.
+    const DWORD error = GetLastError();
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    File f(CreateFileW(path.c_str(), WRITE_DAC, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    SECURITY_DESCRIPTOR open{};
+    if (f && InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION) &&
+        SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE))
+        SetKernelObjectSecurity(f.Get(), DACL_SECURITY_INFORMATION, &open);
+    f.Reset();
+    if (DeleteFileW(path.c_str()))
+        return true;
+    SetLastError(error);
+    return false;
+}
 
 bool Move(const std::wstring& from, const std::wstring& to) {
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-// Writes bytes into a new file at path (replacing a left-over of ours) and
-// flushes it; the file is left open for the caller to finish.
-File CreateWritten(const std::wstring& path, const std::string& bytes, seam::Call create, seam::Call write,
-                   seam::Call flush) {
-    Delete(path);
+// The calls of the seam that one copy's writing goes through.
+struct CopyCalls {
+    seam::Call create, write, flush;
+};
+
+// Writes bytes into a new file beside place, under the first temporary name
+// that a left-over of ours does not block, and flushes it; the file is left
+// open for the caller to finish, and *name is the name used.
+File CreateWritten(const Path& place, const std::string& bytes, CopyCalls calls, std::wstring* name,
+                   bool* created = nullptr) {
     File f;
-    if (Injected(create))
-        return f;
-    f.Reset(CreateFileW(path.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                         nullptr));
+    for (int n = 0; n < kTempNames; ++n) {
+        *name = Win32Path(TempCopy(place, n));
+        Delete(*name);
+        if (Injected(calls.create))
+            return f;
+        f.Reset(CreateFileW(name->c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (f || (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS))
+            break;
+    }
+    if (created)
+        *created = bool(f);
     if (!f)
         return f;
-    if (Injected(write) || !WriteFully(f.Get(), bytes) || Injected(flush) || !FlushFileBuffers(f.Get())) {
+    if (Injected(calls.write) || !WriteFully(f.Get(), bytes) || Injected(calls.flush) || !FlushFileBuffers(f.Get())) {
         const DWORD error = GetLastError();
         Close(f);
-        Delete(path);
+        Delete(*name);
         SetLastError(error);
         return File();
     }
     return f;
+}
+
+// Writes bytes whole into the file copy beside place: written, flushed and
+// closed under a temporary name first, so that copy exists only when whole.
+bool WriteCopy(const Path& place, const Path& copy, const std::string& bytes, CopyCalls calls,
+               std::optional<seam::Call> close, seam::Call rename) {
+    std::wstring temp;
+    File f = CreateWritten(place, bytes, calls, &temp);
+    if (!f)
+        return false;
+    if (!Close(f) || (close && Injected(*close)) || Injected(rename) || !Move(temp, Win32Path(copy))) {
+        const DWORD error = GetLastError();
+        Delete(temp);
+        SetLastError(error);
+        return false;
+    }
+    return true;
 }
 
 // What a replace must carry over from the old file.
@@ -127,50 +178,84 @@ constexpr DWORD kKeptAttributes =
 
 bool RetryableRename(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; }
 
+// How a replace goes about the copies of a write in place.
+enum class Copies {
+    Beside, // beside the file
+    Aside,  // in the tool's own folder: the file's folder takes no new files
+    None,   // none: the recovery writes back, its own copies hold the states
+};
+
+// Whether the file at target still holds expected (true when nothing was
+// expected); nullopt when it cannot be read.
+std::optional<bool> StillHolds(const std::wstring& target, const std::string* expected) {
+    if (!expected)
+        return true;
+    if (Injected(seam::Call::ReadAgain))
+        return std::nullopt;
+    File f(CreateFileW(target.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr));
+    LARGE_INTEGER size{};
+    if (!f || !GetFileSizeEx(f.Get(), &size))
+        return std::nullopt;
+    const auto now = ReadRest(f.Get(), static_cast<std::size_t>(size.QuadPart));
+    if (!now)
+        return std::nullopt;
+    return *now == *expected;
+}
+
 // Writes bytes over the content of a file that cannot be renamed over (another
-// program holds it open, or it has more names than this one). Its old content
-// is kept whole in the recovery copy until the new content is on disk; the new
-// content, already whole in the temporary copy, is kept as the new copy.
-WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std::string& bytes,
-                         bool haveTemp, Path* keptIn) {
-    const std::wstring temp = Win32Path(TempCopy(path)), newCopy = Win32Path(NewCopy(path)),
-                       recovery = Win32Path(RecoveryCopy(path));
-    const auto fail = [&] {
-        const DWORD error = GetLastError();
-        Delete(temp);
-        Delete(newCopy);
-        SetLastError(error);
-        return WriteResult::Failed;
-    };
+// program holds it open, it has more names than this one, or its folder takes
+// no new files). Its old content and the new one are kept whole in two copies
+// until the new content is on disk, so that a write cut short can be told
+// and undone.
+WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std::string& bytes, Copies copies,
+                         const std::string* expected, Path* keptIn) {
     File f;
     if (!Injected(seam::Call::OpenInPlace))
         f.Reset(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
     if (!f || !GetFileSizeEx(f.Get(), &size))
-        return fail();
-    std::optional<std::string> old;
-    if (!Injected(seam::Call::ReadInPlace))
-        old = ReadRest(f.Get(), static_cast<std::size_t>(size.QuadPart));
+        return WriteResult::Failed;
+    const auto readAll = [&]() -> std::optional<std::string> {
+        LARGE_INTEGER zero{}, now{};
+        if (Injected(seam::Call::ReadInPlace) || !SetFilePointerEx(f.Get(), zero, nullptr, FILE_BEGIN) ||
+            !GetFileSizeEx(f.Get(), &now))
+            return std::nullopt;
+        return ReadRest(f.Get(), static_cast<std::size_t>(now.QuadPart));
+    };
+    const std::optional<std::string> old = readAll();
     if (!old)
-        return fail();
-    if (*old == bytes) {
-        // Another program wrote the same content meanwhile: nothing to do.
-        Delete(temp);
-        return WriteResult::Ok;
+        return WriteResult::Failed;
+    if (expected && *old != *expected)
+        return WriteResult::Changed;
+    if (*old == bytes)
+        return WriteResult::Ok; // another program wrote the same content meanwhile
+    Path place = path;
+    if (copies == Copies::Aside) {
+        const Path folder = CopiesFolder(path);
+        if (folder.empty() || !CreateFolders(folder))
+            return WriteResult::Failed;
+        place = folder / path.filename();
     }
-    bool copies = haveTemp;
-    if (copies) {
-        if (Injected(seam::Call::RenameNewCopy) || !Move(temp, newCopy))
-            return fail();
-        // A recovery copy left by a save cut short holds a whole state of the
-        // file, while the file itself may not: it stays.
-        if (GetFileAttributesW(recovery.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            File r = CreateWritten(temp, *old, seam::Call::CreateRecovery, seam::Call::WriteRecovery,
-                                   seam::Call::FlushRecovery);
-            if (!r || !Close(r) || Injected(seam::Call::CloseRecovery) ||
-                Injected(seam::Call::RenameRecovery) || !Move(temp, recovery))
-                return fail();
+    if (copies != Copies::None) {
+        // The new copy first: a recovery copy is never there without it.
+        if (!WriteCopy(place, NewCopy(place), bytes,
+                       {seam::Call::CreateNewCopy, seam::Call::WriteNewCopy, seam::Call::FlushNewCopy},
+                       std::nullopt, seam::Call::RenameNewCopy) ||
+            !WriteCopy(place, RecoveryCopy(place), *old,
+                       {seam::Call::CreateRecovery, seam::Call::WriteRecovery, seam::Call::FlushRecovery},
+                       seam::Call::CloseRecovery, seam::Call::RenameRecovery)) {
+            const DWORD error = GetLastError();
+            RemoveCopies(place);
+            SetLastError(error);
+            return WriteResult::Failed;
+        }
+        // The copies took a moment: a change written meanwhile is not overwritten.
+        const auto again = readAll();
+        if (!again || *again != *old) {
+            RemoveCopies(place);
+            return again ? WriteResult::Changed : WriteResult::Failed;
         }
     }
     const auto writeAll = [&](const std::string& content, bool restore) {
@@ -185,25 +270,30 @@ WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std
     if (!writeAll(bytes, false)) {
         const DWORD error = GetLastError();
         const bool restored = writeAll(*old, true);
-        Delete(newCopy);
-        if (restored || !copies) {
-            Delete(recovery);
+        SetLastError(error);
+        if (copies == Copies::None)
+            return WriteResult::Failed;
+        if (restored) {
+            RemoveCopies(place);
             SetLastError(error);
             return WriteResult::Failed;
         }
-        // The file holds neither state whole; the old one is in the recovery
-        // copy, which the next start puts back.
+        // The file may hold neither state whole; the old one is in the
+        // recovery copy, which the next start puts back. The new copy stays
+        // beside it, so that the recovery can tell a torn file from one that
+        // someone else wrote whole meanwhile.
         if (keptIn)
-            *keptIn = RecoveryCopy(path);
-        SetLastError(error);
+            *keptIn = RecoveryCopy(place);
         return WriteResult::KeptAside;
     }
     Close(f);
-    // The recovery copy goes first: a new copy without it means a whole file.
-    Delete(recovery);
-    Delete(newCopy);
+    if (copies != Copies::None)
+        RemoveCopies(place);
     return WriteResult::Ok;
 }
+
+WriteResult Replace(const Path& pathIn, const std::string& bytes, Path* keptIn, const std::string* expected,
+                    bool restore);
 
 } // namespace
 
@@ -243,11 +333,13 @@ DWORD WriteRefusal(const Path& path) {
 
 bool Writable(const Path& path) { return WriteRefusal(path) == 0; }
 
-WriteResult ReplaceAll(const Path& pathIn, const std::string& bytes,
-                       Path* keptIn) {
-    Path path = pathIn;
-    std::wstring target = Win32Path(path);
-    DWORD attr = GetFileAttributesW(target.c_str());
+namespace {
+
+WriteResult Replace(const Path& pathIn, const std::string& bytes, Path* keptIn, const std::string* expected,
+                    bool restore) {
+    const Path path = RealPath(pathIn);
+    const std::wstring target = Win32Path(path);
+    const DWORD attr = GetFileAttributesW(target.c_str());
     const bool exists = attr != INVALID_FILE_ATTRIBUTES;
     if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
         return WriteResult::Failed; // missing folder, no access, bad name
@@ -264,20 +356,6 @@ WriteResult ReplaceAll(const Path& pathIn, const std::string& bytes,
         // sharing writes, fails here, before anything is written.
         if (!f)
             return WriteResult::Failed;
-        // A link names the file to write: the save replaces that file and
-        // leaves the link as it is.
-        if (attr & FILE_ATTRIBUTE_REPARSE_POINT) {
-            std::wstring final(32768, L'\0');
-            const DWORD n = GetFinalPathNameByHandleW(f.Get(), final.data(), static_cast<DWORD>(final.size()), 0);
-            if (n == 0 || n >= final.size())
-                return WriteResult::Failed;
-            final.resize(n);
-            path = Path(final);
-            target = final;
-            attr = GetFileAttributesW(target.c_str());
-            if (attr == INVALID_FILE_ATTRIBUTES || (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
-                return WriteResult::Failed;
-        }
         BY_HANDLE_FILE_INFORMATION info{};
         if (GetFileInformationByHandle(f.Get(), &info))
             old.links = info.nNumberOfLinks;
@@ -288,14 +366,18 @@ WriteResult ReplaceAll(const Path& pathIn, const std::string& bytes,
             !GetKernelObjectSecurity(f.Get(), DACL_SECURITY_INFORMATION, old.security.data(), need, &need))
             old.security.clear();
     }
+    const Copies inPlace = restore ? Copies::None : Copies::Beside;
 
-    const std::wstring temp = Win32Path(TempCopy(path));
-    File file = CreateWritten(temp, bytes, seam::Call::CreateTemp, seam::Call::WriteTemp, seam::Call::FlushTemp);
+    std::wstring temp;
+    bool created = false;
+    File file = CreateWritten(path, bytes, {seam::Call::CreateTemp, seam::Call::WriteTemp, seam::Call::FlushTemp},
+                              &temp, &created);
     if (!file) {
         // A folder that takes no new files, where the file itself may be
-        // written (its installer granted that one file): write it in place.
-        if (exists && GetLastError() == ERROR_ACCESS_DENIED)
-            return WriteInPlace(path, target, bytes, false, keptIn);
+        // written (its installer granted that one file): write it in place,
+        // with the copies in the tool's own folder.
+        if (exists && !created && GetLastError() == ERROR_ACCESS_DENIED)
+            return WriteInPlace(path, target, bytes, restore ? Copies::None : Copies::Aside, expected, keptIn);
         return WriteResult::Failed;
     }
     // The new copy takes the old file's access list and attributes before it
@@ -315,8 +397,10 @@ WriteResult ReplaceAll(const Path& pathIn, const std::string& bytes,
         return WriteResult::Failed;
     }
     // A file with other names (hard links) keeps them only when written in place.
-    if (exists && (!keepsAll || old.links > 1))
-        return WriteInPlace(path, target, bytes, true, keptIn);
+    if (exists && (!keepsAll || old.links > 1)) {
+        Delete(temp);
+        return WriteInPlace(path, target, bytes, inPlace, expected, keptIn);
+    }
 
     // A rename over the old file: a reader sees the old file or the new one,
     // never none. A reader that has the file open blocks it while it reads
@@ -325,6 +409,12 @@ WriteResult ReplaceAll(const Path& pathIn, const std::string& bytes,
     DWORD error = 0;
     const ULONGLONG until = GetTickCount64() + 100;
     for (;;) {
+        // A change that another program wrote since the save read the file
+        // is not overwritten.
+        if (const auto same = exists ? StillHolds(target, expected) : true; !same || !*same) {
+            Delete(temp);
+            return same ? WriteResult::Changed : WriteResult::Failed;
+        }
         renamed = !Injected(seam::Call::Rename) && Move(temp, target);
         error = GetLastError();
         if (renamed || !RetryableRename(error) || GetTickCount64() > until)
@@ -333,15 +423,57 @@ WriteResult ReplaceAll(const Path& pathIn, const std::string& bytes,
     }
     if (renamed) {
         // Left-overs of a save cut short are of no use beside a whole file.
-        Delete(Win32Path(RecoveryCopy(path)));
-        Delete(Win32Path(NewCopy(path)));
+        if (!restore)
+            RemoveCopies(path);
         return WriteResult::Ok;
     }
+    Delete(temp);
     // A program that keeps the file open blocks the rename for good.
     if (exists && RetryableRename(error))
-        return WriteInPlace(path, target, bytes, true, keptIn);
-    Delete(temp);
+        return WriteInPlace(path, target, bytes, inPlace, expected, keptIn);
+    SetLastError(error);
     return WriteResult::Failed;
+}
+
+} // namespace
+
+WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn, const std::string* expected) {
+    return Replace(path, bytes, keptIn, expected, false);
+}
+
+bool WriteBack(const Path& path, const std::string& bytes) {
+    return Replace(path, bytes, nullptr, nullptr, true) == WriteResult::Ok;
+}
+
+Path RealPath(const Path& path) {
+    std::wstring full = Win32Path(path);
+    if (const DWORD need = GetFullPathNameW(full.c_str(), 0, nullptr, nullptr)) {
+        std::wstring buffer(need, L'\0');
+        const DWORD got = GetFullPathNameW(full.c_str(), need, buffer.data(), nullptr);
+        if (got > 0 && got < need)
+            full = buffer.substr(0, got);
+    }
+    // The name the system itself gives the file: the target of a link (also
+    // of one that Wine shows as a plain file).
+    File f(CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr));
+    std::wstring final(32768, L'\0');
+    const DWORD n = f ? GetFinalPathNameByHandleW(f.Get(), final.data(), static_cast<DWORD>(final.size()), 0) : 0;
+    if (n == 0 || n >= final.size())
+        return Path(full);
+    final.resize(n);
+    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        final = L"\\\\" + final.substr(8);
+    else if (final.rfind(L"\\\\?\\", 0) == 0 && final.size() < MAX_PATH - 12)
+        final = final.substr(4);
+    return Path(final);
+}
+
+Path LocalDataFolder() {
+    wchar_t folder[MAX_PATH];
+    if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
+        return {};
+    return Path(folder);
 }
 
 bool Remove(const Path& path) { return Delete(Win32Path(path)); }
@@ -351,9 +483,10 @@ namespace seam {
 const char* CallName(Call call) {
     static const char* const names[] = {
         "OpenOld",       "GetSecurity",   "CreateTemp",     "WriteTemp",      "FlushTemp",     "CloseTemp",
-        "SetAttributes", "SetSecurity",   "Rename",         "OpenInPlace",    "ReadInPlace",   "RenameNewCopy",
-        "CreateRecovery", "WriteRecovery", "FlushRecovery", "CloseRecovery",  "RenameRecovery", "WriteInPlace",
-        "TruncateInPlace", "FlushInPlace", "RestoreInPlace",
+        "SetAttributes", "SetSecurity",   "ReadAgain",      "Rename",         "OpenInPlace",   "ReadInPlace",
+        "CreateNewCopy", "WriteNewCopy",  "FlushNewCopy",   "RenameNewCopy",  "CreateRecovery", "WriteRecovery",
+        "FlushRecovery", "CloseRecovery", "RenameRecovery", "WriteInPlace",   "TruncateInPlace", "FlushInPlace",
+        "RestoreInPlace",
     };
     static_assert(std::size(names) == static_cast<std::size_t>(Call::Count));
     return names[static_cast<int>(call)];
