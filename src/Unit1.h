@@ -73,6 +73,9 @@ public:
     vcl::TLabel* Label24 = nullptr;
     vcl::TComboBox* ComboBox20 = nullptr;
     vcl::TMenuItem* Info1 = nullptr;
+    // The screen's full-screen sizes, under "Data" and as the resolution
+    // fields' context menu.
+    vcl::TMenuItem* Aufl = nullptr;
 
     // Event handlers, bound by member from the window's description.
     void FormCreate(vcl::TObject* Sender);
@@ -84,6 +87,7 @@ public:
     void Info1Click(vcl::TObject* Sender);
     void Deutsch1Click(vcl::TObject* Sender);
     void Englisch1Click(vcl::TObject* Sender);
+    void AuflPopup(vcl::TObject* Sender);
 
     // Private operations, public so that tests can drive each one alone.
     std::string ReadIni(const vcl::Path& FileName, const std::string& Section,
@@ -126,7 +130,7 @@ private:
 };
 
 // Unit-level state.
-constexpr int TextCount = 57;
+constexpr int TextCount = 60;
 using TTextRow = std::array<std::string, TextCount>;
 
 extern std::unique_ptr<TForm1> Form1;

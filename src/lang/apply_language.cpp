@@ -35,6 +35,7 @@ const Placed<TLabel> LabelHints[] = {
 };
 const Placed<TMenuItem> MenuCaptions[] = {
     {&TForm1::Spra, 32}, {&TForm1::Aktu, 33}, {&TForm1::Spei, 34}, {&TForm1::Been, 35},
+    {&TForm1::Aufl, 14},
 };
 const Placed<TCheckBox> CheckHints[] = {{&TForm1::CheckBox1, 51}, {&TForm1::CheckBox2, 52}};
 

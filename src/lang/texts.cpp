@@ -83,6 +83,12 @@ const Entry Table[] = {
     {54, "Ausblenden", "Hide"},
     {55, "Aktiv", "Aktive"},
     {56, "Passiv", "Passive"},
+    // The resolution menu: the mark of the size the screen shows now, the line
+    // for a size in the fields that the screen cannot show full-screen, and
+    // the line for a screen that reports no sizes.
+    {57, "aktuell", "current"},
+    {58, "kein Vollbildmodus dieses Bildschirms", "not a full-screen mode of this screen"},
+    {59, "Der Bildschirm meldet keine Vollbildgrößen", "The screen reports no full-screen sizes"},
 };
 
 } // namespace

@@ -53,6 +53,7 @@ ComponentDesc Mask(TMaskEdit* TForm1::*member, const char* name, int x, int tab,
     d.NamePart = namePart;
     d.TabOrder = tab;
     d.Cursor = TCursor::crIBeam;
+    d.PopupMenu = GetFrom(&TForm1::Aufl);
     return d;
 }
 
@@ -74,6 +75,14 @@ ComponentDesc Item(TMenuItem* TForm1::*member, const char* name, Parent* TForm1:
     if (onClick) d.OnClick = Handler(onClick);
     d.ShortCut = shortCut;
     d.AutoCheck = autoCheck;
+    return d;
+}
+
+// An item whose sub-menu onPopup makes each time it opens.
+ComponentDesc Popup(TMenuItem* TForm1::*member, const char* name, TMenuItem* TForm1::*parent, const char* caption,
+                    void (TForm1::*onPopup)(TObject*)) {
+    ComponentDesc d = Item(member, name, parent, caption);
+    d.OnPopup = Handler(onPopup);
     return d;
 }
 
@@ -167,6 +176,7 @@ FormDesc Build() {
             Item(M(Englisch1), &TForm1::Spra, "English", &TForm1::Englisch1Click, 0, true),
             Item(M(Aktu), &TForm1::Edit1, "Aktuallisieren", &TForm1::AktuClick, 116),
             Item(M(Spei), &TForm1::Edit1, "Speichern", &TForm1::SpeiClick, scCtrl + 'S'),
+            Popup(M(Aufl), &TForm1::Edit1, "Auflösung", &TForm1::AuflPopup),
             Item(M(N1), &TForm1::Edit1, "-"),
             Item(M(Been), &TForm1::Edit1, "Beenden", &TForm1::BeenClick),
             Item(M(Info1), &TForm1::MainMenu1, "Info", &TForm1::Info1Click),

@@ -36,6 +36,9 @@ public:
     virtual Path ExePath() = 0;
     // The known folders above; none where the system has no such thing.
     virtual KnownFolders GetKnownFolders() { return {}; }
+    // The modes of the monitor that shows the form's window (the nearest one
+    // when it has none yet), read from the system at each call.
+    virtual ScreenModes GetScreenModes(const TForm&) { return {}; }
 };
 
 void SetPlatform(Platform* platform);

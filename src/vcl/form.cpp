@@ -44,6 +44,8 @@ void TForm::Load(const FormDesc& desc) {
     OnCreate = bind(desc.OnCreate);
     OnShow = bind(desc.OnShow);
 
+    // Context menus may name items described after their control.
+    std::vector<std::pair<TControl*, const ComponentDesc*>> popups;
     for (const ComponentDesc& d : desc.Components) {
         auto component = Make(this, d);
         TComponent* parent = d.Parent ? d.Parent(*this) : nullptr;
@@ -55,6 +57,7 @@ void TForm::Load(const FormDesc& desc) {
             item->ShortCut = d.ShortCut;
             item->AutoCheck = d.AutoCheck;
             item->OnClick = bind(d.OnClick);
+            item->OnPopup = bind(d.OnPopup);
             if (auto* menu = dynamic_cast<TMainMenu*>(parent)) {
                 menu->Items.push_back(item);
             } else if (auto* up = dynamic_cast<TMenuItem*>(parent)) {
@@ -79,6 +82,7 @@ void TForm::Load(const FormDesc& desc) {
             control->SetHint(d.Hint);
             control->ShowHint = *d.Hint != '\0';
             control->NamePart = d.NamePart;
+            if (d.PopupMenu) popups.emplace_back(control, &d);
             if (d.LabeledBy) {
                 control->LabeledBy = dynamic_cast<TLabel*>(d.LabeledBy(*this));
                 if (!control->LabeledBy)
@@ -94,6 +98,10 @@ void TForm::Load(const FormDesc& desc) {
             if (auto* m = dynamic_cast<TMaskEdit*>(control)) m->SetText(d.Caption);
         }
         components_.push_back(std::move(component));
+    }
+    for (auto [control, d] : popups) {
+        control->PopupMenu = dynamic_cast<TMenuItem*>(d->PopupMenu(*this));
+        if (!control->PopupMenu) throw std::logic_error(std::string("context menu not built for ") + d->Name);
     }
 }
 

@@ -61,6 +61,8 @@ struct ComponentDesc {
     TShortCut ShortCut = 0;
     bool AutoCheck = false;
     THandler OnClick = {};
+    THandler OnPopup = {};      // a menu item whose sub-menu is made when it opens
+    TGetter PopupMenu = {};     // a control's context menu: that item's sub-menu; may come later
 };
 
 // A component of kind T kept in member, named name.

@@ -21,6 +21,18 @@ void TMenuItem::Click() {
     DispatchEvent(OnClick, this);
 }
 
+void TMenuItem::Popup() {
+    Choices.clear();
+    DispatchEvent(OnPopup, this);
+}
+
+void TMenuItem::Choose(size_t index) {
+    if (index >= Choices.size() || !Choices[index].Enabled) return;
+    // A copy: the handler may make the choices anew.
+    TNotifyEvent onClick = Choices[index].OnClick;
+    DispatchEvent(onClick, this);
+}
+
 std::vector<std::string> AutoHotkeys(const std::vector<std::string>& captions) {
     std::vector<std::string> out;
     std::string used;

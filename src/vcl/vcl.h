@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "vcl/display_modes.h"
 #include "vcl/fileio.h"
 #include "vcl/mask.h"
 #include "vcl/sysutils.h"
@@ -84,6 +85,7 @@ protected:
 };
 
 class TLabel;
+class TMenuItem;
 
 class TControl : public TComponent {
 public:
@@ -112,6 +114,10 @@ public:
     // never does. The native side calls UserChanged().
     bool Modified = false;
     void UserChanged() { Modified = true; }
+
+    // The control's context menu: the sub-menu of this item. Null: the
+    // control's own, if it has one.
+    TMenuItem* PopupMenu = nullptr;
 
 private:
     bool enabled_ = true;
@@ -204,6 +210,14 @@ private:
     std::string caption_;
 };
 
+// An entry of a sub-menu that is made each time the sub-menu opens.
+struct TMenuChoice {
+    std::string Caption;
+    bool Checked = false;
+    bool Enabled = true;
+    TNotifyEvent OnClick;
+};
+
 class TMenuItem : public TComponent {
 public:
     using TComponent::TComponent;
@@ -223,6 +237,17 @@ public:
     // What choosing the item does: flips the check mark when AutoCheck is on,
     // then runs OnClick through the event dispatch.
     void Click();
+
+    // An item with OnPopup has a sub-menu that is made when it opens: OnPopup
+    // puts its entries into Choices, and choosing one runs its OnClick.
+    TNotifyEvent OnPopup;
+    std::vector<TMenuChoice> Choices;
+    bool HasSubMenu() const { return !Items.empty() || OnPopup; }
+    // The sub-menu opens: Choices as they are now, through the event dispatch.
+    void Popup();
+    // The entry at index of the Choices last made; an entry that is gone or
+    // disabled does nothing.
+    void Choose(size_t index);
 
 private:
     std::string caption_;

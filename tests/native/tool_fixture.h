@@ -43,6 +43,12 @@ public:
     fs::path ExePath() override { return exePath; }
     vcl::KnownFolders knownFolders; // none unless a test names them
     vcl::KnownFolders GetKnownFolders() override { return knownFolders; }
+    vcl::ScreenModes screenModes; // what the system reports for the window's monitor
+    int screenModeReads = 0;
+    vcl::ScreenModes GetScreenModes(const vcl::TForm&) override {
+        ++screenModeReads;
+        return screenModes;
+    }
 };
 
 // A stand-in for a control's native side: it keeps what code sets, answers

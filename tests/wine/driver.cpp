@@ -491,6 +491,7 @@ std::vector<MenuEntry> Probe::Menu(HWND window) {
         entry.separator = f[1] == L"S";
         entry.popup = f[1] == L"P";
         entry.checked = f[2] == L"1";
+        entry.grayed = f.size() > 5 && f[5] == L"1";
         entry.id = static_cast<UINT>(std::stoul(f[3]));
         size_t tab = entry.raw.find(L'\t');
         entry.caption = WithoutAmpersands(entry.raw.substr(0, tab));
@@ -641,7 +642,7 @@ void TypeText(std::wstring_view text) {
     }
 }
 
-void ClickCenter(HWND hwnd) {
+void ClickCenter(HWND hwnd, bool right) {
     // A click on a window that a closing message box still disables is lost.
     HWND root = GetAncestor(hwnd, GA_ROOT);
     if (!WaitUntil([&] { return IsWindowEnabled(root) && IsWindowVisible(hwnd); }))
@@ -658,8 +659,8 @@ void ClickCenter(HWND hwnd) {
         input.mi.dy = static_cast<LONG>(((y - vy) * 65535LL + vh / 2) / (vh - 1));
         input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | MOUSEEVENTF_MOVE;
     }
-    inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-    inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    inputs[1].mi.dwFlags |= right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    inputs[2].mi.dwFlags |= right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
     SendAll({inputs[0], inputs[1], inputs[2]});
 }
 

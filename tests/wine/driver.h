@@ -161,6 +161,7 @@ struct MenuEntry {
     std::wstring raw;      // as the menu holds it
     UINT id = 0;
     bool checked = false;
+    bool grayed = false;
     bool separator = false;
     bool popup = false;
     std::vector<MenuEntry> items; // a sub-menu's entries
@@ -184,6 +185,8 @@ struct Tip {
 
 class Probe {
 public:
+    // Menu() reads a window's menu bar, or the menu that an open menu window
+    // (class "#32768") shows.
     // Hooks the thread of the tool's main window, or of another of its windows.
     explicit Probe(const ToolProcess& tool);
     explicit Probe(HWND window);
@@ -227,8 +230,8 @@ void FocusControl(const ToolProcess& tool, HWND control);
 void PressKey(WORD vk, bool ctrl = false, bool shift = false, bool alt = false);
 // Types text character by character.
 void TypeText(std::wstring_view text);
-// A left mouse click in the middle of a window.
-void ClickCenter(HWND hwnd);
+// A left (or right) mouse click in the middle of a window.
+void ClickCenter(HWND hwnd, bool right = false);
 // Chooses a combo box item as a player does, with a click and keys; throws
 // when the box did not take it.
 void ChooseItem(HWND combo, int index);

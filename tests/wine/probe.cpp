@@ -32,6 +32,8 @@ void MenuLines(HMENU menu, int depth, std::wstring& out) {
         Field(out, (info.fState & MFS_CHECKED) ? 1 : 0);
         Field(out, static_cast<long long>(info.wID));
         out += text;
+        out += kFieldSep;
+        out += (info.fState & MFS_GRAYED) ? L'1' : L'0';
         out += L'\n';
         if (info.hSubMenu) MenuLines(info.hSubMenu, depth + 1, out);
     }
@@ -108,9 +110,16 @@ int IconWidth(HWND hwnd, WPARAM which) {
 void Answer(Section& section) {
     std::wstring out;
     switch (section.request.command) {
-    case Command::Menu:
-        if (HMENU menu = GetMenu(section.request.hwnd)) MenuLines(menu, 0, out);
+    case Command::Menu: {
+        // A window's menu bar, or the menu that an open menu window (#32768) shows.
+        wchar_t cls[16] = {};
+        GetClassNameW(section.request.hwnd, cls, 16);
+        HMENU menu = lstrcmpW(cls, L"#32768") == 0
+                         ? reinterpret_cast<HMENU>(SendMessageW(section.request.hwnd, MN_GETHMENU, 0, 0))
+                         : GetMenu(section.request.hwnd);
+        if (menu) MenuLines(menu, 0, out);
         break;
+    }
     case Command::Font:
         out = FontOf(section.request.hwnd, section.request.text);
         break;

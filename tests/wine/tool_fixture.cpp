@@ -341,7 +341,7 @@ void ExpectMenu(const std::vector<MenuEntry>& menu, int lang, bool deutschChecke
     EXPECT_FALSE(menu[1].popup) << "Info is a command in the menu bar";
 
     const auto& data = menu[0].items;
-    ASSERT_EQ(data.size(), 5u) << "items under Data";
+    ASSERT_EQ(data.size(), 6u) << "items under Data";
     EXPECT_EQ(Narrow(data[0].caption), Narrow(kSprache[lang]));
     EXPECT_TRUE(data[0].popup);
     EXPECT_EQ(Narrow(data[1].caption), Narrow(kAktu[lang]));
@@ -353,9 +353,11 @@ void ExpectMenu(const std::vector<MenuEntry>& menu, int lang, bool deutschChecke
     EXPECT_TRUE(data[2].shortcut == L"Ctrl+S" || data[2].shortcut == L"Strg+S" ||
                 data[2].shortcut == std::wstring(ctrl) + L"+S")
         << Narrow(data[2].shortcut);
-    EXPECT_TRUE(data[3].separator);
-    EXPECT_EQ(Narrow(data[4].caption), Narrow(kBeen[lang]));
-    EXPECT_EQ(Narrow(data[4].shortcut), "");
+    EXPECT_EQ(Narrow(data[3].caption), Narrow(kAufl[lang]));
+    EXPECT_TRUE(data[3].popup) << "the resolution list is a sub-menu";
+    EXPECT_TRUE(data[4].separator);
+    EXPECT_EQ(Narrow(data[5].caption), Narrow(kBeen[lang]));
+    EXPECT_EQ(Narrow(data[5].shortcut), "");
 
     const auto& spra = data[0].items;
     ASSERT_EQ(spra.size(), 2u) << "items under Sprache";

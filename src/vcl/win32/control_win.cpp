@@ -1,5 +1,7 @@
 #include "vcl/win32/control_win.h"
 
+#include <windowsx.h>
+
 #include "vcl/win32/accessible_win.h"
 #include "vcl/win32/form_win.h"
 #include "vcl/win32/text_win.h"
@@ -61,6 +63,17 @@ LRESULT ControlPeer::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT && control_.Cursor != TCursor::crDefault) {
         SetCursor(LoadCursorW(nullptr, control_.Cursor == TCursor::crHandPoint ? IDC_HAND : IDC_IBEAM));
         return TRUE;
+    }
+    if (msg == WM_CONTEXTMENU && control_.PopupMenu) {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        // From the keyboard (Shift+F10, the context-menu key): below the control.
+        if (lParam == -1) {
+            RECT r;
+            GetWindowRect(Hwnd(), &r);
+            at = {r.left, r.bottom};
+        }
+        form_.ShowContextMenu(*control_.PopupMenu, at);
+        return 0;
     }
     return Default(msg, wParam, lParam);
 }

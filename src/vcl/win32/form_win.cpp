@@ -61,6 +61,10 @@ void FormWindow::Unregister(ControlPeer* peer) {
 
 HACCEL FormWindow::Accelerators() const { return menu_ ? menu_->Accelerators() : nullptr; }
 
+void FormWindow::ShowContextMenu(TMenuItem& item, POINT at) {
+    if (menu_) menu_->TrackContextMenu(item, at, Hwnd());
+}
+
 void FormWindow::Build() {
     VYR_TRACE("components made, native window begins");
     dpi_ = SystemDpi();
@@ -197,6 +201,9 @@ LRESULT FormWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (menu_) menu_->Command(LOWORD(wParam));
             return 0;
         }
+        break;
+    case WM_INITMENUPOPUP:
+        if (menu_ && menu_->InitPopup(reinterpret_cast<HMENU>(wParam))) return 0;
         break;
     case WM_CLOSE:
         // Closing is never refused, and it ends the application.

@@ -42,6 +42,8 @@ public:
     void RequestClose();
     // Keys of the menu's shortcuts, for the message loop.
     HACCEL Accelerators() const;
+    // Shows the sub-menu of item as a context menu at a point on the screen.
+    void ShowContextMenu(TMenuItem& item, POINT at);
 
     int Dpi() const { return dpi_; }
     FontCache& Fonts() { return fonts_; }

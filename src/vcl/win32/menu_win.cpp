@@ -9,6 +9,9 @@ namespace vcl::win32 {
 namespace {
 
 constexpr TShortCut scShift = 0x2000;
+// Entries of a sub-menu made when it opens: this id plus their place in it,
+// clear of the components' ids.
+constexpr UINT kFirstChoiceId = 0x1000;
 constexpr TShortCut scAlt = 0x8000;
 
 // The keyboard's own name of a key ("Strg" on a German keyboard), or fallback.
@@ -126,8 +129,10 @@ void MenuBar::Fill(HMENU menu, const std::vector<TMenuItem*>& items) {
         if (item->ShortCut) text += L"\t" + ShortCutText(item->ShortCut);
         MENUITEMINFOW mii = ItemInfo(*item, entry.id, text);
         UniqueMenu sub;
-        if (!item->Items.empty()) {
+        if (item->HasSubMenu()) {
             sub.Reset(CreatePopupMenu());
+            if (!sub) throw std::runtime_error("CreatePopupMenu failed");
+            if (item->OnPopup) popups_[sub.Get()] = item;
             Fill(sub.Get(), item->Items);
             mii.fMask |= MIIM_SUBMENU;
             mii.hSubMenu = sub.Get();
@@ -168,10 +173,53 @@ void MenuBar::AttachTo(HWND window) {
 }
 
 bool MenuBar::Command(UINT id) {
+    if (id >= kFirstChoiceId) {
+        if (!choiceOwner_) return false;
+        choiceOwner_->Choose(id - kFirstChoiceId);
+        return true;
+    }
     auto it = commands_.find(id);
-    if (it == commands_.end() || !it->second || !it->second->Items.empty()) return false;
+    if (it == commands_.end() || !it->second || it->second->HasSubMenu()) return false;
     it->second->Click();
     return true;
+}
+
+bool MenuBar::InitPopup(HMENU menu) {
+    auto it = popups_.find(menu);
+    if (it == popups_.end() || !it->second) return false;
+    FillChoices(menu, *it->second);
+    return true;
+}
+
+void MenuBar::FillChoices(HMENU menu, TMenuItem& item) {
+    choiceOwner_ = nullptr;
+    item.Popup();
+    while (GetMenuItemCount(menu) > 0)
+        if (!DeleteMenu(menu, 0, MF_BYPOSITION)) break;
+    for (size_t i = 0; i < item.Choices.size(); ++i) {
+        const TMenuChoice& choice = item.Choices[i];
+        std::wstring text = Widen(choice.Caption);
+        MENUITEMINFOW mii{};
+        mii.cbSize = sizeof mii;
+        mii.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING | MIIM_STATE;
+        mii.fType = MFT_STRING;
+        mii.wID = static_cast<UINT>(kFirstChoiceId + i);
+        mii.fState = (choice.Checked ? MFS_CHECKED : MFS_UNCHECKED) | (choice.Enabled ? MFS_ENABLED : MFS_DISABLED);
+        mii.dwTypeData = text.data();
+        InsertMenuItemW(menu, static_cast<UINT>(i), TRUE, &mii);
+    }
+    choiceOwner_ = &item;
+}
+
+void MenuBar::TrackContextMenu(TMenuItem& item, POINT at, HWND window) {
+    UniqueMenu menu(CreatePopupMenu());
+    if (!menu) return;
+    // The owner hears WM_INITMENUPOPUP and hands it to InitPopup, which fills the menu.
+    popups_[menu.Get()] = &item;
+    UINT id = static_cast<UINT>(TrackPopupMenuEx(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
+                                                 at.x, at.y, window, nullptr));
+    popups_.erase(menu.Get());
+    if (id) Command(id);
 }
 
 void MenuBar::CaptionChanged(TMenuItem& item) { UpdateLevel(LevelOf(item)); }
@@ -188,6 +236,9 @@ void MenuBar::Forget(TMenuItem& item) {
     if (it == entries_.end()) return;
     commands_.erase(it->second.id);
     entries_.erase(it);
+    for (auto& [menu, owner] : popups_)
+        if (owner == &item) owner = nullptr;
+    if (choiceOwner_ == &item) choiceOwner_ = nullptr;
 }
 
 void MenuBar::AttachPeers(const std::shared_ptr<MenuBar>& bar) {

@@ -32,6 +32,12 @@ public:
     HACCEL Accelerators() const { return accelerators_.Get(); }
     // A command from the menu or a shortcut key; false if it is none of ours.
     bool Command(UINT id);
+    // A sub-menu opens: one that is made when it opens gets its entries now.
+    // False if it is none of those.
+    bool InitPopup(HMENU menu);
+    // Shows the sub-menu of item as a context menu at a point on the screen,
+    // owned by window, and carries out what the user chooses.
+    void TrackContextMenu(TMenuItem& item, POINT at, HWND window);
 
     void CaptionChanged(TMenuItem& item);
     void CheckedChanged(TMenuItem& item, bool checked);
@@ -50,6 +56,7 @@ private:
         UINT id = 0;
     };
     void Fill(HMENU menu, const std::vector<TMenuItem*>& items);
+    void FillChoices(HMENU menu, TMenuItem& item);
     // Captions with their accelerator letters and shortcut texts, for one level.
     void UpdateLevel(const std::vector<TMenuItem*>& items);
     const std::vector<TMenuItem*>& LevelOf(const TMenuItem& item) const;
@@ -61,6 +68,9 @@ private:
     HWND window_ = nullptr;
     std::map<TMenuItem*, Entry> entries_;
     std::map<UINT, TMenuItem*> commands_;
+    // The sub-menus made when they open, and the item whose entries were made last.
+    std::map<HMENU, TMenuItem*> popups_;
+    TMenuItem* choiceOwner_ = nullptr;
 };
 
 } // namespace vcl::win32

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "vcl/win32/display_modes_win.h"
 #include "vcl/win32/form_win.h"
 #include "vcl/win32/text_win.h"
 
@@ -164,6 +165,10 @@ KnownFolders Win32Platform::GetKnownFolders() {
         return f;
     }();
     return folders;
+}
+
+ScreenModes Win32Platform::GetScreenModes(const TForm& form) {
+    return ScreenModesOf(static_cast<HWND>(form.Handle()));
 }
 
 } // namespace vcl::win32

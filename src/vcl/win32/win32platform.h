@@ -17,6 +17,7 @@ public:
     void CloseWindow(TForm& form) override;
     Path ExePath() override;
     KnownFolders GetKnownFolders() override;
+    ScreenModes GetScreenModes(const TForm& form) override;
 };
 
 } // namespace vcl::win32
