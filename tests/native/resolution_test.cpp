@@ -126,7 +126,7 @@ TEST_F(ResolutionMenu, ChoosingFillsBothFieldsAsThePlayersChangeAndASaveWritesTh
     EXPECT_EQ(Ini("setting.ini", "Visual", "RESOLUTIONHEIGHT"), "1024");
 
     // A load that failed leaves the fields out of a save; a chosen size is the player's own.
-    Form1->Loaded.fill(false);
+    Form1->Loaded.clear();
     Open();
     Form1->Aufl->Choose(2); // 800 x 600
     Form1->Spei->Click();
