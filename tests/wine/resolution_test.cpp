@@ -21,6 +21,14 @@ struct Reported {
     Size current{};
 };
 
+// What a resolution field shows for a size of up to four digits: the digits,
+// then an empty place ("_") for each digit less.
+std::wstring FieldShows(int n) {
+    std::wstring shown = std::to_wstring(n);
+    shown.resize(4, L'_');
+    return shown;
+}
+
 // What EnumDisplaySettingsExW says for the monitor of window.
 Reported ReportedFor(HWND window) {
     MONITORINFOEXW info{};
@@ -138,8 +146,8 @@ TEST_F(ResolutionMenu, ListsTheMonitorsSizesAndAChosenOneIsSavedByCtrlS) {
 
     const std::string width = std::to_string(chosen.width), height = std::to_string(chosen.height);
     EXPECT_TRUE(WaitUntil([&] {
-        return TextOf((*win)["MaskEdit1"]) == ResolutionDisplay(width) &&
-               TextOf((*win)["MaskEdit2"]) == ResolutionDisplay(height);
+        return TextOf((*win)["MaskEdit1"]) == FieldShows(chosen.width) &&
+               TextOf((*win)["MaskEdit2"]) == FieldShows(chosen.height);
     })) << Narrow(TextOf((*win)["MaskEdit1"])) << " x " << Narrow(TextOf((*win)["MaskEdit2"]));
     EXPECT_EQ(IniRaw(game->Read(L"setting.ini"), "Visual", "RESOLUTIONWIDTH"), "1024") << "saved by itself";
 
@@ -199,8 +207,8 @@ TEST_F(ResolutionMenu, FieldsContextMenuShowsTheSameList) {
     PressKey(VK_RETURN);
     const Size last = SizeOf(subMenu.back().caption);
     EXPECT_TRUE(WaitUntil([&] {
-        return TextOf((*win)["MaskEdit1"]) == ResolutionDisplay(std::to_string(last.width)) &&
-               TextOf((*win)["MaskEdit2"]) == ResolutionDisplay(std::to_string(last.height));
+        return TextOf((*win)["MaskEdit1"]) == FieldShows(last.width) &&
+               TextOf((*win)["MaskEdit2"]) == FieldShows(last.height);
     }));
 }
 
