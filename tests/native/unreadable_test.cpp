@@ -18,6 +18,7 @@ struct UnreadableCase {
     // The game rewrote setting.ini after the start; false where the command
     // stops before any load, and the window rightly keeps what it showed.
     bool gameWrote;
+    friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const UnreadableCase UnreadableCases[] = {
