@@ -15,9 +15,11 @@ struct UnreadableCase {
     When when;
     const char* error; // what the error box says, with %s for the file's full path
     const char* lang;  // LANG in system.ini afterwards
-    // The game rewrote setting.ini after the start; false where the command
-    // stops before any load, and the window rightly keeps what it showed.
+    // The game rewrote setting.ini between the start and the failing load;
+    // not for a language command whose write fails: it loads nothing, and
+    // the window rightly keeps what it shows.
     bool gameWrote;
+    friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const UnreadableCase UnreadableCases[] = {

@@ -18,6 +18,7 @@ struct HeldCase {
     const char* name;
     const wchar_t* file;
     bool atStart; // held while the tool starts; else while F5 reloads, after the game wrote setting.ini
+    friend void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HeldWhileLoading : public ToolTest, public ::testing::WithParamInterface<HeldCase> {};
