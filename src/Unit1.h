@@ -11,7 +11,7 @@
 
 class TForm1 : public vcl::TForm {
 public:
-    explicit TForm1(vcl::TComponent* owner);
+    TForm1();
 
     // The window's components, in declaration order; the window's description
     // builds them and keeps each in its member.

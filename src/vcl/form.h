@@ -14,20 +14,6 @@ using TBinder = std::function<void(TForm& form, TComponent& component)>;
 using TGetter = std::function<TComponent*(const TForm& form)>;
 using THandler = std::function<TNotifyEvent(TForm& form)>;
 
-template <class T> constexpr TComponentKind KindOf() {
-    if constexpr (std::is_same_v<T, TPanel>) return TComponentKind::Panel;
-    else if constexpr (std::is_same_v<T, TLabel>) return TComponentKind::Label;
-    else if constexpr (std::is_same_v<T, TComboBox>) return TComponentKind::ComboBox;
-    else if constexpr (std::is_same_v<T, TMaskEdit>) return TComponentKind::MaskEdit;
-    else if constexpr (std::is_same_v<T, TCheckBox>) return TComponentKind::CheckBox;
-    else if constexpr (std::is_same_v<T, TSpeedButton>) return TComponentKind::SpeedButton;
-    else if constexpr (std::is_same_v<T, TMainMenu>) return TComponentKind::MainMenu;
-    else {
-        static_assert(std::is_same_v<T, TMenuItem>, "not a component kind of the description");
-        return TComponentKind::MenuItem;
-    }
-}
-
 template <class F, class T> TBinder BindTo(T* F::*member) {
     return [member](TForm& form, TComponent& c) { static_cast<F&>(form).*member = &static_cast<T&>(c); };
 }
@@ -43,8 +29,11 @@ template <class F> THandler Handler(void (F::*handler)(TObject*)) {
     };
 }
 
+// Makes the component that a description names, of the kind it was described with.
+using TMaker = std::unique_ptr<TComponent> (*)(const char* name);
+
 struct ComponentDesc {
-    TComponentKind Kind;
+    TMaker Make;
     const char* Name; // as a person or a test knows the component
     TBinder Bind;
     TGetter Parent = {}; // a control's parent control or a menu item's parent item; empty for top level
@@ -65,7 +54,8 @@ struct ComponentDesc {
 
 // A component of kind T kept in member, named name.
 template <class F, class T> ComponentDesc Describe(T* F::*member, const char* name) {
-    ComponentDesc d{KindOf<T>(), name, BindTo(member)};
+    TMaker make = [](const char* n) -> std::unique_ptr<TComponent> { return std::make_unique<T>(n); };
+    ComponentDesc d{make, name, BindTo(member)};
     return d;
 }
 
@@ -81,7 +71,7 @@ struct FormDesc {
 
 class TForm : public TComponent {
 public:
-    TForm(TComponent* owner, const std::string& name) : TComponent(owner, name) {}
+    explicit TForm(const std::string& name) : TComponent(name) {}
     ~TForm() override;
     TComponentKind Kind() const override { return TComponentKind::Form; }
 

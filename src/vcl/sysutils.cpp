@@ -228,23 +228,4 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::string AnsiToUtf8(const std::string& ansi) {
-    std::string out;
-    out.reserve(ansi.size());
-    for (const char c : ansi)
-        AppendUtf8(out, AnsiCodePoint(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string Utf8ToAnsi(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const auto cp = NextUtf8(utf8, pos);
-        const auto byte = cp ? AnsiByte(*cp) : std::nullopt;
-        out += byte ? static_cast<char>(*byte) : '?';
-    }
-    return out;
-}
-
 } // namespace vcl

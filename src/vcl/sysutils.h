@@ -47,13 +47,9 @@ extern char DecimalSeparator;
 // character sorts above the full stop.
 std::string ErrorBoxText(const std::string& message);
 
-// Windows-1252 <-> UTF-8. Bytes that 1252 leaves undefined map to U+0080..U+009F
-// and back, so any byte string survives the round trip.
-std::string AnsiToUtf8(const std::string& ansi);
-// Characters outside 1252 become '?'.
-std::string Utf8ToAnsi(const std::string& utf8);
-
-// Code-point helpers shared by the conversions and the INI layer.
+// Code-point helpers of the INI layer and the mask. Bytes that Windows-1252
+// leaves undefined map to U+0080..U+009F and back, so any byte survives the
+// round trip.
 char32_t AnsiCodePoint(unsigned char byte);
 // The Windows-1252 byte of a code point, or nullopt where 1252 has none.
 std::optional<unsigned char> AnsiByte(char32_t cp);

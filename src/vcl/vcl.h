@@ -32,7 +32,6 @@ enum class TComponentKind { Form, Panel, Label, ComboBox, MaskEdit, CheckBox, Sp
 
 constexpr std::uint32_t clWindowText = 0x80000008; // system colour, as the framework encodes it
 constexpr std::uint32_t clBlack = 0x000000;
-constexpr std::uint32_t clBtnFace = 0x8000000F;
 
 struct TFont {
     std::string Name = "MS Sans Serif";
@@ -69,10 +68,9 @@ public:
 
 class TComponent : public TObject {
 public:
-    TComponent(TComponent* owner, std::string name) : Owner(owner), Name(std::move(name)) {}
+    explicit TComponent(std::string name) : Name(std::move(name)) {}
     virtual TComponentKind Kind() const = 0;
 
-    TComponent* const Owner;
     const std::string Name;
 
     Peer* GetPeer() const { return peer_.get(); }

@@ -70,11 +70,8 @@ void FormWindow::Build() {
     VYR_TRACE("window and icons made");
     tips_ = std::make_unique<Tooltip>(Hwnd());
 
-    TMainMenu* mainMenu = form_.Menu;
-    for (const auto& c : form_.Components())
-        if (!mainMenu) mainMenu = dynamic_cast<TMainMenu*>(c.get());
-    if (mainMenu) {
-        menu_ = std::make_shared<MenuBar>(*mainMenu, form_);
+    if (form_.Menu) {
+        menu_ = std::make_shared<MenuBar>(*form_.Menu, form_);
         menu_->AttachTo(Hwnd());
         MenuBar::AttachPeers(menu_);
     }
