@@ -1,5 +1,5 @@
 // The application, the platform it runs on, and the one place where events run.
-#include "vcl/vcl.h"
+#include "vcl/application.h"
 
 #include <stdexcept>
 

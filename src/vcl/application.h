@@ -1,7 +1,6 @@
 // The application and what the framework needs from the operating system.
-// Part of vcl.h.
 #pragma once
-#include "vcl/vcl.h"
+#include "vcl/form.h"
 
 namespace vcl {
 

@@ -1,7 +1,9 @@
 // The form: builds its components from the window's description.
-#include "vcl/vcl.h"
+#include "vcl/form.h"
 
 #include <stdexcept>
+
+#include "vcl/application.h"
 
 namespace vcl {
 

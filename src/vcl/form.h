@@ -1,5 +1,4 @@
 // The form and the window's description from which it builds its components.
-// Part of vcl.h.
 #pragma once
 #include "vcl/vcl.h"
 

@@ -1,7 +1,8 @@
 // Our small window framework: components keep their state in C++; on Windows
 // each one gets a native peer when the form gets its window, and the two stay
 // in step (setters update the peer; reads of what the user can change ask it).
-// Without a platform (native tests) components are plain objects.
+// Without a platform (native tests) components are plain objects. The form
+// that holds them is in form.h, the application that runs it in application.h.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -239,6 +240,3 @@ public:
 std::vector<std::string> AutoHotkeys(const std::vector<std::string>& captions);
 
 } // namespace vcl
-
-#include "vcl/form.h"
-#include "vcl/application.h"

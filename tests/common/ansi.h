@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "vcl/sysutils.h"
+#include "vcl/codepoints.h"
 
 // Any byte string survives the trip to UTF-8 and back.
 inline std::string AnsiToUtf8(const std::string& ansi) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../common/ansi.h"
+#include "vcl/codepoints.h"
 #include "vcl/sysutils.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../common/ansi.h"
+#include "vcl/codepoints.h"
 #include "vcl/inifile.h"
 #include "vcl/sysutils.h"
 

@@ -2,7 +2,7 @@
 // component/peer sync and the one place where events run.
 #include <gtest/gtest.h>
 
-#include "vcl/vcl.h"
+#include "vcl/application.h"
 
 namespace {
 

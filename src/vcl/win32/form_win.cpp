@@ -89,13 +89,13 @@ void FormWindow::Build() {
 void FormWindow::CreateControls(TControl* parent, HWND parentHwnd) {
     struct Child {
         TControl* control;
-        int index;
+        std::size_t index;
     };
     std::vector<Child> children;
     const auto& components = form_.Components();
     for (size_t i = 0; i < components.size(); ++i) {
         auto* control = dynamic_cast<TControl*>(components[i].get());
-        if (control && control->Parent == parent) children.push_back({control, static_cast<int>(i)});
+        if (control && control->Parent == parent) children.push_back({control, i});
     }
     // The dialog manager tabs through controls in the order they were made:
     // focusable ones by their tab order first, the rest after them.
@@ -104,7 +104,7 @@ void FormWindow::CreateControls(TControl* parent, HWND parentHwnd) {
         return key(a.control) < key(b.control);
     });
     for (const Child& child : children) {
-        auto peer = MakeControlPeer(*child.control, *this, parentHwnd, kFirstId + child.index);
+        auto peer = MakeControlPeer(*child.control, *this, parentHwnd, ComponentId(child.index));
         HWND hwnd = peer->Hwnd();
         child.control->AttachPeer(std::move(peer));
         CreateControls(child.control, hwnd);
