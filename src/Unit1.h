@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "vcl/application.h"
 #include "vcl/inifile.h"
 #include "vcl/path.h"
-#include "vcl/vcl.h"
 
 class TForm1 : public vcl::TForm {
 public:
-    explicit TForm1(vcl::TComponent* owner);
+    TForm1();
 
     // The window's components, in declaration order; the window's description
     // builds them and keeps each in its member.
@@ -89,24 +89,10 @@ public:
     void Englisch1Click(vcl::TObject* Sender);
     void AuflPopup(vcl::TObject* Sender);
 
-    // Private operations, public so that tests can drive each one alone.
-    std::string ReadIni(const vcl::Path& FileName, const std::string& Section,
-                        const std::string& Key);
-    void WriteIni(const vcl::Path& FileName, const std::string& Section,
-                  const std::string& Key, const std::string& Value);
-    // Puts right a game file that a save cut short left torn, and says so.
-    void RecoverGameFiles();
-    void CheckGameFiles();
-    void LoadSettings();
+    // Two steps that tests also drive alone.
     // True when the options were written; false when a game file was missing.
     bool SaveSettings();
     void ApplyLanguage();
-
-    // Which of the option controls hold a value that came from the file in
-    // the last load, by their row in the options table (empty before the
-    // first load); a control that holds neither such a value nor the
-    // player's own change is left out of a save.
-    std::vector<bool> Loaded;
 
     enum class IniUse { Read, Write };
     // The game's setting.ini or system.ini as the game itself uses it: its
@@ -120,6 +106,21 @@ private:
     // CheckGameFiles, ApplyLanguage and LoadSettings: what the start, the
     // refresh and the language commands load with.
     void LoadSequence();
+    std::string ReadIni(const vcl::Path& FileName, const std::string& Section,
+                        const std::string& Key);
+    void WriteIni(const vcl::Path& FileName, const std::string& Section,
+                  const std::string& Key, const std::string& Value);
+    // Puts right a game file that a save cut short left torn, and says so.
+    void RecoverGameFiles();
+    void CheckGameFiles();
+    void LoadSettings();
+
+    // Which of the option controls hold a value that came from the file in
+    // the last load, by their row in the options table (empty before the
+    // first load); a control that holds neither such a value nor the
+    // player's own change is left out of a save.
+    std::vector<bool> Loaded;
+
     void SelectLanguage(int lang);
     // A file in the game folder itself.
     vcl::Path GameFile(const char* name);

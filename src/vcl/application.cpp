@@ -1,5 +1,5 @@
 // The application, the platform it runs on, and the one place where events run.
-#include "vcl/vcl.h"
+#include "vcl/application.h"
 
 #include <stdexcept>
 
@@ -40,10 +40,8 @@ void DispatchEvent(const TNotifyEvent& event, TObject* sender) {
     if (!event) return;
     try {
         event(sender);
-    } catch (const Exception& e) {
-        Application->HandleException(e);
     } catch (const std::exception& e) {
-        // Not a framework error, but the user is told all the same.
+        // A framework error, or any other: the user is told all the same.
         Application->HandleException(e);
     }
 }

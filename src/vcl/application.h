@@ -1,7 +1,6 @@
 // The application and what the framework needs from the operating system.
-// Part of vcl.h.
 #pragma once
-#include "vcl/vcl.h"
+#include "vcl/form.h"
 
 namespace vcl {
 
@@ -56,7 +55,7 @@ public:
     // Creates the form (which runs its OnCreate through the error handling),
     // gives it its native window, and makes the first one the main form.
     template <class T> void CreateForm(std::unique_ptr<T>& ref) {
-        ref = std::make_unique<T>(nullptr);
+        ref = std::make_unique<T>();
         Adopt(*ref);
     }
     void Run();

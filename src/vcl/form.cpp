@@ -1,7 +1,9 @@
 // The form: builds its components from the window's description.
-#include "vcl/vcl.h"
+#include "vcl/form.h"
 
 #include <stdexcept>
+
+#include "vcl/application.h"
 
 namespace vcl {
 
@@ -16,25 +18,6 @@ TComponent* TForm::FindComponent(const std::string& name) const {
     return nullptr;
 }
 
-namespace {
-
-std::unique_ptr<TComponent> Make(TForm* form, const ComponentDesc& d) {
-    switch (d.Kind) {
-    case TComponentKind::Panel: return std::make_unique<TPanel>(form, d.Name);
-    case TComponentKind::Label: return std::make_unique<TLabel>(form, d.Name);
-    case TComponentKind::ComboBox: return std::make_unique<TComboBox>(form, d.Name);
-    case TComponentKind::MaskEdit: return std::make_unique<TMaskEdit>(form, d.Name);
-    case TComponentKind::CheckBox: return std::make_unique<TCheckBox>(form, d.Name);
-    case TComponentKind::SpeedButton: return std::make_unique<TSpeedButton>(form, d.Name);
-    case TComponentKind::MainMenu: return std::make_unique<TMainMenu>(form, d.Name);
-    case TComponentKind::MenuItem: return std::make_unique<TMenuItem>(form, d.Name);
-    case TComponentKind::Form: break;
-    }
-    throw std::logic_error(std::string("unknown component kind for ") + d.Name);
-}
-
-} // namespace
-
 void TForm::Load(const FormDesc& desc) {
     Caption = desc.Caption;
     ClientWidth = desc.ClientWidth;
@@ -47,7 +30,7 @@ void TForm::Load(const FormDesc& desc) {
     // Context menus may name items described after their control.
     std::vector<std::pair<TControl*, const ComponentDesc*>> popups;
     for (const ComponentDesc& d : desc.Components) {
-        auto component = Make(this, d);
+        auto component = d.Make(d.Name);
         TComponent* parent = d.Parent ? d.Parent(*this) : nullptr;
         if (d.Parent && !parent) throw std::logic_error(std::string("parent not yet built for ") + d.Name);
         d.Bind(*this, *component);

@@ -1,5 +1,4 @@
 // The form and the window's description from which it builds its components.
-// Part of vcl.h.
 #pragma once
 #include "vcl/vcl.h"
 
@@ -13,20 +12,6 @@ class TForm;
 using TBinder = std::function<void(TForm& form, TComponent& component)>;
 using TGetter = std::function<TComponent*(const TForm& form)>;
 using THandler = std::function<TNotifyEvent(TForm& form)>;
-
-template <class T> constexpr TComponentKind KindOf() {
-    if constexpr (std::is_same_v<T, TPanel>) return TComponentKind::Panel;
-    else if constexpr (std::is_same_v<T, TLabel>) return TComponentKind::Label;
-    else if constexpr (std::is_same_v<T, TComboBox>) return TComponentKind::ComboBox;
-    else if constexpr (std::is_same_v<T, TMaskEdit>) return TComponentKind::MaskEdit;
-    else if constexpr (std::is_same_v<T, TCheckBox>) return TComponentKind::CheckBox;
-    else if constexpr (std::is_same_v<T, TSpeedButton>) return TComponentKind::SpeedButton;
-    else if constexpr (std::is_same_v<T, TMainMenu>) return TComponentKind::MainMenu;
-    else {
-        static_assert(std::is_same_v<T, TMenuItem>, "not a component kind of the description");
-        return TComponentKind::MenuItem;
-    }
-}
 
 template <class F, class T> TBinder BindTo(T* F::*member) {
     return [member](TForm& form, TComponent& c) { static_cast<F&>(form).*member = &static_cast<T&>(c); };
@@ -43,8 +28,11 @@ template <class F> THandler Handler(void (F::*handler)(TObject*)) {
     };
 }
 
+// Makes the component that a description names, of the kind it was described with.
+using TMaker = std::unique_ptr<TComponent> (*)(const char* name);
+
 struct ComponentDesc {
-    TComponentKind Kind;
+    TMaker Make;
     const char* Name; // as a person or a test knows the component
     TBinder Bind;
     TGetter Parent = {}; // a control's parent control or a menu item's parent item; empty for top level
@@ -67,7 +55,8 @@ struct ComponentDesc {
 
 // A component of kind T kept in member, named name.
 template <class F, class T> ComponentDesc Describe(T* F::*member, const char* name) {
-    ComponentDesc d{KindOf<T>(), name, BindTo(member)};
+    TMaker make = [](const char* n) -> std::unique_ptr<TComponent> { return std::make_unique<T>(n); };
+    ComponentDesc d{make, name, BindTo(member)};
     return d;
 }
 
@@ -83,7 +72,7 @@ struct FormDesc {
 
 class TForm : public TComponent {
 public:
-    TForm(TComponent* owner, const std::string& name) : TComponent(owner, name) {}
+    explicit TForm(const std::string& name) : TComponent(name) {}
     ~TForm() override;
     TComponentKind Kind() const override { return TComponentKind::Form; }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "vcl/sysutils.h"
+#include "vcl/codepoints.h"
 
 namespace vcl {
 namespace ini {

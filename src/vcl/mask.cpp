@@ -1,6 +1,8 @@
 // The rules of the resolution fields' mask, applied to what the player does.
 #include "vcl/vcl.h"
 
+#include "vcl/codepoints.h"
+
 namespace vcl {
 
 // UTF-8 helpers for the mask, which counts characters, not bytes.

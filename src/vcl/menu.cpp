@@ -1,5 +1,5 @@
 // The main menu and its items.
-#include "vcl/vcl.h"
+#include "vcl/application.h"
 
 #include <cctype>
 

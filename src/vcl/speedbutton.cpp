@@ -1,5 +1,5 @@
 // The speed button: a button for the mouse.
-#include "vcl/vcl.h"
+#include "vcl/application.h"
 
 namespace vcl {
 

@@ -1,5 +1,6 @@
 #include "vcl/sysutils.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vcl {
@@ -7,13 +8,6 @@ namespace vcl {
 char DecimalSeparator = '.';
 
 namespace {
-
-// Windows-1252 0x80..0x9F; the five bytes it leaves undefined stand for the
-// C1 control with the same number, so every byte has a code point.
-constexpr char16_t kAnsiHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 int DigitValue(char c, int base) {
     int d = -1;
@@ -156,95 +150,6 @@ std::string ErrorBoxText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
         return message + ".";
     return message;
-}
-
-char32_t AnsiCodePoint(unsigned char byte) {
-    return byte >= 0x80 && byte < 0xA0 ? kAnsiHigh[byte - 0x80] : byte;
-}
-
-std::optional<unsigned char> AnsiByte(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return static_cast<unsigned char>(cp);
-    for (unsigned i = 0; i < 32; ++i)
-        if (kAnsiHigh[i] == cp)
-            return static_cast<unsigned char>(0x80 + i);
-    return std::nullopt;
-}
-
-std::optional<char32_t> NextUtf8(std::string_view s, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(pos);
-    std::size_t length;
-    char32_t cp;
-    char32_t minimum;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, cp = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, cp = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-        ++pos;
-        return std::nullopt;
-    }
-    if (s.size() - pos < length) {
-        ++pos;
-        return std::nullopt;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char c = byte(pos + k);
-        if ((c & 0xC0) != 0x80) {
-            ++pos;
-            return std::nullopt;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return std::nullopt;
-    }
-    pos += length;
-    return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-std::string AnsiToUtf8(const std::string& ansi) {
-    std::string out;
-    out.reserve(ansi.size());
-    for (const char c : ansi)
-        AppendUtf8(out, AnsiCodePoint(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string Utf8ToAnsi(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const auto cp = NextUtf8(utf8, pos);
-        const auto byte = cp ? AnsiByte(*cp) : std::nullopt;
-        out += byte ? static_cast<char>(*byte) : '?';
-    }
-    return out;
 }
 
 } // namespace vcl

@@ -1,11 +1,9 @@
-// Framework errors and text conversions. All strings are UTF-8; the game's
-// files are Windows-1252 and are converted at the INI layer's edge.
+// Framework errors and the conversions between text, numbers and truth
+// values. All strings are UTF-8; the game's files are Windows-1252 and are
+// converted at the INI layer's edge (codepoints.h).
 #pragma once
-#include <cstddef>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 namespace vcl {
 
@@ -46,21 +44,5 @@ extern char DecimalSeparator;
 // Text of the error box: the message with a full stop appended when its last
 // character sorts above the full stop.
 std::string ErrorBoxText(const std::string& message);
-
-// Windows-1252 <-> UTF-8. Bytes that 1252 leaves undefined map to U+0080..U+009F
-// and back, so any byte string survives the round trip.
-std::string AnsiToUtf8(const std::string& ansi);
-// Characters outside 1252 become '?'.
-std::string Utf8ToAnsi(const std::string& utf8);
-
-// Code-point helpers shared by the conversions and the INI layer.
-char32_t AnsiCodePoint(unsigned char byte);
-// The Windows-1252 byte of a code point, or nullopt where 1252 has none.
-std::optional<unsigned char> AnsiByte(char32_t cp);
-// Decodes the UTF-8 sequence at pos and moves pos past it. An invalid,
-// truncated or overlong sequence or an encoded surrogate gives nullopt and
-// moves pos one byte on.
-std::optional<char32_t> NextUtf8(std::string_view s, std::size_t& pos);
-void AppendUtf8(std::string& out, char32_t cp);
 
 } // namespace vcl

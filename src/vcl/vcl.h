@@ -1,13 +1,13 @@
 // Our small window framework: components keep their state in C++; on Windows
 // each one gets a native peer when the form gets its window, and the two stay
 // in step (setters update the peer; reads of what the user can change ask it).
-// Without a platform (native tests) components are plain objects.
+// Without a platform (native tests) components are plain objects. The form
+// that holds them is in form.h, the application that runs it in application.h.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "vcl/display_modes.h"
@@ -33,7 +33,6 @@ enum class TComponentKind { Form, Panel, Label, ComboBox, MaskEdit, CheckBox, Sp
 
 constexpr std::uint32_t clWindowText = 0x80000008; // system colour, as the framework encodes it
 constexpr std::uint32_t clBlack = 0x000000;
-constexpr std::uint32_t clBtnFace = 0x8000000F;
 
 struct TFont {
     std::string Name = "MS Sans Serif";
@@ -70,10 +69,9 @@ public:
 
 class TComponent : public TObject {
 public:
-    TComponent(TComponent* owner, std::string name) : Owner(owner), Name(std::move(name)) {}
+    explicit TComponent(std::string name) : Name(std::move(name)) {}
     virtual TComponentKind Kind() const = 0;
 
-    TComponent* const Owner;
     const std::string Name;
 
     Peer* GetPeer() const { return peer_.get(); }
@@ -266,6 +264,3 @@ public:
 std::vector<std::string> AutoHotkeys(const std::vector<std::string>& captions);
 
 } // namespace vcl
-
-#include "vcl/form.h"
-#include "vcl/application.h"

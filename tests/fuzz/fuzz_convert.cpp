@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "../common/ansi.h"
+#include "vcl/codepoints.h"
 #include "vcl/sysutils.h"
 
 namespace {
@@ -52,13 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (isInt && s.find_first_of("$xX") == std::string::npos)
         Check(isBool && truth == (value != 0));
 
-    const std::string text = vcl::AnsiToUtf8(s);
+    const std::string text = AnsiToUtf8(s);
     Check(ValidUtf8(text));
-    Check(vcl::Utf8ToAnsi(text) == s);
-    const std::string ansi = vcl::Utf8ToAnsi(s);
+    Check(Utf8ToAnsi(text) == s);
+    const std::string ansi = Utf8ToAnsi(s);
     Check(ansi.size() <= s.size());
     if (ansi.find('?') == std::string::npos && ValidUtf8(s))
-        Check(vcl::AnsiToUtf8(ansi) == s);
+        Check(AnsiToUtf8(ansi) == s);
 
     const std::string shown = vcl::ErrorBoxText(s);
     Check(shown == s || shown == s + ".");

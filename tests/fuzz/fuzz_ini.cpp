@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/ansi.h"
+#include "vcl/codepoints.h"
 #include "vcl/inifile.h"
 #include "vcl/sysutils.h"
 
@@ -79,7 +81,7 @@ std::vector<string> Lines(const string& file) {
         for (const char16_t u : Units(file))
             vcl::AppendUtf8(text, u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
     } else {
-        text = bom == 3 ? file.substr(3) : vcl::AnsiToUtf8(file);
+        text = bom == 3 ? file.substr(3) : AnsiToUtf8(file);
     }
     std::vector<string> lines;
     for (std::size_t pos = 0; pos <= text.size();) {

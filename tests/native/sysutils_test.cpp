@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "../common/ansi.h"
 #include "vcl/sysutils.h"
 
 namespace {
@@ -175,8 +176,8 @@ TEST(Conversions, Windows1252RoundTripsEveryByte) {
     std::string all;
     for (int b = 0; b < 256; ++b)
         all += static_cast<char>(b);
-    const std::string utf8 = vcl::AnsiToUtf8(all);
-    EXPECT_EQ(vcl::Utf8ToAnsi(utf8), all);
+    const std::string utf8 = AnsiToUtf8(all);
+    EXPECT_EQ(Utf8ToAnsi(utf8), all);
 
     const std::pair<std::string, std::string> mapped[] = {
         {"\x80", "€"},         {"\x81", "\xC2\x81"}, {"\x8D", "\xC2\x8D"}, {"\x8F", "\xC2\x8F"},
@@ -186,8 +187,8 @@ TEST(Conversions, Windows1252RoundTripsEveryByte) {
     };
     for (const auto& [ansi, text] : mapped) {
         SCOPED_TRACE("text '" + text + "'");
-        EXPECT_EQ(vcl::AnsiToUtf8(ansi), text);
-        EXPECT_EQ(vcl::Utf8ToAnsi(text), ansi);
+        EXPECT_EQ(AnsiToUtf8(ansi), text);
+        EXPECT_EQ(Utf8ToAnsi(text), ansi);
     }
 }
 
@@ -204,7 +205,7 @@ TEST(Conversions, Utf8ToAnsiReplacesWhatItCannotMap) {
     };
     for (const auto& [text, ansi] : cases) {
         SCOPED_TRACE(::testing::PrintToString(text));
-        EXPECT_EQ(vcl::Utf8ToAnsi(text), ansi);
+        EXPECT_EQ(Utf8ToAnsi(text), ansi);
     }
 }
 

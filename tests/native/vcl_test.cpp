@@ -2,7 +2,7 @@
 // component/peer sync and the one place where events run.
 #include <gtest/gtest.h>
 
-#include "vcl/vcl.h"
+#include "vcl/application.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ public:
 };
 
 TEST(Components, SettersReachThePeerAndReadsAskIt) {
-    TComboBox box(nullptr, "ComboBox1");
+    TComboBox box("ComboBox1");
     auto owned = std::make_unique<FakePeer>();
     FakePeer* peer = owned.get();
     box.AttachPeer(std::move(owned));
@@ -112,7 +112,7 @@ TEST(Components, SettersReachThePeerAndReadsAskIt) {
     EXPECT_EQ(box.ItemIndex(), 0);
     EXPECT_FALSE(box.Modified);
 
-    TMaskEdit field(nullptr, "MaskEdit1");
+    TMaskEdit field("MaskEdit1");
     auto fieldPeer = std::make_unique<FakePeer>();
     FakePeer* fp = fieldPeer.get();
     field.AttachPeer(std::move(fieldPeer));
@@ -124,7 +124,7 @@ TEST(Components, SettersReachThePeerAndReadsAskIt) {
 }
 
 TEST(Components, UnchangedCaptionIsLeftAlone) {
-    TLabel label(nullptr, "Label3");
+    TLabel label("Label3");
     auto owned = std::make_unique<FakePeer>();
     FakePeer* peer = owned.get();
     label.AttachPeer(std::move(owned));
@@ -134,7 +134,7 @@ TEST(Components, UnchangedCaptionIsLeftAlone) {
 }
 
 TEST(Components, AutoCheckFlipsTheMarkBeforeTheHandler) {
-    TMenuItem item(nullptr, "Deutsch1");
+    TMenuItem item("Deutsch1");
     item.AutoCheck = true;
     bool seen = false;
     item.OnClick = [&](TObject* sender) {

@@ -74,11 +74,8 @@ void FormWindow::Build() {
     VYR_TRACE("window and icons made");
     tips_ = std::make_unique<Tooltip>(Hwnd());
 
-    TMainMenu* mainMenu = form_.Menu;
-    for (const auto& c : form_.Components())
-        if (!mainMenu) mainMenu = dynamic_cast<TMainMenu*>(c.get());
-    if (mainMenu) {
-        menu_ = std::make_shared<MenuBar>(*mainMenu, form_);
+    if (form_.Menu) {
+        menu_ = std::make_shared<MenuBar>(*form_.Menu, form_);
         menu_->AttachTo(Hwnd());
         MenuBar::AttachPeers(menu_);
     }
@@ -96,13 +93,13 @@ void FormWindow::Build() {
 void FormWindow::CreateControls(TControl* parent, HWND parentHwnd) {
     struct Child {
         TControl* control;
-        int index;
+        std::size_t index;
     };
     std::vector<Child> children;
     const auto& components = form_.Components();
     for (size_t i = 0; i < components.size(); ++i) {
         auto* control = dynamic_cast<TControl*>(components[i].get());
-        if (control && control->Parent == parent) children.push_back({control, static_cast<int>(i)});
+        if (control && control->Parent == parent) children.push_back({control, i});
     }
     // The dialog manager tabs through controls in the order they were made:
     // focusable ones by their tab order first, the rest after them.
@@ -111,7 +108,7 @@ void FormWindow::CreateControls(TControl* parent, HWND parentHwnd) {
         return key(a.control) < key(b.control);
     });
     for (const Child& child : children) {
-        auto peer = MakeControlPeer(*child.control, *this, parentHwnd, kFirstId + child.index);
+        auto peer = MakeControlPeer(*child.control, *this, parentHwnd, ComponentId(child.index));
         HWND hwnd = peer->Hwnd();
         child.control->AttachPeer(std::move(peer));
         CreateControls(child.control, hwnd);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "vcl/vcl.h"
+#include "vcl/form.h"
 #include "vcl/win32/gdi_win.h"
 #include "vcl/win32/handles.h"
 #include "vcl/win32/tooltip_win.h"
@@ -18,6 +18,11 @@ namespace vcl::win32 {
 
 class ControlPeer;
 class MenuBar;
+
+// The window id of the form's component at index in the window's description:
+// each control and menu item has its own, so that assistive tools can tell
+// them apart and a menu command names its item.
+constexpr int ComponentId(std::size_t index) { return 100 + static_cast<int>(index); }
 
 // A drop-down combo box's window height (its list included) and the height
 // its field was given, or 0 when the font's own fitted.

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "vcl/win32/form_win.h"
 #include "vcl/win32/text_win.h"
 
 namespace vcl::win32 {
@@ -89,7 +90,7 @@ MenuBar::MenuBar(TMainMenu& menu, const TForm& form) : mainMenu_(&menu), form_(f
     const auto& components = form.Components();
     for (size_t i = 0; i < components.size(); ++i) {
         if (auto* item = dynamic_cast<TMenuItem*>(components[i].get())) {
-            UINT id = static_cast<UINT>(kFirstId + i);
+            UINT id = static_cast<UINT>(ComponentId(i));
             entries_[item].id = id;
             commands_[id] = item;
         }

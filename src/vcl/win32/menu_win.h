@@ -7,21 +7,17 @@
 #include <memory>
 #include <string>
 
-#include "vcl/vcl.h"
+#include "vcl/form.h"
 #include "vcl/win32/handles.h"
 
 namespace vcl::win32 {
-
-// Each control and menu item gets id kFirstId + its index in the window's
-// description, so that assistive tools can tell them apart.
-constexpr int kFirstId = 100;
 
 // The text of a shortcut as a menu shows it after the caption: "F5", "Strg+S".
 std::wstring ShortCutText(TShortCut shortCut);
 
 class MenuBar {
 public:
-    // Every item's command id is 100 plus its index among the form's components.
+    // Every item's command id is its component's id (ComponentId).
     MenuBar(TMainMenu& menu, const TForm& form);
     ~MenuBar();
     MenuBar(const MenuBar&) = delete;

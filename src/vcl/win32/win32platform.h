@@ -1,6 +1,6 @@
 // The framework's operating-system side on Windows.
 #pragma once
-#include "vcl/vcl.h"
+#include "vcl/application.h"
 
 namespace vcl::win32 {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "vcl/vcl.h"
+#include "vcl/application.h"
 
 namespace vcl::win32 {
 namespace {

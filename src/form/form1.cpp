@@ -12,7 +12,7 @@ std::array<TTextRow, 2> Texts;
 bool CloseOnShow = false;
 std::string IniValue;
 
-TForm1::TForm1(TComponent* owner) : TForm(owner, "Form1") { Load(Form1Description()); }
+TForm1::TForm1() : TForm("Form1") { Load(Form1Description()); }
 
 void TForm1::FormCreate(TObject*) {
     vcl::Path exe = GetPlatform().ExePath();
