@@ -126,7 +126,11 @@ TEST_F(ResolutionMenu, ChoosingFillsBothFieldsAsThePlayersChangeAndASaveWritesTh
     EXPECT_EQ(Ini("setting.ini", "Visual", "RESOLUTIONHEIGHT"), "1024");
 
     // A load that failed leaves the fields out of a save; a chosen size is the player's own.
-    Form1->Loaded.clear();
+    std::string broken = ReadFile(dir / "setting.ini");
+    broken.replace(broken.find("TEXTURELOD=") + 11, 1, "x");
+    WriteFile(dir / "setting.ini", broken);
+    Form1->Aktu->Click();
+    ASSERT_EQ(platform.errors.size(), 1u);
     Open();
     Form1->Aufl->Choose(2); // 800 x 600
     Form1->Spei->Click();
