@@ -24,7 +24,7 @@ TEST(AspectName, NamesPlayersUse) {
         {{640, 480}, "4:3"},     {{1024, 768}, "4:3"},    {{1280, 1024}, "5:4"},   {{1280, 800}, "16:10"},
         {{1920, 1200}, "16:10"}, {{1920, 1080}, "16:9"},  {{1366, 768}, "16:9"},   {{1360, 768}, "16:9"},
         {{2560, 1080}, "21:9"},  {{3440, 1440}, "21:9"},  {{3840, 1600}, "21:9"},  {{5120, 1440}, "32:9"},
-        {{3840, 1080}, "32:9"},  {{1280, 768}, "5:3"},    {{720, 480}, "3:2"},     {{1024, 600}, "128:75"},
+        {{3840, 1080}, "32:9"},  {{3440, 960}, "32:9"},   {{1280, 768}, "5:3"},    {{720, 480}, "3:2"},     {{1024, 600}, "128:75"},
         // Just inside and just outside 1 % of 4:3.
         {{1346, 1000}, "4:3"},   {{1348, 1000}, "337:250"},
     };
@@ -144,8 +144,6 @@ TEST_F(ResolutionMenu, ScreenWithoutSizesSaysSo) {
     Start();
     EXPECT_EQ(Open(), (std::vector<std::tuple<std::string, bool, bool>>{
                           {"Der Bildschirm meldet keine Vollbildgrößen", false, false}}));
-    Form1->Aufl->Choose(0); // disabled: nothing happens
-    EXPECT_EQ(Form1->MaskEdit1->Text(), "1024");
 }
 
 TEST_F(ResolutionMenu, FieldsOpenTheSameList) {

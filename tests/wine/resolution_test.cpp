@@ -133,6 +133,7 @@ TEST_F(ResolutionMenu, ListsTheMonitorsSizesAndAChosenOneIsSavedByCtrlS) {
 
     auto entries = OpenSubMenu();
     ExpectList(entries, reported, {1024, 768}, false);
+    if (HasFatalFailure()) return;
     // A size other than the fields' (1024 x 768): the last one listed but that.
     size_t pick = entries.size() - 1;
     if (SizeOf(entries[pick].caption) == Size{1024, 768} && pick > 0) --pick;
@@ -165,7 +166,7 @@ TEST_F(ResolutionMenu, FieldsContextMenuShowsTheSameList) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
     ASSERT_TRUE(StartWindow());
     const auto subMenu = OpenSubMenu();
-    ASSERT_FALSE(subMenu.empty());
+    ASSERT_FALSE(subMenu.empty()) << "the sub-menu showed nothing";
     CloseMenus();
 
     struct Way {
@@ -218,6 +219,7 @@ TEST_F(ResolutionMenu, SizeTheScreenCannotShowIsSaidAndBlocksNothing) {
     ASSERT_TRUE(StartWindow());
     auto entries = OpenSubMenu();
     ExpectList(entries, ReportedFor(win->main), {1234, 567}, false);
+    if (HasFatalFailure()) return;
     CloseMenus();
 
     // Window mode on: the game does not go full-screen, so nothing to say.
