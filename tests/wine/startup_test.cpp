@@ -7,7 +7,12 @@ namespace {
 
 using namespace expect;
 
-class Startup : public ToolTest {};
+class Startup : public ToolTest {
+protected:
+    // A folder for the tool's working directory; a member, so that it goes
+    // only after TearDown has ended the tool that holds it.
+    std::optional<TempDir> workDir;
+};
 
 TEST_F(Startup, SecondInstanceEndsAtOnceAndLeavesTheFirstAlone) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
@@ -42,7 +47,7 @@ TEST_F(Startup, SecondInstanceEndsAtOnceAndLeavesTheFirstAlone) {
 TEST_F(Startup, UsesItsOwnFolderWhateverTheWorkingDirectory) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
     // A working directory that looks like another game folder, in English.
-    TempDir elsewhere;
+    const TempDir& elsewhere = workDir.emplace();
     const std::string decoySetting = IniReplace(SampleSettingIni(), "TEXTURELOD", "0");
     const std::string decoySystem = SampleSystemIni("LANG=1");
     WriteBytes(elsewhere.Dir() / L"setting.ini", decoySetting);
