@@ -507,19 +507,20 @@ TEST(SaveFaults, AReaderNeverFindsTheFileMissingOrShortDuring100Saves) {
     std::printf("    %d reads, %d of them during a write in place\n", reads.load(), mixed);
 }
 
+// How the kills of a run landed: while the copies of a write in place were
+// there, and how many left a torn file (which the start must always restore).
+struct KillFigures {
+    int rounds = 0, inPlace = 0, torn = 0, restored = 0;
+};
+
 // A process that saves over and over, killed at a random moment of a save,
 // 200 times: the file then holds one whole state, at once, or, when another
 // program held it open and the save wrote it in place, after the recovery
-// that the next start runs.
-// A kill of a save: where the file was, and whether the start after it found
-// a torn file (which it must always restore) or a whole one.
-struct KillFigures {
-    int rounds = 0, torn = 0, restored = 0;
-};
-
-// padding is a block of keys of the game's own before the options, to make
-// the file large; maxDelay the longest wait before the kill, in ms.
-KillFigures KillDuringSaves(bool held, std::size_t padding = 0, int rounds = 200, int maxDelay = 12) {
+// that the next start runs. padding is a block of keys of the game's own
+// before the options, to make the file large; maxDelay the longest wait
+// before the kill, in ms, or with aim in microseconds after the recovery copy
+// of a write in place appeared.
+void KillDuringSaves(bool held, std::size_t padding = 0, int rounds = 200, int maxDelay = 12, bool aim = false) {
     SaveFolder f;
     std::string base = "; VYR-Online options\r\n[Cache]\r\n";
     for (std::size_t i = 0; base.size() < padding; ++i) base += "ENTRY" + std::to_string(i) + "=0123456789abcdef\r\n";
@@ -548,7 +549,19 @@ KillFigures KillDuringSaves(bool held, std::size_t padding = 0, int rounds = 200
             break;
         }
         const bool started = WaitForSingleObject(ready, 10000) == WAIT_OBJECT_0;
-        Sleep(std::uniform_int_distribution<int>(0, maxDelay)(random));
+        if (aim) {
+            // The write in place follows its recovery copy within moments.
+            const fs::path copy = vcl::fileio::RecoveryCopy(f.file).native();
+            WaitUntil([&] { return GetFileAttributesW(copy.c_str()) != INVALID_FILE_ATTRIBUTES; }, Ms(3000));
+            LARGE_INTEGER now{}, until{}, perSecond{};
+            QueryPerformanceFrequency(&perSecond);
+            QueryPerformanceCounter(&until);
+            until.QuadPart += perSecond.QuadPart * std::uniform_int_distribution<int>(0, maxDelay)(random) / 1000000;
+            do QueryPerformanceCounter(&now);
+            while (now.QuadPart < until.QuadPart);
+        } else {
+            Sleep(std::uniform_int_distribution<int>(0, maxDelay)(random));
+        }
         DWORD code = 0;
         GetExitCodeProcess(pi.hProcess, &code);
         TerminateProcess(pi.hProcess, 9);
@@ -559,6 +572,7 @@ KillFigures KillDuringSaves(bool held, std::size_t padding = 0, int rounds = 200
         EXPECT_EQ(code, STILL_ACTIVE) << "the worker ended by itself";
         const std::string killed = ReadBytes(f.file);
         if (killed != a && killed != b) ++torn;
+        if (fs::exists(vcl::fileio::RecoveryCopy(f.file).native())) ++figures.inPlace;
         const auto recovery = vcl::fileio::Recover(f.file);
         EXPECT_NE(recovery, vcl::fileio::RecoverResult::Failed);
         if (recovery != vcl::fileio::RecoverResult::Nothing) ++restored;
@@ -572,9 +586,9 @@ KillFigures KillDuringSaves(bool held, std::size_t padding = 0, int rounds = 200
     // whole one never is.
     if (!held) EXPECT_EQ(torn, 0);
     EXPECT_EQ(restored, torn);
-    std::printf("    %s, %zu bytes: %d of %d kills left a torn file that the recovery put right\n",
-                held ? "held" : "free", a.size(), restored, figures.rounds);
-    return figures;
+    std::printf("    %s, %zu bytes: of %d kills, %d came while the copies of a write in place were there, %d left "
+                "a torn file that the recovery put right\n",
+                held ? "held" : "free", a.size(), figures.rounds, figures.inPlace, restored);
 }
 
 TEST(SaveFaults, SavesKilledAtRandomMomentsLeaveAWholeFile) { KillDuringSaves(false); }
@@ -585,7 +599,7 @@ TEST(SaveFaults, SavesOfAHeldFileKilledAtRandomMomentsAreRecoveredWhole) { KillD
 // enough that kills land inside it, and every start after one finds the
 // options whole again.
 TEST(SaveFaults, SavesOfALargeHeldFileKilledInTheirWriteInPlaceAreRecoveredWhole) {
-    KillDuringSaves(true, 3 << 20, static_cast<int>(EnvNumber("VYR_LARGE_KILLS", 60)), 400);
+    KillDuringSaves(true, 3 << 20, static_cast<int>(EnvNumber("VYR_LARGE_KILLS", 25)), 6000, true);
 }
 
 // ---- Random sequences of saves, faults, kills, starts and other writers.
