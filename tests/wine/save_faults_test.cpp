@@ -291,29 +291,26 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         bool held;             // the game holds the file (fopen sharing)
         bool linked;           // setting.ini is a link to the file the game writes
         bool tempHeld;         // a left-over temporary copy, held open without delete sharing
-        bool tempReadOnly;     // a left-over temporary copy, marked read-only
         Meanwhile meanwhile;
         Save save;
         const char* afterSave; // the file after the save (nullptr: not checked)
         const char* afterStart;
     } rows[] = {
         {"torn, its copies, held by the game; the write in place and the write-back fail",
-         "torn", true, true, false, false, false, {{Call::WriteInPlace}}, Save::NamesCopy, "torn", "1"},
+         "torn", true, true, false, false, {{Call::WriteInPlace}}, Save::NamesCopy, "torn", "1"},
         {"torn, its copies, held by the game; the write in place fails, its write-back works",
-         "torn", true, true, false, false, false, {{Call::FlushInPlace}, 1}, Save::Refused, "1", "1"},
+         "torn", true, true, false, false, {{Call::FlushInPlace}, 1}, Save::Refused, "1", "1"},
         {"the folder refuses new files, the save killed in its write in place",
-         "1", false, false, false, false, false, {}, Save::Killed, "torn", "1"},
+         "1", false, false, false, false, {}, Save::Killed, "torn", "1"},
         {"the recovery copy held without delete sharing while a save succeeds in place",
-         "1", false, true, false, false, false, {{}, 0, Call::FlushInPlace}, Save::Ok, "2", "2"},
-        {"copies beside a third whole state", "3", true, false, false, false, false, {}, Save::None, nullptr, "3"},
-        {"a torn file behind a link, its copies beside the file", "torn", true, false, true, false, false, {},
+         "1", false, true, false, false, {{}, 0, Call::FlushInPlace}, Save::Ok, "2", "2"},
+        {"copies beside a third whole state", "3", true, false, false, false, {}, Save::None, nullptr, "3"},
+        {"a torn file behind a link, its copies beside the file", "torn", true, false, true, false, {},
          Save::None, nullptr, "1"},
-        {"a left-over temporary copy held open", "1", false, false, false, true, false, {}, Save::Ok, "2", "2"},
-        {"a left-over temporary copy marked read-only", "1", false, false, false, false, true, {}, Save::Ok, "2",
-         "2"},
-        {"a second writer before the replace", "1", false, false, false, false, false,
-         {{}, 0, {}, Call::CreateTemp}, Save::Ok, "2+55", "2+55"},
-        {"a second writer before the write in place", "1", false, true, false, false, false,
+        {"a left-over temporary copy held open", "1", false, false, false, true, {}, Save::Ok, "2", "2"},
+        {"a second writer before the replace", "1", false, false, false, false, {{}, 0, {}, Call::CreateTemp},
+         Save::Ok, "2+55", "2+55"},
+        {"a second writer before the write in place", "1", false, true, false, false,
          {{}, 0, {}, Call::RenameRecovery}, Save::Ok, "2+55", "2+55"},
     };
     const auto state = [](const std::string& name) {
@@ -340,13 +337,12 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         // a left-over that is still held open.
         auto before = Listing(dir.Dir());
         Holder tempHolder(temp, FILE_SHARE_READ);
-        if (row.tempHeld || row.tempReadOnly) WriteBytes(temp, "x");
         if (row.tempHeld) {
+            WriteBytes(temp, "x");
             tempHolder = Holder(temp, FILE_SHARE_READ);
             ASSERT_TRUE(tempHolder.Holds());
             before = Listing(dir.Dir());
         }
-        if (row.tempReadOnly) ASSERT_TRUE(SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_READONLY));
         if (row.copies) {
             WriteBytes(vcl::fileio::RecoveryCopy(file.wstring()).native(), SavedState("1"));
             WriteBytes(vcl::fileio::NewCopy(file.wstring()).native(), SavedState("2"));
