@@ -27,8 +27,9 @@ enum class WriteResult {
     Ok,
     // Nothing written: the old file is exactly as it was.
     Failed,
-    // The file could not be written, and what it held before survives only in
-    // the copy named by keptIn (the next start puts it back).
+    // The file could not be written, nor its old content written back: it may
+    // be torn, and what it held before survives in the copy named by keptIn
+    // (the next start, or save, puts it back where the file is torn).
     KeptAside,
     // Nothing written: the file no longer held the expected content when the
     // save came to replace it (another program wrote it meanwhile).

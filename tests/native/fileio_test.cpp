@@ -161,6 +161,11 @@ TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
         {"cut short", "", a, std::nullopt, std::nullopt, RecoverResult::RestoredOld, a, {"setting.ini"}},
         {"file gone: the new copy is kept", std::nullopt, std::nullopt, b, std::nullopt, RecoverResult::Nothing,
          std::nullopt, {"setting.ini.vyr-new"}},
+        {"new written over old, cut short", b.substr(0, 22) + a.substr(22), a, b, std::nullopt,
+         RecoverResult::RestoredOld, a, {"setting.ini"}},
+        {"a third whole state: it stays", "[Visual]\r\nTEXTURELOD=1\r\n", a, b, "x", RecoverResult::Nothing,
+         "[Visual]\r\nTEXTURELOD=1\r\n", {"setting.ini"}},
+        {"emptied by someone else", "", a, b, std::nullopt, RecoverResult::Nothing, "", {"setting.ini"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +183,46 @@ TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
         EXPECT_EQ(vcl::fileio::ReadAll(path), c.after);
         EXPECT_EQ(scratch::Names(dir.path()), c.left);
     }
+}
+
+// What a write of one content over another in place can leave when it stops
+// anywhere (also a write-back of the old over a part of the new), and what
+// it cannot: a content of its own.
+TEST(FileIo, IsCutWriteTellsAWriteCutShortFromAnotherState) {
+    const std::string a = "GAMMA=1\r\nX=1\r\n", b = "GAMMA=2\r\nX=22\r\n";
+    const struct {
+        std::string current;
+        bool cut;
+    } cases[] = {
+        {a, true},
+        {b, true},
+        {b.substr(0, 7) + a.substr(7), true}, // the first bytes new, the rest old
+        {b.substr(0, a.size() + 1), true},    // the new, longer, cut short past the old end
+        {a.substr(0, 7) + b.substr(7), true}, // the old written back over the new, cut short
+        {"GAMMA=3\r\nX=1\r\n", false},    // someone else's value
+        {a.substr(0, a.size() - 1), false},   // shorter than both
+        {b + "\r\n", false},                // longer than both
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        EXPECT_EQ(vcl::fileio::IsCutWrite(c.current, b, a), c.cut);
+    }
+}
+
+// A replace that was told what the file held gives way when another program
+// changed it meanwhile, and leaves its change and nothing of ours.
+TEST(FileIo, ReplaceAllGivesWayToAChangeMadeMeanwhile) {
+    scratch::Dir dir;
+    const fs::path path = dir / "setting.ini";
+    scratch::Put(path, "theirs");
+    const std::string read = "mine before";
+    EXPECT_EQ(vcl::fileio::ReplaceAll(path, "mine after", nullptr, &read), WriteResult::Changed);
+    EXPECT_EQ(scratch::Bytes(path), "theirs");
+    EXPECT_EQ(scratch::Names(dir.path()), std::vector<std::string>{"setting.ini"});
+    const std::string now = "theirs";
+    EXPECT_EQ(vcl::fileio::ReplaceAll(path, "mine after", nullptr, &now), WriteResult::Ok);
+    EXPECT_EQ(scratch::Bytes(path), "mine after");
 }
 
 } // namespace

@@ -119,6 +119,19 @@ std::string Names(const std::set<Call>& calls) {
     return s;
 }
 
+// What a save of every option at value makes of the file's content base.
+std::string Saved(std::string base, const std::string& value) {
+    for (const auto& e : SaveEntries(value)) base = *vcl::ini::Write(base, e.section, e.key, e.value);
+    return base;
+}
+
+// A number from the environment, for the runs that ./dev fuzz makes longer.
+unsigned EnvNumber(const char* name, unsigned fallback) {
+    char text[32];
+    const DWORD n = GetEnvironmentVariableA(name, text, sizeof text);
+    return n > 0 && n < sizeof text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
 // The files of ours that a save may leave in the tool's own folder for copies.
 std::vector<std::wstring> CopiesLeft(const fs::path& file) {
     const fs::path folder = vcl::fileio::CopiesFolder(file.wstring()).native();
@@ -277,7 +290,7 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         bool copies;           // an earlier save left copies of "1" (old) and "2" (new)
         bool held;             // the game holds the file (fopen sharing)
         bool linked;           // setting.ini is a link to the file the game writes
-        bool tempHeld;         // a left-over temporary copy that cannot be deleted
+        bool tempHeld;         // a left-over temporary copy, held open without delete sharing
         Meanwhile meanwhile;
         Save save;
         const char* afterSave; // the file after the save (nullptr: not checked)
@@ -292,13 +305,13 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         {"the recovery copy held without delete sharing while a save succeeds in place",
          "1", false, true, false, false, {{}, 0, Call::FlushInPlace}, Save::Ok, "2", "2"},
         {"copies beside a third whole state", "3", true, false, false, false, {}, Save::None, nullptr, "3"},
-        {"a torn file behind a link, its copies beside the file", "torn", true, false, true, false, {}, Save::None,
-         nullptr, "1"},
-        {"a left-over temporary copy that cannot be deleted", "1", false, false, false, true, {}, Save::Ok, "2", "2"},
+        {"a torn file behind a link, its copies beside the file", "torn", true, false, true, false, {},
+         Save::None, nullptr, "1"},
+        {"a left-over temporary copy held open", "1", false, false, false, true, {}, Save::Ok, "2", "2"},
         {"a second writer before the replace", "1", false, false, false, false, {{}, 0, {}, Call::CreateTemp},
          Save::Ok, "2+55", "2+55"},
-        {"a second writer before the write in place", "1", false, true, false, false, {{}, 0, {}, Call::RenameRecovery},
-         Save::Ok, "2+55", "2+55"},
+        {"a second writer before the write in place", "1", false, true, false, false,
+         {{}, 0, {}, Call::RenameRecovery}, Save::Ok, "2+55", "2+55"},
     };
     const auto state = [](const std::string& name) {
         if (name == "torn") return TornState();
@@ -320,13 +333,16 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
             WriteBytes(file, state(row.file));
         }
         const fs::path temp = vcl::fileio::TempCopy(file.wstring()).native();
+        // What the folder holds after the start: what it held at first, and
+        // a left-over that is still held open.
+        auto before = Listing(dir.Dir());
         Holder tempHolder(temp, FILE_SHARE_READ);
         if (row.tempHeld) {
             WriteBytes(temp, "x");
             tempHolder = Holder(temp, FILE_SHARE_READ);
             ASSERT_TRUE(tempHolder.Holds());
+            before = Listing(dir.Dir());
         }
-        const auto before = Listing(dir.Dir());
         if (row.copies) {
             WriteBytes(vcl::fileio::RecoveryCopy(file.wstring()).native(), SavedState("1"));
             WriteBytes(vcl::fileio::NewCopy(file.wstring()).native(), SavedState("2"));
@@ -487,74 +503,107 @@ TEST(SaveFaults, AReaderNeverFindsTheFileMissingOrShortDuring100Saves) {
     std::printf("    %d reads, %d of them during a write in place\n", reads.load(), mixed);
 }
 
+// How the kills of a run landed: while the copies of a write in place were
+// there, and how many left a torn file (which the start must always restore).
+struct KillFigures {
+    int rounds = 0, inPlace = 0, torn = 0, restored = 0;
+};
+
 // A process that saves over and over, killed at a random moment of a save,
 // 200 times: the file then holds one whole state, at once, or, when another
 // program held it open and the save wrote it in place, after the recovery
-// that the next start runs.
-void KillDuringSaves(bool held) {
+// that the next start runs. padding is a block of keys of the game's own
+// before the options, to make the file large; maxDelay the longest wait
+// before the kill, in ms, or with aim in microseconds after the recovery copy
+// of a write in place appeared.
+void KillDuringSaves(bool held, std::size_t padding = 0, int rounds = 200, int maxDelay = 12, bool aim = false) {
     SaveFolder f;
-    const std::string a = SavedState("1"), b = SavedState("2");
+    std::string base = "; VYR-Online options\r\n[Cache]\r\n";
+    for (std::size_t i = 0; base.size() < padding; ++i) base += "ENTRY" + std::to_string(i) + "=0123456789abcdef\r\n";
+    if (padding) WriteBytes(f.file, Saved(base + SavedState("1"), "1"));
+    const std::string a = ReadBytes(f.file), b = Saved(a, "2");
     std::mt19937 random(held ? 7 : 11);
+    KillFigures figures;
     const std::wstring eventName = L"vyr-save-worker-" + std::to_wstring(GetCurrentProcessId());
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
-    ASSERT_TRUE(ready);
-    int restored = 0, torn = 0;
-    for (int round = 0; round < 200; ++round) {
+    EXPECT_TRUE(ready);
+    int& restored = figures.restored;
+    int& torn = figures.torn;
+    for (int round = 0; round < rounds && !::testing::Test::HasFatalFailure(); ++round, ++figures.rounds) {
         SCOPED_TRACE("round " + std::to_string(round));
         Holder holder(f.file);
         if (held) {
-            ASSERT_TRUE(holder.Holds());
+            EXPECT_TRUE(holder.Holds());
         } else {
             holder.Release();
         }
         ResetEvent(ready);
         std::wstring cmd = L"\"" + WorkerExe().wstring() + L"\" \"" + f.file.wstring() + L"\" " + eventName;
         PROCESS_INFORMATION pi{};
-        ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
+        if (StartProcess(WorkerExe(), cmd, {}, &pi) != 0) {
+            ADD_FAILURE() << "the worker did not start";
+            break;
+        }
         const bool started = WaitForSingleObject(ready, 10000) == WAIT_OBJECT_0;
-        Sleep(std::uniform_int_distribution<int>(0, 12)(random));
+        if (aim) {
+            // The write in place follows its recovery copy within moments.
+            const fs::path copy = vcl::fileio::RecoveryCopy(f.file).native();
+            WaitUntil([&] { return GetFileAttributesW(copy.c_str()) != INVALID_FILE_ATTRIBUTES; }, Ms(3000));
+            LARGE_INTEGER now{}, until{}, perSecond{};
+            QueryPerformanceFrequency(&perSecond);
+            QueryPerformanceCounter(&until);
+            until.QuadPart += perSecond.QuadPart * std::uniform_int_distribution<int>(0, maxDelay)(random) / 1000000;
+            do QueryPerformanceCounter(&now);
+            while (now.QuadPart < until.QuadPart);
+        } else {
+            Sleep(std::uniform_int_distribution<int>(0, maxDelay)(random));
+        }
         DWORD code = 0;
         GetExitCodeProcess(pi.hProcess, &code);
         TerminateProcess(pi.hProcess, 9);
         WaitForSingleObject(pi.hProcess, 10000);
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
-        ASSERT_TRUE(started) << "the worker did not save";
-        ASSERT_EQ(code, STILL_ACTIVE) << "the worker ended by itself";
+        EXPECT_TRUE(started) << "the worker did not save";
+        EXPECT_EQ(code, STILL_ACTIVE) << "the worker ended by itself";
         const std::string killed = ReadBytes(f.file);
         if (killed != a && killed != b) ++torn;
+        if (fs::exists(vcl::fileio::RecoveryCopy(f.file).native())) ++figures.inPlace;
         const auto recovery = vcl::fileio::Recover(f.file);
-        ASSERT_NE(recovery, vcl::fileio::RecoverResult::Failed);
+        EXPECT_NE(recovery, vcl::fileio::RecoverResult::Failed);
         if (recovery != vcl::fileio::RecoverResult::Nothing) ++restored;
         const std::string now = ReadBytes(f.file);
-        ASSERT_TRUE(now == a || now == b) << now.size() << " bytes:\n" << now;
-        ASSERT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"});
+        EXPECT_TRUE(now == a || now == b) << now.size() << " bytes";
+        EXPECT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"});
+        if (::testing::Test::HasFailure()) break;
     }
     CloseHandle(ready);
     // A rename never tears the file; a torn file is always restored, and a
     // whole one never is.
     if (!held) EXPECT_EQ(torn, 0);
     EXPECT_EQ(restored, torn);
-    std::printf("    %s: %d of 200 kills left a torn file that the recovery put right\n", held ? "held" : "free",
-                restored);
+    std::printf("    %s, %zu bytes: of %d kills, %d came while the copies of a write in place were there, %d left "
+                "a torn file that the recovery put right\n",
+                held ? "held" : "free", a.size(), figures.rounds, figures.inPlace, restored);
 }
 
 TEST(SaveFaults, SavesKilledAtRandomMomentsLeaveAWholeFile) { KillDuringSaves(false); }
 
 TEST(SaveFaults, SavesOfAHeldFileKilledAtRandomMomentsAreRecoveredWhole) { KillDuringSaves(true); }
 
-// ---- Random sequences of saves, faults, kills, starts and other writers.
-
-// What a save of every option at value makes of the file's content base.
-std::string Saved(std::string base, const std::string& value) {
-    for (const auto& e : SaveEntries(value)) base = *vcl::ini::Write(base, e.section, e.key, e.value);
-    return base;
+// A file of a few megabytes, held by the game: a write in place takes long
+// enough that kills land inside it, and every start after one finds the
+// options whole again.
+TEST(SaveFaults, SavesOfALargeHeldFileKilledInTheirWriteInPlaceAreRecoveredWhole) {
+    KillDuringSaves(true, 3 << 20, static_cast<int>(EnvNumber("VYR_LARGE_KILLS", 25)), 6000, true);
 }
+
+// ---- Random sequences of saves, faults, kills, starts and other writers.
 
 // One save's faults: a call that fails, and another program that writes a
 // value of its own at one call (once).
 struct SequenceFaults {
-    Call failing = Call::Count;
+    std::set<Call> failing;
     DWORD error = 0;
     std::optional<Call> writerAt;
     std::string volume;
@@ -568,13 +617,7 @@ unsigned long SequenceHook(Call call) {
         g_sequence.wrote = true;
         WriteBytes(g_sequence.file, WithVolume(ReadBytes(g_sequence.file), g_sequence.volume));
     }
-    return call == g_sequence.failing ? g_sequence.error : 0;
-}
-
-unsigned EnvNumber(const char* name, unsigned fallback) {
-    char text[32];
-    const DWORD n = GetEnvironmentVariableA(name, text, sizeof text);
-    return n > 0 && n < sizeof text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
+    return g_sequence.failing.count(call) ? g_sequence.error : 0;
 }
 
 // Short random sequences of steps on one file: saves (the file free or held
@@ -638,8 +681,10 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                 if (!held) game.Release();
                 g_sequence = SequenceFaults{};
                 g_sequence.file = f.file;
-                if (chance(50)) {
-                    g_sequence.failing = static_cast<Call>(pick(static_cast<int>(Call::Count)));
+                // One call failing, sometimes with the write-back too.
+                if (chance(50)) g_sequence.failing.insert(static_cast<Call>(pick(static_cast<int>(Call::Count))));
+                if (!g_sequence.failing.empty() && chance(30)) g_sequence.failing.insert(Call::RestoreInPlace);
+                if (!g_sequence.failing.empty()) {
                     const DWORD errors[] = {ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION};
                     g_sequence.error = errors[pick(3)];
                 }
@@ -648,10 +693,9 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                     g_sequence.volume = std::to_string(10 + pick(90));
                 }
                 trail += std::string(" save ") + value + (held ? " held" : "") +
-                         (g_sequence.failing != Call::Count
-                              ? std::string(" failing ") + vcl::fileio::seam::CallName(g_sequence.failing) + " " +
-                                    std::to_string(g_sequence.error)
-                              : "") +
+                         (g_sequence.failing.empty()
+                              ? ""
+                              : " failing " + Names(g_sequence.failing) + " " + std::to_string(g_sequence.error)) +
                          (g_sequence.writerAt ? std::string(" writer at ") +
                                                     vcl::fileio::seam::CallName(*g_sequence.writerAt)
                                               : "") +
@@ -682,17 +726,31 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                 }
             } else if (kind < 70) {
                 // A save of another process, killed at a random moment.
-                const bool held = chance(50);
+                const bool held = chance(70);
                 trail += " killed save " + value + (held ? " held" : "") + ";";
                 Holder game(f.file);
                 if (!held) game.Release();
                 ResetEvent(ready);
                 std::wstring cmd = L"\"" + WorkerExe().wstring() + L"\" \"" + f.file.wstring() + L"\" " + eventName +
                                    L" once " + Widen(value);
+                // Mostly a kill at a call of the seam (inside the write in
+                // place, a part of it written), else at a random moment.
+                const bool atCall = !cut && chance(70);
+                if (atCall) {
+                    const Call call =
+                        chance(40) ? Call::WriteInPlace : static_cast<Call>(pick(static_cast<int>(Call::Count)));
+                    const int perMille = pick(1000);
+                    cmd += L" " + std::to_wstring(static_cast<int>(call)) + L" " + std::to_wstring(perMille);
+                    trail += std::string(" at ") + vcl::fileio::seam::CallName(call) + " (" + std::to_string(perMille) +
+                             "/1000)";
+                }
                 PROCESS_INFORMATION pi{};
                 ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
                 EXPECT_EQ(WaitForSingleObject(ready, 10000), WAIT_OBJECT_0);
-                Sleep(pick(held ? 130 : 12));
+                if (atCall)
+                    WaitForSingleObject(pi.hProcess, 10000);
+                else
+                    Sleep(pick(held ? 130 : 12));
                 TerminateProcess(pi.hProcess, 9);
                 WaitForSingleObject(pi.hProcess, 10000);
                 DWORD code = 0;

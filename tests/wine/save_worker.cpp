@@ -3,12 +3,16 @@
 // of the file. Signals the named event given once its first save is done.
 // With "refused-kill", the file's folder refuses new files and the one save
 // it makes is killed halfway through its write in place. With "once V", it
-// signals first and then makes one save of every option at V.
+// signals first and then makes one save of every option at V; "once V K P"
+// kills it at its first call K of the seam (the number of a seam::Call), and
+// a kill at the write in place
+// first writes P per mille of the new content, as a write cut short leaves.
 #include <windows.h>
 
 #include <string>
 
 #include "save_states.h"
+#include "vcl/fileio.h"
 #include "vcl/inifile.h"
 #include "vcl/win32/fileio_seam.h"
 
@@ -32,6 +36,30 @@ unsigned long RefusedAndKilled(vcl::fileio::seam::Call call) {
     return 0;
 }
 
+int g_killAt = -1, g_perMille = 0;
+
+unsigned long KilledAtCall(vcl::fileio::seam::Call call) {
+    using vcl::fileio::seam::Call;
+    if (static_cast<int>(call) != g_killAt) return 0;
+    if (call == Call::WriteInPlace) {
+        // The new content is whole in the save's new copy, beside the file or
+        // in the tool's own folder.
+        std::optional<std::string> next = vcl::fileio::ReadAll(vcl::fileio::NewCopy(g_file));
+        if (!next)
+            next = vcl::fileio::ReadAll(
+                vcl::fileio::NewCopy(vcl::fileio::CopiesFolder(g_file) / g_file.filename()));
+        if (next) {
+            const std::string part = next->substr(0, next->size() * g_perMille / 1000);
+            HANDLE f = CreateFileW(g_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+            DWORD written = 0;
+            WriteFile(f, part.data(), static_cast<DWORD>(part.size()), &written, nullptr);
+        }
+    }
+    TerminateProcess(GetCurrentProcess(), 9);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -48,6 +76,11 @@ int wmain(int argc, wchar_t** argv) {
     if (argc > 4 && std::wstring(argv[3]) == L"once") {
         if (ready) SetEvent(ready);
         const std::wstring value = argv[4];
+        if (argc > 6) {
+            g_killAt = _wtoi(argv[5]);
+            g_perMille = _wtoi(argv[6]);
+            vcl::fileio::seam::SetHook(KilledAtCall);
+        }
         try {
             vcl::TIniFile(g_file).WriteStrings(wt::SaveEntries(std::string(value.begin(), value.end())));
         } catch (const std::exception&) {

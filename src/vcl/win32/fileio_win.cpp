@@ -470,10 +470,14 @@ Path RealPath(const Path& path) {
 }
 
 Path LocalDataFolder() {
-    wchar_t folder[MAX_PATH];
-    if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
-        return {};
-    return Path(folder);
+    // It does not change while the program runs; every save asks for it.
+    static const Path folder = [] {
+        wchar_t path[MAX_PATH];
+        if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK)
+            return Path();
+        return Path(path);
+    }();
+    return folder;
 }
 
 bool Remove(const Path& path) { return Delete(Win32Path(path)); }
