@@ -472,7 +472,7 @@ TEST(SaveFaults, AReaderNeverFindsTheFileMissingOrShortDuring100Saves) {
     SaveFolder f;
     const std::string a = SavedState("1"), b = SavedState("2");
     ASSERT_EQ(a.size(), b.size());
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false}, gaveUp{false};
     std::atomic<int> reads{0};
     std::vector<std::string> problems;
     int mixed = 0;
@@ -488,11 +488,12 @@ TEST(SaveFaults, AReaderNeverFindsTheFileMissingOrShortDuring100Saves) {
                 ++mixed;
             ++reads;
         }
+        gaveUp = true;
     });
     int unread = 0;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 100 && !gaveUp; ++i) {
         const int seen = reads;
-        if (!WaitUntil([&] { return reads > seen + 1; })) ++unread;
+        if (!WaitUntil([&] { return reads > seen + 1 || gaveUp; })) ++unread;
         vcl::TIniFile(f.file).WriteStrings(SaveEntries(i % 2 ? "1" : "2"));
     }
     stop = true;
