@@ -396,6 +396,9 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         EXPECT_EQ(Listing(dir.Dir()), before);
         if (row.linked) EXPECT_EQ(Listing(file.parent_path()), std::vector<std::wstring>{L"setting.ini"});
         EXPECT_EQ(CopiesLeft(file), std::vector<std::wstring>{});
+        // The link goes before its target: a link left without one cannot be
+        // removed under Wine, and the folder with it.
+        if (row.linked) EXPECT_TRUE(DeleteFileW(named.c_str()));
     }
 }
 
