@@ -60,30 +60,50 @@ fs::path WorkerExe() {
     return fs::path(self).parent_path() / L"save_worker.exe";
 }
 
+// The host's name of a file, where Wine runs the test; empty on Windows.
+std::wstring UnixName(const fs::path& path) {
+    using ToUnix = char* (*)(const wchar_t*);
+    const auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    char* name = toUnix ? toUnix(path.c_str()) : nullptr;
+    if (!name) return {};
+    std::wstring wide = Widen(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return wide;
+}
+
+// Runs a program of the host (Wine runs them) and waits for it.
+bool RunHost(const std::wstring& exe, const std::wstring& args) {
+    PROCESS_INFORMATION pi{};
+    if (StartProcess(exe, L"\"" + exe + L"\" " + args, {}, &pi) != 0) return false;
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
 // Makes link a symbolic link to target: through the system where it can
 // (Windows), else through the host's ln (Wine, which runs it).
 bool MakeLink(const fs::path& link, const fs::path& target) {
     if (CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
         GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES)
         return true;
-    char unixTarget[4096] = {}, unixLink[4096] = {};
-    using ToUnix = char* (*)(const wchar_t*);
-    const auto toUnix = reinterpret_cast<ToUnix>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
-    if (!toUnix) return false;
-    for (auto [from, to] : {std::pair{&target, unixTarget}, std::pair{&link, unixLink}}) {
-        char* name = toUnix(from->c_str());
-        if (!name) return false;
-        lstrcpynA(to, name, 4096);
-        HeapFree(GetProcessHeap(), 0, name);
-    }
-    std::wstring cmd = L"Z:\\bin\\ln -s \"" + Widen(unixTarget) + L"\" \"" + Widen(unixLink) + L"\"";
-    PROCESS_INFORMATION pi{};
-    if (StartProcess(L"Z:\\bin\\ln", cmd, {}, &pi) != 0) return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    const std::wstring unixTarget = UnixName(target), unixLink = UnixName(link);
+    if (unixTarget.empty() || unixLink.empty() ||
+        !RunHost(L"Z:\\bin\\ln", L"-s \"" + unixTarget + L"\" \"" + unixLink + L"\""))
+        return false;
+    // Wine may report a host program ended before its work shows: wait for the link.
+    if (!WaitUntil([&] { return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; })) return false;
     return fs::is_symlink(link) || ReadBytes(link) == ReadBytes(target);
+}
+
+// Removes a folder that holds a host link. Wine deletes a link's target, not
+// the link, and a link left without its target cannot be removed through it.
+void RemoveLinkFolder(const fs::path& dir) {
+    const std::wstring unixDir = UnixName(dir);
+    if (unixDir.empty()) return; // Windows: the folder goes as any other
+    EXPECT_TRUE(RunHost(L"Z:\\bin\\rm", L"-rf \"" + unixDir + L"\""));
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(dir); })) << "the folder with the link stays";
 }
 
 // A folder of its own with setting.ini in state "1".
@@ -396,9 +416,7 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         EXPECT_EQ(Listing(dir.Dir()), before);
         if (row.linked) EXPECT_EQ(Listing(file.parent_path()), std::vector<std::wstring>{L"setting.ini"});
         EXPECT_EQ(CopiesLeft(file), std::vector<std::wstring>{});
-        // The link goes before its target: a link left without one cannot be
-        // removed under Wine, and the folder with it.
-        if (row.linked) EXPECT_TRUE(DeleteFileW(named.c_str()));
+        if (row.linked) RemoveLinkFolder(dir.Dir());
     }
 }
 
