@@ -115,7 +115,7 @@ bool TForm1::SaveSettings() {
             },
             o.Control);
     }
-    if (!settings.empty()) WriteIniValues(GameIniFile("setting.ini", IniUse::Write), settings);
-    if (!system.empty()) WriteIniValues(GameIniFile("system.ini", IniUse::Write), system);
+    if (!settings.empty()) WriteGameIni("setting.ini", settings);
+    if (!system.empty()) WriteGameIni("system.ini", system);
     return true;
 }

@@ -83,6 +83,11 @@ const Entry Table[] = {
     {54, "Ausblenden", "Hide"},
     {55, "Aktiv", "Aktive"},
     {56, "Passiv", "Passive"},
+    {57,
+     "Das Programm läuft als Administrator unter einem anderen Konto als dem angemeldeten. Es bearbeitet "
+     "setting.ini und system.ini in %s; Kopien im VirtualStore des angemeldeten Kontos bleiben, wie sie sind.",
+     "The tool runs as administrator under another account than the one signed in. It edits setting.ini and "
+     "system.ini in %s; copies in the VirtualStore of the signed-in account stay as they are."},
 };
 
 } // namespace

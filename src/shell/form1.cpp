@@ -31,6 +31,7 @@ void TForm1::FormCreate(TObject*) {
     FillTexts();
     RecoverGameFiles();
     CheckGameFiles();
+    TellOtherAccount();
     ApplyLanguage();
     LoadSettings();
 }
@@ -52,7 +53,7 @@ void TForm1::SpeiClick(TObject*) { SaveSettings(); }
 void TForm1::SelectLanguage(int lang) {
     Deutsch1->SetChecked(lang == 0);
     Englisch1->SetChecked(lang == 1);
-    WriteIni(GameIniFile("system.ini", IniUse::Write), "EDITTOOL", "LANG", IntToStr(lang));
+    WriteGameIni("system.ini", {{"EDITTOOL", "LANG", IntToStr(lang)}});
     Lang = lang;
     CheckGameFiles();
     ApplyLanguage();

@@ -40,6 +40,14 @@ public:
     fs::path ExePath() override { return exePath; }
     vcl::KnownFolders knownFolders; // none unless a test names them
     vcl::KnownFolders GetKnownFolders() override { return knownFolders; }
+    vcl::UacState uac; // a plain user with the defaults unless a test says otherwise
+    vcl::UacState GetUacState() override { return uac; }
+    // Links followed as the system follows them.
+    fs::path RealPath(const fs::path& folder) override {
+        std::error_code ec;
+        const fs::path real = fs::canonical(folder, ec);
+        return ec ? folder : real;
+    }
 };
 
 // A stand-in for a control's native side: it keeps what code sets, answers

@@ -17,6 +17,8 @@ public:
     void CloseWindow(TForm& form) override;
     Path ExePath() override;
     KnownFolders GetKnownFolders() override;
+    UacState GetUacState() override;
+    Path RealPath(const Path& folder) override;
 };
 
 } // namespace vcl::win32
