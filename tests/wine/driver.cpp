@@ -422,7 +422,8 @@ std::string UnixName(const fs::path& path) {
 }
 
 // Runs a program of the host's under Wine (which starts them as it starts
-// Windows ones) on two files, and waits for it.
+// Windows ones) on two files. Wine cannot wait for such a program, so the
+// caller waits for its effect.
 void RunHostProgram(const wchar_t* program, const std::wstring& options, const std::string& a, const std::string& b) {
     std::wstring command = std::wstring(program) + L" " + options + L" \"" + Widen(a) + L"\"";
     if (!b.empty()) command += L" \"" + Widen(b) + L"\"";
@@ -441,14 +442,16 @@ bool MakeFolderLink(const fs::path& link, const fs::path& target) {
     const std::string unixTarget = UnixName(target), unixLink = UnixName(link);
     if (unixTarget.empty() || unixLink.empty()) return false;
     RunHostProgram(L"Z:\\bin\\ln", L"-s -n", unixTarget, unixLink);
-    return fs::exists(link);
+    return WaitUntil([&] { return fs::exists(link); });
 }
 
 void RemoveFolderLink(const fs::path& link) {
     // A junction goes as an empty folder does; Wine cannot remove the host's link.
     if (RemoveDirectoryW(link.c_str()) || !fs::exists(link)) return;
     const std::string unixLink = UnixName(link);
-    if (!unixLink.empty()) RunHostProgram(L"Z:\\bin\\rm", L"-f", unixLink, "");
+    if (unixLink.empty()) return;
+    RunHostProgram(L"Z:\\bin\\rm", L"-f", unixLink, "");
+    WaitUntil([&] { return !fs::exists(link); });
 }
 
 ToolProcess::~ToolProcess() {
