@@ -94,13 +94,15 @@ public:
     bool SaveSettings();
     void ApplyLanguage();
 
-    enum class IniUse { Read, Write };
-    // The game's setting.ini or system.ini as the game itself uses it: its
-    // VirtualStore copy when the game folder is a protected one and the copy
-    // exists, else the file in the game folder. For a write that the game
-    // folder refuses for lack of access, the copy is made first, as Windows
-    // makes it for the game.
-    vcl::Path GameIniFile(const char* name, IniUse use = IniUse::Read);
+    // The game's setting.ini or system.ini as a normally started game reads
+    // it: its VirtualStore copy where the system virtualizes the game, the
+    // game folder is a protected one and the copy exists; else the file in
+    // the game folder.
+    vcl::Path GameIniFile(const char* name) const;
+    // Writes entries into the game's setting.ini or system.ini wherever the
+    // game reads them: the copy, the original, or both when the tool runs
+    // elevated. A write that changes nothing makes no copy.
+    void WriteGameIni(const char* name, const std::vector<vcl::IniEntry>& entries);
 
 private:
     // CheckGameFiles, ApplyLanguage and LoadSettings: what the start, the
@@ -123,7 +125,9 @@ private:
 
     void SelectLanguage(int lang);
     // A file in the game folder itself.
-    vcl::Path GameFile(const char* name);
+    vcl::Path GameFile(const char* name) const;
+    // At start, when elevated as another account, says which files the tool edits.
+    void TellOtherAccount();
     // Shows the message for a missing setting.ini or system.ini and returns
     // false; at a check, also marks the window to close when first shown.
     bool GameFilesPresent(bool atCheck);
@@ -131,7 +135,7 @@ private:
 };
 
 // Unit-level state.
-constexpr int TextCount = 60;
+constexpr int TextCount = 61;
 using TTextRow = std::array<std::string, TextCount>;
 
 extern std::unique_ptr<TForm1> Form1;

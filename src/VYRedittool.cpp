@@ -6,6 +6,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "vcl/win32/system_function_win.h"
 #include "vcl/win32/trace_win.h"
 #include "vcl/win32/win32platform.h"
 
@@ -15,9 +16,7 @@ namespace {
 // into the tool: libraries come from the system folder only. Looked up, as
 // older systems lack the function.
 void RestrictDllSearch() {
-    using Fn = BOOL(WINAPI*)(DWORD);
-    auto setDefault = reinterpret_cast<Fn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    auto setDefault = vcl::win32::SystemFunction<BOOL(WINAPI*)(DWORD)>(L"kernel32.dll", "SetDefaultDllDirectories");
     if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
     SetDllDirectoryW(L""); // and never the current folder
 }

@@ -140,7 +140,6 @@ bool TForm1::SaveSettings() {
             if (k.Name) edits[k.File].push_back({k.Section, k.Name, *value});
     }
     for (int file = 0; file < GameIniCount; ++file)
-        if (!edits[file].empty())
-            vcl::TIniFile(GameIniFile(GameIniNames[file], IniUse::Write)).WriteStrings(edits[file]);
+        if (!edits[file].empty()) WriteGameIni(GameIniNames[file], edits[file]);
     return true;
 }

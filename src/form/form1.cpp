@@ -30,7 +30,10 @@ void TForm1::FormCreate(TObject*) {
     Lang = 0;
     FillTexts();
     RecoverGameFiles();
-    LoadSequence();
+    CheckGameFiles();
+    TellOtherAccount();
+    ApplyLanguage();
+    LoadSettings();
 }
 
 void TForm1::FormShow(TObject*) {
@@ -56,7 +59,7 @@ void TForm1::SpeiClick(TObject*) { SaveSettings(); }
 void TForm1::SelectLanguage(int lang) {
     Deutsch1->SetChecked(lang == 0);
     Englisch1->SetChecked(lang == 1);
-    WriteIni(GameIniFile("system.ini", IniUse::Write), "EDITTOOL", "LANG", IntToStr(lang));
+    WriteGameIni("system.ini", {{"EDITTOOL", "LANG", IntToStr(lang)}});
     Lang = lang;
     LoadSequence();
 }

@@ -89,6 +89,12 @@ const Entry Table[] = {
     {57, "aktuell", "current"},
     {58, "kein Vollbildmodus dieses Bildschirms", "not a full-screen mode of this screen"},
     {59, "Der Bildschirm meldet keine Vollbildgrößen", "The screen reports no full-screen sizes"},
+    // Said once at start by a tool elevated as another account than the desktop's.
+    {60,
+     "Das Programm läuft als Administrator unter einem anderen Konto als dem angemeldeten. Es bearbeitet "
+     "setting.ini und system.ini in %s; Kopien im VirtualStore des angemeldeten Kontos bleiben, wie sie sind.",
+     "The tool runs as administrator under another account than the one signed in. It edits setting.ini and "
+     "system.ini in %s; copies in the VirtualStore of the signed-in account stay as they are."},
 };
 
 } // namespace

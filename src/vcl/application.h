@@ -12,6 +12,18 @@ struct KnownFolders {
     Path LocalAppData;
 };
 
+// What decides whether Windows virtualizes a legacy program's writes into
+// the protected folders, as this process finds it.
+struct UacState {
+    // The process token is elevated ("Run as administrator").
+    bool Elevated = false;
+    // Elevated under another account than the one signed in to the desktop.
+    bool OtherAccount = false;
+    // The policy values EnableLUA and EnableVirtualization; nullopt where
+    // they are not set (Windows then takes them as 1).
+    std::optional<unsigned long> EnableLua, EnableVirtualization;
+};
+
 // What the framework needs from the operating system. Windows supplies the
 // real one; native tests supply a recorder.
 class Platform {
@@ -38,6 +50,12 @@ public:
     // The modes of the monitor that shows the form's window (the nearest one
     // when it has none yet), read from the system at each call.
     virtual ScreenModes GetScreenModes(const TForm&) { return {}; }
+    // Elevation and the policy above; a plain user with the defaults where
+    // the system has no such thing.
+    virtual UacState GetUacState() { return {}; }
+    // The folder's real, long path, with links and short names followed, in
+    // the form the system gives it; folder itself where it cannot be had.
+    virtual Path RealPath(const Path& folder) { return folder; }
 };
 
 void SetPlatform(Platform* platform);

@@ -84,4 +84,35 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+char32_t FoldCase(char32_t c) {
+    if (c < 0x80)
+        return c >= 'a' && c <= 'z' ? c - 0x20 : c;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return c - 0x20;
+    if (c == 0xFF)
+        return 0x178;
+    if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+        return c & ~char32_t(1);
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return c % 2 == 0 ? c - 1 : c;
+    if (c == 0x3C2)
+        return 0x3A3;
+    if ((c >= 0x3B1 && c <= 0x3C9) || (c >= 0x430 && c <= 0x44F))
+        return c - 0x20;
+    if (c >= 0x450 && c <= 0x45F)
+        return c - 0x50;
+    return c;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const std::size_t x = i, y = j;
+        const auto ca = NextUtf8(a, i), cb = NextUtf8(b, j);
+        if (ca && cb ? FoldCase(*ca) != FoldCase(*cb) : (ca || cb || a[x] != b[y]))
+            return false;
+    }
+    return i == a.size() && j == b.size();
+}
+
 } // namespace vcl

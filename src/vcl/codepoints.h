@@ -19,4 +19,11 @@ std::optional<unsigned char> AnsiByte(char32_t cp);
 std::optional<char32_t> NextUtf8(std::string_view s, std::size_t& pos);
 void AppendUtf8(std::string& out, char32_t cp);
 
+// The one case-folding rule for names, as Windows compares them: simple
+// folding for the scripts a Windows-1252 name can hold and their neighbours.
+char32_t FoldCase(char32_t c);
+// True when two UTF-8 texts are equal without regard to letter case. A byte
+// that is no part of a valid sequence matches only the same byte.
+bool SameText(std::string_view a, std::string_view b);
+
 } // namespace vcl

@@ -86,28 +86,6 @@ template <class Unit> Line ParseLine(std::basic_string_view<Unit> t, std::size_t
     return l;
 }
 
-// Simple case folding for the scripts a Windows-1252 name can hold and their
-// neighbours; names compare equal when their folded code points are equal.
-char32_t Fold(char32_t c) {
-    if (c < 0x80)
-        return c >= 'a' && c <= 'z' ? c - 0x20 : c;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return c - 0x20;
-    if (c == 0xFF)
-        return 0x178;
-    if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
-        return c & ~char32_t(1);
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
-        return c % 2 == 0 ? c - 1 : c;
-    if (c == 0x3C2)
-        return 0x3A3;
-    if ((c >= 0x3B1 && c <= 0x3C9) || (c >= 0x430 && c <= 0x44F))
-        return c - 0x20;
-    if (c >= 0x450 && c <= 0x45F)
-        return c - 0x50;
-    return c;
-}
-
 // The code point at pos, moving pos past it; undecodable units give U+FFFD.
 template <class Unit>
 char32_t NextCodePoint(std::basic_string_view<Unit> t, Encoding enc, std::size_t& pos) {
@@ -128,7 +106,7 @@ template <class Unit>
 bool SameName(std::basic_string_view<Unit> name, Encoding enc, const std::u32string& folded) {
     std::size_t k = 0;
     for (std::size_t pos = 0; pos < name.size(); ++k)
-        if (k == folded.size() || Fold(NextCodePoint(name, enc, pos)) != folded[k])
+        if (k == folded.size() || FoldCase(NextCodePoint(name, enc, pos)) != folded[k])
             return false;
     return k == folded.size();
 }
@@ -146,7 +124,7 @@ std::optional<std::u32string> LookupName(const std::string& utf8) {
         const auto cp = NextUtf8(s, pos);
         if (!cp)
             return std::nullopt;
-        out += Fold(*cp);
+        out += FoldCase(*cp);
     }
     return out;
 }

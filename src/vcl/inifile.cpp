@@ -21,6 +21,17 @@ std::optional<std::string> ReadExisting(const Path& fileName) {
 
 } // namespace
 
+std::optional<std::string> ini::WriteMany(const std::string& fileBytes, const std::vector<IniEntry>& entries) {
+    std::string next = fileBytes;
+    for (const IniEntry& e : entries) {
+        auto edited = Write(next, e.section, e.key, e.value);
+        if (!edited)
+            return std::nullopt;
+        next = std::move(*edited);
+    }
+    return next;
+}
+
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
     const auto bytes = ReadExisting(fileName_);
@@ -70,13 +81,10 @@ void TIniFile::WriteStrings(const std::vector<IniEntry>& entries) {
                 throw EIniFileException(error);
             current = std::move(*bytes);
         }
-        std::string next = current;
-        for (const IniEntry& e : entries) {
-            auto edited = ini::Write(next, e.section, e.key, e.value);
-            if (!edited)
-                throw EIniFileException(error);
-            next = std::move(*edited);
-        }
+        auto edited = ini::WriteMany(current, entries);
+        if (!edited)
+            throw EIniFileException(error);
+        const std::string& next = *edited;
         // The values are on disk already: nothing to write, but a file that
         // could not be written is still reported, as any write to it is.
         if (exists && next == current) {

@@ -38,6 +38,9 @@ std::optional<std::string> Write(const std::string& fileBytes, const std::string
 // Read(fileBytes, keys[i].section, keys[i].key) gives.
 std::vector<std::optional<std::string>> ReadMany(const std::string& fileBytes, const std::vector<IniKey>& keys);
 
+// The file's bytes after Write for each entry in turn; nullopt as Write.
+std::optional<std::string> WriteMany(const std::string& fileBytes, const std::vector<IniEntry>& entries);
+
 } // namespace ini
 
 class TIniFile {

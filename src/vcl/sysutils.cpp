@@ -1,5 +1,7 @@
 #include "vcl/sysutils.h"
 
+#include "vcl/codepoints.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -59,20 +61,6 @@ bool ParseDecimal(const std::string& s, bool& nonZero) {
             return false;
     }
     return i == n;
-}
-
-bool SameTextAscii(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return i == a.size() && !b[i];
 }
 
 } // namespace
@@ -139,9 +127,9 @@ bool StrToBool(const std::string& s) {
     bool nonZero = false;
     if (ParseDecimal(s, nonZero))
         return nonZero;
-    if (SameTextAscii(s, "True"))
+    if (SameText(s, "True"))
         return true;
-    if (SameTextAscii(s, "False"))
+    if (SameText(s, "False"))
         return false;
     throw EConvertError("'" + s + "' ist kein gültiger boolescher Wert");
 }

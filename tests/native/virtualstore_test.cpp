@@ -78,6 +78,106 @@ TEST_F(VirtualStoreTest, WithoutACopyTheGameFolderFilesAreReadAndWritten) {
     EXPECT_FALSE(fs::exists(dir / "AppData" / "Local" / "VirtualStore"));
 }
 
+// How the system treats the game decides which file the tool shows and which
+// files a save writes.
+struct UseCase {
+    const char* what;
+    bool elevated, otherAccount;
+    std::optional<unsigned long> enableLua, enableVirtualization;
+    bool original, copy;         // setting.ini in the game folder, in the VirtualStore
+    int shown;                   // TEXTURELOD shown: 2 from the original, 0 from the copy
+    bool originalSaved, copySaved; // where the save wrote TEXTURELOD
+    bool told;                   // the message that names the files edited
+};
+
+TEST_F(VirtualStoreTest, HowTheSystemTreatsTheGameDecidesTheFilesUsed) {
+    using std::nullopt;
+    const UseCase cases[] = {
+        {"not elevated, policy unset, copy", false, false, nullopt, nullopt, true, true, 0, false, true, false},
+        {"not elevated, policy unset, no copy", false, false, nullopt, nullopt, true, false, 2, true, false, false},
+        {"not elevated, policy on, copy", false, false, 1, 1, true, true, 0, false, true, false},
+        {"not elevated, EnableLUA 0, copy", false, false, 0, 1, true, true, 2, true, false, false},
+        {"not elevated, EnableVirtualization 0, copy", false, false, 1, 0, true, true, 2, true, false, false},
+        {"elevated, policy on, copy", true, false, 1, 1, true, true, 0, true, true, false},
+        {"elevated, policy unset, copy", true, false, nullopt, nullopt, true, true, 0, true, true, false},
+        {"elevated, policy on, no copy", true, false, 1, 1, true, false, 2, true, false, false},
+        {"elevated, EnableLUA 0, copy", true, false, 0, nullopt, true, true, 2, true, false, false},
+        {"elevated, EnableVirtualization 0, copy", true, false, nullopt, 0, true, true, 2, true, false, false},
+        {"elevated, both policy values 0, copy", true, false, 0, 0, true, true, 2, true, false, false},
+        {"elevated, only the copy", true, false, 1, 1, false, true, 0, false, true, false},
+        {"elevated as another account, copy", true, true, 1, 1, true, true, 2, true, false, true},
+        {"elevated as another account, EnableLUA 0", true, true, 0, 1, true, true, 2, true, false, false},
+    };
+    const std::string told = "Das Programm läuft als Administrator unter einem anderen Konto als dem angemeldeten. "
+                             "Es bearbeitet setting.ini und system.ini in " +
+                             (game / "").string() +
+                             "; Kopien im VirtualStore des angemeldeten Kontos bleiben, wie sie sind.";
+    auto texture = [](const fs::path& file) {
+        return fs::exists(file) ? vcl::TIniFile(file).ReadString("Visual", "TEXTURELOD", "Default") : "none";
+    };
+    for (const UseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(store);
+        fs::remove(game / "setting.ini");
+        if (c.original) WriteFile(game / "setting.ini", FullSettings);
+        if (c.copy) PutCopy("setting.ini", CopySettings);
+        WriteFile(game / "system.ini", GameSystem);
+        platform.uac = {c.elevated, c.otherAccount, c.enableLua, c.enableVirtualization};
+        platform.messages.clear();
+        Start();
+        EXPECT_EQ(platform.messages, c.told ? std::vector<std::string>{told} : std::vector<std::string>{});
+        EXPECT_EQ(Form1->ComboBox1->ItemIndex(), c.shown);
+
+        Player(Form1->ComboBox1).Chooses(1);
+        Form1->Spei->Click();
+        EXPECT_TRUE(platform.errors.empty()) << platform.errors.front();
+        EXPECT_EQ(texture(game / "setting.ini"), c.originalSaved ? "1" : c.original ? "2" : "none");
+        EXPECT_EQ(texture(store / "setting.ini"), c.copySaved ? "1" : c.copy ? "0" : "none");
+        // The other keys of each file stay.
+        if (c.original) EXPECT_EQ(vcl::TIniFile(game / "setting.ini").ReadString("Visual", "SOUNDVOLUME", ""), "80");
+        EXPECT_EQ(fs::exists(store / "system.ini"), false);
+    }
+}
+
+// A game folder reached by another name is judged by where that name leads.
+struct PathCase {
+    const char* what;
+    fs::path reached; // the folder the tool is started from, relative to dir
+    bool copyShown;
+};
+
+TEST_F(VirtualStoreTest, AFolderReachedThroughALinkIsJudgedByWhereItLeads) {
+    fs::create_directories(dir / "Games");
+    fs::create_directories(dir / "Windows");
+    fs::create_directory_symlink(game, dir / "Games" / "VYR-Link");
+    fs::create_directory_symlink(dir / "Program Files (x86)", dir / "Programme");
+    // Inside a protected folder by its name, outside by where it leads.
+    fs::create_directories(dir / "Games" / "VYR-Real");
+    fs::create_directory_symlink(dir / "Games" / "VYR-Real", dir / "Program Files (x86)" / "VYR-Out");
+    const fs::path outStore = store.parent_path() / "VYR-Out";
+    const PathCase cases[] = {
+        {"a link to the game folder", "Games/VYR-Link", true},
+        {"a link to the protected folder above", "Programme/VYR-Online", true},
+        {"a path through another folder and back", "Windows/../Program Files (x86)/./VYR-Online", true},
+        {"a link inside the protected folder that leads out", "Program Files (x86)/VYR-Out", false},
+    };
+    WriteFile(game / "setting.ini", FullSettings);
+    WriteFile(game / "system.ini", GameSystem);
+    WriteFile(dir / "Games" / "VYR-Real" / "setting.ini", FullSettings);
+    WriteFile(dir / "Games" / "VYR-Real" / "system.ini", GameSystem);
+    WriteFile(dir / "Games" / "VYR-Real" / "VyrOnline.exe", "MZ");
+    PutCopy("setting.ini", CopySettings);
+    fs::create_directories(outStore);
+    WriteFile(outStore / "setting.ini", CopySettings);
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.exePath = dir / c.reached / "VYRedittool.exe";
+        Start();
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_EQ(Form1->ComboBox1->ItemIndex(), c.copyShown ? 0 : 2);
+    }
+}
+
 // Where each game file lies: in the game folder, in the VirtualStore, or nowhere.
 struct PlaceCase {
     const char* what;
@@ -146,26 +246,31 @@ protected:
     }
 };
 
-TEST_F(RefusedAccessTest, AGameFolderWithoutWriteAccessGetsItsFilesCopiedToTheVirtualStoreOnTheFirstWrite) {
+TEST_F(RefusedAccessTest, AGameFolderWithoutWriteAccessGetsItsFilesCopiedToTheVirtualStoreOnTheFirstChange) {
+    const std::string system = std::string(GameSystem) + "[CLIENTVERSION]\r\nMODE_WINDOW=1\r\n";
+    WriteFile(game / "system.ini", system);
     const std::string shown = RunAsNobody([this] {
         std::string log;
         if (!vcl::fileio::AccessDenied(game / "setting.ini")) log += "setting.ini not seen as refused\n";
-        Start(); // the check writes LANG: system.ini is copied
-        if (!fs::exists(store / "system.ini")) log += "no copy of system.ini after the check\n";
-        if (fs::exists(store / "setting.ini")) log += "setting.ini copied by a load\n";
-        Form1->ComboBox1->SetItemIndex(0);
-        Form1->CheckBox2->SetChecked(true);
+        // A start, a refresh and a save write nothing new: no copy, as Windows makes none.
+        Start();
+        Form1->Aktu->Click();
+        Form1->Spei->Click();
+        if (fs::exists(store)) log += "a copy made by a write that changed nothing\n";
+        Player(Form1->ComboBox1).Chooses(0);
+        Player(Form1->CheckBox2).Clicks();
         Form1->Spei->Click();
         return log + Shown(platform);
     });
     EXPECT_EQ(shown, "");
     // The originals as they were; the copies hold them with the save applied.
-    EXPECT_EQ(scratch::Bytes(game / "setting.ini"), FullSettings);
-    EXPECT_EQ(scratch::Bytes(game / "system.ini"), GameSystem);
+    EXPECT_EQ(ReadFile(game / "setting.ini"), FullSettings);
+    EXPECT_EQ(ReadFile(game / "system.ini"), system);
     std::string expected = FullSettings;
     expected.replace(expected.find("TEXTURELOD=2"), 12, "TEXTURELOD=0");
-    EXPECT_EQ(scratch::Bytes(store / "setting.ini"), expected);
-    EXPECT_EQ(scratch::Bytes(store / "system.ini"), std::string(GameSystem) + "[CLIENTVERSION]\r\nMODE_WINDOW=1\r\n");
+    expected.replace(expected.find("WINDOWMODE=1"), 12, "WINDOWMODE=0");
+    EXPECT_EQ(ReadFile(store / "setting.ini"), expected);
+    EXPECT_EQ(ReadFile(store / "system.ini"), std::string(GameSystem) + "[CLIENTVERSION]\r\nMODE_WINDOW=0\r\n");
 }
 
 // A read-only file is no lack of access: the game would not be redirected

@@ -1,7 +1,10 @@
 #include "driver.h"
 
 #include <commctrl.h>
+#include <winioctl.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include <atomic>
 #include <fstream>
@@ -267,14 +270,17 @@ TempDir::~TempDir() { RemoveTree(dir_); }
 
 // ---- The tool's process.
 
-DWORD StartProcess(const fs::path& exe, std::wstring commandLine, const fs::path& cwd, PROCESS_INFORMATION* pi) {
+DWORD StartProcess(const fs::path& exe, std::wstring commandLine, const fs::path& cwd, PROCESS_INFORMATION* pi,
+                   HANDLE token) {
     DWORD error = 0;
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (attempt) Sleep(200);
         STARTUPINFOW si{};
         si.cb = sizeof(si);
-        if (CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                           cwd.empty() ? nullptr : cwd.c_str(), &si, pi))
+        const wchar_t* dir = cwd.empty() ? nullptr : cwd.c_str();
+        if (token ? CreateProcessAsUserW(token, exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                         dir, &si, pi)
+                  : CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, dir, &si, pi))
             return 0;
         error = GetLastError();
         const bool again = error == kStartRefused && attempt < 9;
@@ -285,11 +291,172 @@ DWORD StartProcess(const fs::path& exe, std::wstring commandLine, const fs::path
     return error;
 }
 
-ToolProcess::ToolProcess(const fs::path& exe, const fs::path& workDir) {
+namespace {
+
+bool TokenElevated(HANDLE token) {
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    return GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+           elevation.TokenIsElevated;
+}
+
+// The limited token linked to this process's elevated one; null when this
+// process is not elevated (and so already starts programs limited).
+HANDLE LimitedToken() {
+    HANDLE own = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own)) throw std::runtime_error("no token of our own");
+    const bool elevated = TokenElevated(own);
+    TOKEN_LINKED_TOKEN linked{};
+    DWORD size = 0;
+    const bool ok = elevated && GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size);
+    CloseHandle(own);
+    if (elevated && !ok) throw std::runtime_error("no limited token linked to ours");
+    return ok ? linked.LinkedToken : nullptr;
+}
+
+} // namespace
+
+ToolProcess::ToolProcess(const fs::path& exe, const fs::path& workDir, Elevation elevation) {
     std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
     fs::path cwd = workDir.empty() ? exe.parent_path() : workDir;
-    if (DWORD error = StartProcess(exe, commandLine, cwd, &pi_))
-        throw std::runtime_error("cannot start " + exe.string() + ", error " + std::to_string(error));
+    HANDLE token = elevation == Elevation::Limited ? LimitedToken() : nullptr;
+    DWORD error = StartProcess(exe, commandLine, cwd, &pi_, token);
+    if (token) CloseHandle(token);
+    if (error) throw std::runtime_error("cannot start " + exe.string() + ", error " + std::to_string(error));
+}
+
+bool ToolProcess::Elevated() const {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(pi_.hProcess, TOKEN_QUERY, &token)) throw std::runtime_error("no token of the tool");
+    const bool elevated = TokenElevated(token);
+    CloseHandle(token);
+    return elevated;
+}
+
+// ---- The system's UAC policy and links.
+
+namespace {
+
+const wchar_t kPolicyKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System";
+
+HKEY PolicyKey() {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kPolicyKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot open the UAC policy key");
+    return key;
+}
+
+std::optional<DWORD> GetPolicy(const wchar_t* name) {
+    HKEY key = PolicyKey();
+    DWORD value = 0, size = sizeof value;
+    const LSTATUS status = RegGetValueW(key, nullptr, name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS ? std::optional<DWORD>(value) : std::nullopt;
+}
+
+void SetPolicy(const wchar_t* name, std::optional<DWORD> value) {
+    HKEY key = PolicyKey();
+    LSTATUS status = value ? RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*value), sizeof(DWORD))
+                           : RegDeleteValueW(key, name);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS && !(status == ERROR_FILE_NOT_FOUND && !value))
+        throw std::runtime_error("cannot set a UAC policy value, error " + std::to_string(status));
+}
+
+} // namespace
+
+PolicyValues::PolicyValues(std::optional<DWORD> enableLua, std::optional<DWORD> enableVirtualization)
+    : oldLua_(GetPolicy(L"EnableLUA")), oldVirtualization_(GetPolicy(L"EnableVirtualization")) {
+    SetPolicy(L"EnableLUA", enableLua);
+    SetPolicy(L"EnableVirtualization", enableVirtualization);
+}
+
+PolicyValues::~PolicyValues() {
+    try {
+        SetPolicy(L"EnableLUA", oldLua_);
+        SetPolicy(L"EnableVirtualization", oldVirtualization_);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: the UAC policy is not as it was\n", e.what());
+    }
+}
+
+namespace {
+
+// A junction: a folder whose reparse point names the target.
+bool MakeJunction(const fs::path& link, const fs::path& target) {
+    if (!CreateDirectoryW(link.c_str(), nullptr)) return false;
+    HANDLE h = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    bool ok = false;
+    if (h != INVALID_HANDLE_VALUE) {
+        const std::wstring substitute = L"\\??\\" + target.wstring();
+        const WORD nameBytes = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
+        // The mount point's layout: tag, length, reserved, four offsets and
+        // lengths, then the substitute name and an empty print name, each
+        // ended by a null.
+        std::vector<BYTE> buffer(16 + nameBytes + 2 * sizeof(wchar_t));
+        auto put16 = [&](size_t at, WORD v) { std::memcpy(buffer.data() + at, &v, 2); };
+        const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+        std::memcpy(buffer.data(), &tag, 4);
+        put16(4, static_cast<WORD>(buffer.size() - 8));
+        put16(8, 0);
+        put16(10, nameBytes);
+        put16(12, static_cast<WORD>(nameBytes + sizeof(wchar_t)));
+        put16(14, 0);
+        std::memcpy(buffer.data() + 16, substitute.c_str(), nameBytes);
+        DWORD returned = 0;
+        ok = DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buffer.data(), static_cast<DWORD>(buffer.size()), nullptr, 0,
+                             &returned, nullptr);
+        CloseHandle(h);
+    }
+    if (!ok) RemoveDirectoryW(link.c_str());
+    return ok;
+}
+
+// The host's name of a file under Wine; empty elsewhere.
+std::string UnixName(const fs::path& path) {
+    using Fn = char*(CDECL*)(LPCWSTR);
+    auto unixName = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* name = unixName ? unixName(path.c_str()) : nullptr;
+    if (!name) return {};
+    std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+// Runs a program of the host's under Wine (which starts them as it starts
+// Windows ones) on two files. Wine cannot wait for such a program, so the
+// caller waits for its effect.
+void RunHostProgram(const wchar_t* program, const std::wstring& options, const std::string& a, const std::string& b) {
+    std::wstring command = std::wstring(program) + L" " + options + L" \"" + Widen(a) + L"\"";
+    if (!b.empty()) command += L" \"" + Widen(b) + L"\"";
+    PROCESS_INFORMATION pi{};
+    if (StartProcess(program, command, {}, &pi)) return;
+    WaitForSingleObject(pi.hProcess, static_cast<DWORD>(kWait.count()));
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+} // namespace
+
+bool MakeFolderLink(const fs::path& link, const fs::path& target) {
+    if (fs::exists(link)) return false;
+    if (MakeJunction(link, target)) return true;
+    const std::string unixTarget = UnixName(target), unixLink = UnixName(link);
+    if (unixTarget.empty() || unixLink.empty()) return false;
+    RunHostProgram(L"Z:\\bin\\ln", L"-s -n", unixTarget, unixLink);
+    return WaitUntil([&] { return fs::exists(link); });
+}
+
+void RemoveFolderLink(const fs::path& link) {
+    // A junction goes as an empty folder does; Wine cannot remove the host's link.
+    if (RemoveDirectoryW(link.c_str()) || !fs::exists(link)) return;
+    const std::string unixLink = UnixName(link);
+    if (unixLink.empty()) return;
+    RunHostProgram(L"Z:\\bin\\rm", L"-f", unixLink, "");
+    WaitUntil([&] { return !fs::exists(link); });
 }
 
 ToolProcess::~ToolProcess() {

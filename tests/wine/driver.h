@@ -46,7 +46,36 @@ inline constexpr DWORD kStartRefused = ERROR_INTERNAL_ERROR;
 // Starts a process; a start refused with kStartRefused is tried again for up
 // to two seconds, any other error ends it at once. Returns the last error, 0
 // on success.
-DWORD StartProcess(const fs::path& exe, std::wstring commandLine, const fs::path& cwd, PROCESS_INFORMATION* pi);
+// With a token, the process runs with that token.
+DWORD StartProcess(const fs::path& exe, std::wstring commandLine, const fs::path& cwd, PROCESS_INFORMATION* pi,
+                   HANDLE token = nullptr);
+
+// How the tool is started: with the test's own token, or, where that is
+// elevated, with the limited token linked to it, as Windows starts a program
+// for an administrator who does not choose "Run as administrator".
+enum class Elevation { AsTheTest, Limited };
+
+// The UAC policy values EnableLUA and EnableVirtualization (64-bit view of
+// HKLM), set for a test's time and put back as they were after it. nullopt
+// removes the value.
+class PolicyValues {
+public:
+    PolicyValues(std::optional<DWORD> enableLua, std::optional<DWORD> enableVirtualization);
+    ~PolicyValues();
+    PolicyValues(const PolicyValues&) = delete;
+    PolicyValues& operator=(const PolicyValues&) = delete;
+
+private:
+    std::optional<DWORD> oldLua_, oldVirtualization_;
+};
+
+// A link at link, a folder that does not exist yet, leading to the folder
+// target: a junction, as Windows makes them; under Wine, which makes none, a
+// symbolic link of the host's, which Wine follows in the same way. False
+// when neither could be made.
+bool MakeFolderLink(const fs::path& link, const fs::path& target);
+// Removes a link that MakeFolderLink made, and nothing it leads to.
+void RemoveFolderLink(const fs::path& link);
 
 // A game folder under %TEMP%, removed with everything in it when destroyed.
 // It holds a copy of the tool, the INI files given (as bytes; nullopt: none)
@@ -108,12 +137,15 @@ struct MessageBoxInfo {
 // One run of the tool. The destructor ends the process if it still runs.
 class ToolProcess {
 public:
-    explicit ToolProcess(const fs::path& exe, const fs::path& workDir = {});
+    explicit ToolProcess(const fs::path& exe, const fs::path& workDir = {},
+                         Elevation elevation = Elevation::AsTheTest);
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
 
     DWORD Pid() const { return pi_.dwProcessId; }
+    // True when the tool's token is elevated.
+    bool Elevated() const;
     bool Running() const;
     // The exit code once the process ended within timeout.
     std::optional<DWORD> WaitExit(Ms timeout = kWait);

@@ -223,7 +223,7 @@ GameFolder& ToolTest::MakeGame(std::optional<std::string> settingIni, std::optio
 ToolProcess& ToolTest::Start(const fs::path& workDir) {
     probe_.reset();
     win.reset();
-    tool = std::make_unique<ToolProcess>(game->Tool(), workDir);
+    tool = std::make_unique<ToolProcess>(game->Tool(), workDir, elevation);
     return *tool;
 }
 

@@ -78,6 +78,8 @@ protected:
     bool ToggleCheck(const std::string& name);
 
     std::unique_ptr<GameFolder> game;
+    // How Start starts the tool.
+    Elevation elevation = Elevation::AsTheTest;
     std::unique_ptr<ToolProcess> tool;
     std::unique_ptr<Window> win;
 

@@ -3,7 +3,7 @@
 #include <objbase.h>
 #include <oleacc.h>
 
-#include "vcl/win32/handles.h"
+#include "vcl/win32/system_function_win.h"
 
 namespace vcl::win32 {
 namespace {
@@ -25,19 +25,11 @@ public:
 
 private:
     Libraries() {
-        oleacc_.Reset(LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-        oleaut_.Reset(LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-        ole_.Reset(LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-        createStd_ = Function<decltype(createStd_)>(oleacc_, "CreateStdAccessibleObject");
-        fromObject_ = Function<decltype(fromObject_)>(oleacc_, "LresultFromObject");
-        allocString_ = Function<decltype(allocString_)>(oleaut_, "SysAllocString");
-        coInitialize_ = Function<decltype(coInitialize_)>(ole_, "CoInitializeEx");
+        createStd_ = SystemFunction<decltype(createStd_)>(L"oleacc.dll", "CreateStdAccessibleObject");
+        fromObject_ = SystemFunction<decltype(fromObject_)>(L"oleacc.dll", "LresultFromObject");
+        allocString_ = SystemFunction<decltype(allocString_)>(L"oleaut32.dll", "SysAllocString");
+        coInitialize_ = SystemFunction<decltype(coInitialize_)>(L"ole32.dll", "CoInitializeEx");
     }
-    template <class Fn> static Fn Function(const UniqueModule& module, const char* name) {
-        if (!module) return nullptr;
-        return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module.Get(), name)));
-    }
-    UniqueModule oleacc_, oleaut_, ole_;
 };
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
+#include "vcl/win32/system_function_win.h"
 #include "vcl/win32/text_win.h"
 
 namespace vcl::win32 {
 namespace {
 
 // Functions of newer systems, looked up so that the program still starts on older ones.
-template <class Fn> Fn User32Function(const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
-}
+template <class Fn> Fn User32Function(const char* name) { return SystemFunction<Fn>(L"user32.dll", name); }
 
 } // namespace
 

@@ -10,7 +10,7 @@
 
 #include "vcl/win32/accessible_win.h"
 #include "vcl/win32/form_win.h"
-#include "vcl/win32/handles.h"
+#include "vcl/win32/system_function_win.h"
 #include "vcl/win32/text_win.h"
 
 namespace vcl::win32 {
@@ -39,11 +39,6 @@ public:
 
 private:
     Themes() {
-        wchar_t dir[MAX_PATH];
-        UINT n = GetSystemDirectoryW(dir, MAX_PATH);
-        if (n == 0 || n >= MAX_PATH) return;
-        module_.Reset(LoadLibraryW((std::wstring(dir, n) + L"\\uxtheme.dll").c_str()));
-        if (!module_) return;
         isAppThemed_ = Function<BOOL(WINAPI*)()>("IsAppThemed");
         open_ = Function<HTHEME(WINAPI*)(HWND, LPCWSTR)>("OpenThemeData");
         openForDpi_ = Function<HTHEME(WINAPI*)(HWND, LPCWSTR, UINT)>("OpenThemeDataForDpi");
@@ -51,10 +46,7 @@ private:
         draw_ = Function<HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, const RECT*)>("DrawThemeBackground");
         if (!isAppThemed_ || !close_ || !draw_) open_ = nullptr;
     }
-    template <class Fn> Fn Function(const char* name) {
-        return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_.Get(), name)));
-    }
-    UniqueModule module_;
+    template <class Fn> static Fn Function(const char* name) { return SystemFunction<Fn>(L"uxtheme.dll", name); }
     BOOL(WINAPI* isAppThemed_)() = nullptr;
     HTHEME(WINAPI* open_)(HWND, LPCWSTR) = nullptr;
     HTHEME(WINAPI* openForDpi_)(HWND, LPCWSTR, UINT) = nullptr;

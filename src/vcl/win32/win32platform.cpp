@@ -7,9 +7,13 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "vcl/win32/display_modes_win.h"
 #include "vcl/win32/form_win.h"
+#include "vcl/win32/handles.h"
+#include "vcl/win32/system_function_win.h"
 #include "vcl/win32/text_win.h"
 
 namespace vcl::win32 {
@@ -47,21 +51,47 @@ Path RegistryFolder(HKEY root, const wchar_t* key, const wchar_t* value) {
     return Path(expanded);
 }
 
-using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
+// A value under the system's UAC policy key, in the 64-bit view of the
+// registry that the system itself reads; nullopt where it is not set.
+std::optional<unsigned long> PolicyValue(const wchar_t* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System", 0,
+                      KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD value = 0, size = sizeof value;
+    const LSTATUS status = RegGetValueW(key, nullptr, name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) return std::nullopt;
+    return value;
+}
 
-// The shell's library is loaded, from the system folder, only when a program
-// is to be started: it is large, and loading it with the tool would add
-// to every start-up and to the tool's memory. It stays loaded from then on.
-ShellExecuteExFn ShellExecuteFunction() {
-    static ShellExecuteExFn function = nullptr;
-    if (function) return function;
-    wchar_t dir[MAX_PATH];
-    UINT n = GetSystemDirectoryW(dir, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return nullptr;
-    HMODULE shell = LoadLibraryW((std::wstring(dir, n) + L"\\shell32.dll").c_str());
-    if (!shell) return nullptr;
-    function = reinterpret_cast<ShellExecuteExFn>(reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteExW")));
-    return function;
+// The account of a token, or empty where it cannot be had.
+std::vector<BYTE> TokenUser(HANDLE token) {
+    std::vector<BYTE> user(256);
+    DWORD size = 0;
+    if (!GetTokenInformation(token, ::TokenUser, user.data(), static_cast<DWORD>(user.size()), &size)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
+        user.resize(size);
+        if (!GetTokenInformation(token, ::TokenUser, user.data(), size, &size)) return {};
+    }
+    return user;
+}
+
+// True when the account of token is not the account of the desktop's shell,
+// the one signed in. Where the shell or its account cannot be had, the tool
+// takes the accounts as the same.
+bool OtherThanDesktop(HANDLE token) {
+    DWORD shellPid = 0;
+    if (HWND shell = GetShellWindow()) GetWindowThreadProcessId(shell, &shellPid);
+    if (!shellPid) return false;
+    UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, shellPid));
+    HANDLE shellToken = nullptr;
+    if (!process || !OpenProcessToken(process.Get(), TOKEN_QUERY, &shellToken)) return false;
+    UniqueKernelHandle owned(shellToken);
+    const std::vector<BYTE> mine = TokenUser(token), desktop = TokenUser(shellToken);
+    if (mine.empty() || desktop.empty()) return false;
+    return !EqualSid(reinterpret_cast<const TOKEN_USER*>(mine.data())->User.Sid,
+                     reinterpret_cast<const TOKEN_USER*>(desktop.data())->User.Sid);
 }
 
 } // namespace
@@ -90,7 +120,10 @@ std::string Win32Platform::ShellOpen(const TForm& owner, const Path& file,
     sei.lpParameters = nullptr;
     sei.lpDirectory = dirText.empty() ? nullptr : dirText.c_str();
     sei.nShow = SW_SHOWNORMAL;
-    ShellExecuteExFn shellExecute = ShellExecuteFunction();
+    // The shell's library is loaded only when a program is to be started: it
+    // is large, and loading it with the tool would add to every start-up.
+    static const auto shellExecute =
+        SystemFunction<BOOL(WINAPI*)(SHELLEXECUTEINFOW*)>(L"shell32.dll", "ShellExecuteExW");
     if (!shellExecute) return SystemErrorText(GetLastError());
     if (shellExecute(&sei)) return {};
     return SystemErrorText(GetLastError());
@@ -169,6 +202,44 @@ KnownFolders Win32Platform::GetKnownFolders() {
 
 ScreenModes Win32Platform::GetScreenModes(const TForm& form) {
     return ScreenModesOf(static_cast<HWND>(form.Handle()));
+}
+
+UacState Win32Platform::GetUacState() {
+    // They do not change while the tool runs.
+    static const UacState state = [] {
+        UacState u;
+        HANDLE token = nullptr;
+        if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+            UniqueKernelHandle owned(token);
+            TOKEN_ELEVATION elevation{};
+            DWORD size = 0;
+            if (GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size))
+                u.Elevated = elevation.TokenIsElevated != 0;
+            if (u.Elevated) u.OtherAccount = OtherThanDesktop(token);
+        }
+        u.EnableLua = PolicyValue(L"EnableLUA");
+        u.EnableVirtualization = PolicyValue(L"EnableVirtualization");
+        return u;
+    }();
+    return state;
+}
+
+Path Win32Platform::RealPath(const Path& folder) {
+    // Opening the folder follows its links; the system then names what it opened.
+    UniqueFile handle(CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle) return folder;
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFinalPathNameByHandleW(handle.Get(), path.data(), static_cast<DWORD>(path.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return folder;
+        if (n < path.size()) {
+            path.resize(n);
+            return Path(path);
+        }
+        path.resize(n + 1);
+    }
 }
 
 } // namespace vcl::win32

@@ -18,6 +18,8 @@ public:
     Path ExePath() override;
     KnownFolders GetKnownFolders() override;
     ScreenModes GetScreenModes(const TForm& form) override;
+    UacState GetUacState() override;
+    Path RealPath(const Path& folder) override;
 };
 
 } // namespace vcl::win32

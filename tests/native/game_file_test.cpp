@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "config/game_files.h"
+#include "config/game_file.h"
 
 namespace {
 
-using gamefiles::VirtualStoreFolder;
+using gamefile::VirtualStoreFolder;
 using std::nullopt;
 using std::optional;
 using std::string;
@@ -84,6 +84,8 @@ TEST(VirtualStoreFolder, TakesTheKnownFoldersAsTheSystemGivesThem) {
          Store + "\\PROGRAMME FÜR SPIELE\\VYR"},
         {"Latin-1 letters that differ", {"D:\\Programme für Spiele"}, Local, "D:\\Programme fir Spiele\\VYR",
          nullopt},
+        {"Cyrillic letters in another case", {"D:\\Игры"}, Local, "d:\\ИГРЫ\\VYR", Store + "\\ИГРЫ\\VYR"},
+        {"a stray byte matches only itself", {"D:\\Spiele\xE9"}, Local, "D:\\Spiele\xC9\\VYR", nullopt},
         {"an empty entry", {"", "C:\\Windows"}, Local, "C:\\Games\\VYR", nullopt},
         {"no redirected folders", {}, Local, "C:\\Program Files (x86)\\VYR", nullopt},
         {"no local application data folder", Redirected, "", "C:\\Program Files (x86)\\VYR", nullopt},

@@ -1,0 +1,11 @@
+#include "vcl/win32/system_function_win.h"
+
+namespace vcl::win32 {
+
+FARPROC SystemProc(const wchar_t* library, const char* name) {
+    // A library that is loaded already is only counted once more.
+    HMODULE module = LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return module ? GetProcAddress(module, name) : nullptr;
+}
+
+} // namespace vcl::win32
