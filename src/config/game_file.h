@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vcl/vcl.h"
+#include "vcl/application.h"
 
 namespace gamefile {
 

@@ -1,5 +1,7 @@
 // The application and what the framework needs from the operating system.
 #pragma once
+#include <optional>
+
 #include "vcl/form.h"
 
 namespace vcl {
