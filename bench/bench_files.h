@@ -11,14 +11,18 @@ struct Key {
 };
 
 inline const Key Keys[24] = {
-    {"Visual", "TEXTURELOD"},      {"Visual", "TERRAINLOD"},       {"Visual", "SHADOW"},
-    {"Visual", "GRASSRENDERING"},  {"Visual", "WATEREFFECT"},      {"Visual", "GAMMA"},
-    {"Visual", "CHARFOV"},         {"Visual", "DUNGEONS_SIGHT"},   {"Visual", "TERRAIN_SIGHT"},
-    {"Visual", "EFFECT"},          {"Visual", "RENEWALLUI"},       {"Visual", "POSTPROCESS"},
-    {"Visual", "OBJECTLOADTYPE"},  {"ETC", "GUIDE"},               {"ETC", "CHATTINGTYPE"},
-    {"ETC", "FILTERONOFF"},        {"ETC", "SHOWMELMET"},          {"ETC", "HPNUMSHOW"},
-    {"ETC", "SHOWHONORGRADE"},     {"ETC", "BATTLEINDICATOR"},     {"Visual", "RESOLUTIONWIDTH"},
-    {"Visual", "RESOLUTIONHEIGHT"}, {"Visual", "HIGH_EFFECT"},     {"Visual", "WINDOWMODE"},
+    {"Visual", "TEXTURELOD"},      {"Visual", "TERRAINLOD"},
+    {"Visual", "SHADOW"},          {"Visual", "GRASSRENDERING"},
+    {"Visual", "WATEREFFECT"},     {"Visual", "GAMMA"},
+    {"Visual", "CHARFOV"},         {"Visual", "DUNGEONS_SIGHT"},
+    {"Visual", "TERRAIN_SIGHT"},   {"Visual", "EFFECT"},
+    {"Visual", "RENEWALLUI"},      {"Visual", "POSTPROCESS"},
+    {"Visual", "OBJECTLOADTYPE"},  {"ETC", "GUIDE"},
+    {"ETC", "CHATTINGTYPE"},       {"ETC", "FILTERONOFF"},
+    {"ETC", "SHOWMELMET"},         {"ETC", "HPNUMSHOW"},
+    {"ETC", "SHOWHONORGRADE"},     {"ETC", "BATTLEINDICATOR"},
+    {"Visual", "RESOLUTIONWIDTH"}, {"Visual", "RESOLUTIONHEIGHT"},
+    {"Visual", "HIGH_EFFECT"},     {"Visual", "WINDOWMODE"},
 };
 
 inline std::string Realistic() {

@@ -147,8 +147,7 @@ StartFigure StartOnce(const fs::path& exe, const fs::path& dir) {
     }
     HWND hwnd = nullptr;
     while (!(hwnd = FindShownWindow(pi.dwProcessId))) {
-        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0 ||
-            Clock::now() - start > std::chrono::seconds(30)) {
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0 || Clock::now() - start > std::chrono::seconds(30)) {
             std::printf("%ls showed no window\n", exe.c_str());
             std::exit(1);
         }
@@ -195,8 +194,7 @@ void StartFigures(const fs::path& game, const fs::path& tool, const fs::path& he
     }
     std::printf("\nStart-up until the window is shown and peak working set, medians of %d alternating starts:\n",
                 starts);
-    for (const Program& p : programs)
-        std::printf("%-34s %9.1f ms   %7.1f MB\n", p.name, Median(p.ms), Median(p.mb));
+    for (const Program& p : programs) std::printf("%-34s %9.1f ms   %7.1f MB\n", p.name, Median(p.ms), Median(p.mb));
     auto ratio = [&](int a, int b, const char* what, double aimMs, double aimMb) {
         double ms = Median(programs[a].ms) / Median(programs[b].ms);
         double mb = Median(programs[a].mb) / Median(programs[b].mb);

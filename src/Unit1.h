@@ -108,10 +108,9 @@ private:
     // CheckGameFiles, ApplyLanguage and LoadSettings: what the start, the
     // refresh and the language commands load with.
     void LoadSequence();
-    std::string ReadIni(const vcl::Path& FileName, const std::string& Section,
-                        const std::string& Key);
-    void WriteIni(const vcl::Path& FileName, const std::string& Section,
-                  const std::string& Key, const std::string& Value);
+    std::string ReadIni(const vcl::Path& FileName, const std::string& Section, const std::string& Key);
+    void WriteIni(const vcl::Path& FileName, const std::string& Section, const std::string& Key,
+                  const std::string& Value);
     // Puts right a game file that a save cut short left torn, and says so.
     void RecoverGameFiles();
     void CheckGameFiles();
@@ -139,9 +138,9 @@ constexpr int TextCount = 61;
 using TTextRow = std::array<std::string, TextCount>;
 
 extern std::unique_ptr<TForm1> Form1;
-extern vcl::Path GameDir;              // the tool's own folder, ends with a separator
-extern int Lang;                       // 0 German, 1 English
-extern std::array<TTextRow, 2> Texts;  // [Lang][index]
+extern vcl::Path GameDir;             // the tool's own folder, ends with a separator
+extern int Lang;                      // 0 German, 1 English
+extern std::array<TTextRow, 2> Texts; // [Lang][index]
 extern bool CloseOnShow;
 extern std::string IniValue;
 

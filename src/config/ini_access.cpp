@@ -2,8 +2,7 @@
 #include "Unit1.h"
 #include "vcl/inifile.h"
 
-std::string TForm1::ReadIni(const vcl::Path& FileName, const std::string& Section,
-                            const std::string& Key) {
+std::string TForm1::ReadIni(const vcl::Path& FileName, const std::string& Section, const std::string& Key) {
     return vcl::TIniFile(FileName).ReadString(Section, Key, "Default");
 }
 

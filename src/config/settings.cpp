@@ -12,7 +12,7 @@ using namespace vcl;
 namespace {
 
 // The control that shows an option, by its kind.
-using OptionControl = std::variant<TComboBox* TForm1::*, TMaskEdit* TForm1::*, TCheckBox* TForm1::*>;
+using OptionControl = std::variant<TComboBox * TForm1::*, TMaskEdit * TForm1::*, TCheckBox * TForm1::*>;
 
 // The game's files, in the order a save writes them.
 enum GameIni { SettingIni, SystemIni, GameIniCount };

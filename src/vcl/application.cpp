@@ -32,9 +32,7 @@ void TApplication::Run() {
     if (MainForm) GetPlatform().Run(*MainForm);
 }
 
-void TApplication::HandleException(const std::exception& e) {
-    GetPlatform().ShowErrorBox(ErrorBoxText(e.what()));
-}
+void TApplication::HandleException(const std::exception& e) { GetPlatform().ShowErrorBox(ErrorBoxText(e.what())); }
 
 void DispatchEvent(const TNotifyEvent& event, TObject* sender) {
     if (!event) return;

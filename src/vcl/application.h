@@ -37,8 +37,7 @@ public:
     virtual void ShowErrorBox(const std::string& text) = 0;
     // Shell "open" of a program, shown normally, in workDir, owned by the form's
     // window. Returns the system's reason on failure, empty on success.
-    virtual std::string ShellOpen(const TForm& owner, const Path& file,
-                                  const Path& workDir) = 0;
+    virtual std::string ShellOpen(const TForm& owner, const Path& file, const Path& workDir) = 0;
     // Gives the form and its components their native window and peers.
     virtual void CreateWindowFor(TForm& form) = 0;
     // Shows the main form (OnShow first) and runs the message loop until it closes.

@@ -44,9 +44,7 @@ std::string AspectName(ScreenSize size) {
     return std::to_string(size.Width / d) + ":" + std::to_string(size.Height / d);
 }
 
-std::string SizeText(ScreenSize size) {
-    return std::to_string(size.Width) + " \u00d7 " + std::to_string(size.Height);
-}
+std::string SizeText(ScreenSize size) { return std::to_string(size.Width) + " \u00d7 " + std::to_string(size.Height); }
 
 std::string SizeCaption(ScreenSize size) { return SizeText(size) + " (" + AspectName(size) + ")"; }
 

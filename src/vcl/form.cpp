@@ -68,8 +68,7 @@ void TForm::Load(const FormDesc& desc) {
             if (d.PopupMenu) popups.emplace_back(control, &d);
             if (d.LabeledBy) {
                 control->LabeledBy = dynamic_cast<TLabel*>(d.LabeledBy(*this));
-                if (!control->LabeledBy)
-                    throw std::logic_error(std::string("label not yet built for ") + d.Name);
+                if (!control->LabeledBy) throw std::logic_error(std::string("label not yet built for ") + d.Name);
             }
             if (auto* l = dynamic_cast<TLabel*>(control)) l->SetCaption(d.Caption);
             if (auto* c = dynamic_cast<TCheckBox*>(control)) c->SetCaption(d.Caption);

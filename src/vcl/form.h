@@ -41,16 +41,16 @@ struct ComponentDesc {
     std::vector<std::string> Items = {};
     const char* Hint = "";
     int TabOrder = -1;
-    TGetter LabeledBy = {};     // an input control: the label that names it
-    const char* NamePart = "";  // added to that label's caption in the control's name
+    TGetter LabeledBy = {};    // an input control: the label that names it
+    const char* NamePart = ""; // added to that label's caption in the control's name
     bool Enabled = true;
     const TFont* Font = nullptr; // null: the form's font
     TCursor Cursor = TCursor::crDefault;
     TShortCut ShortCut = 0;
     bool AutoCheck = false;
     THandler OnClick = {};
-    THandler OnPopup = {};      // a menu item whose sub-menu is made when it opens
-    TGetter PopupMenu = {};     // a control's context menu: that item's sub-menu; may come later
+    THandler OnPopup = {};  // a menu item whose sub-menu is made when it opens
+    TGetter PopupMenu = {}; // a control's context menu: that item's sub-menu; may come later
 };
 
 // A component of kind T kept in member, named name.

@@ -16,8 +16,8 @@ enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
 // Blanks as the platform's profile functions trim them from names and values.
 template <class Unit> bool IsBlank(Unit c) {
-    return c == Unit(' ') || c == Unit('\t') || c == Unit('\r') || c == Unit('\v') ||
-           c == Unit('\f') || c == Unit(0x1A);
+    return c == Unit(' ') || c == Unit('\t') || c == Unit('\r') || c == Unit('\v') || c == Unit('\f') ||
+           c == Unit(0x1A);
 }
 
 enum class Kind { Blank, Comment, Section, Entry };
@@ -34,12 +34,9 @@ struct Line {
     std::size_t valueBegin = 0, valueEnd = 0;
 };
 
-template <class Unit>
-void Trim(std::basic_string_view<Unit> t, std::size_t& b, std::size_t& e) {
-    while (b < e && IsBlank(t[b]))
-        ++b;
-    while (e > b && IsBlank(t[e - 1]))
-        --e;
+template <class Unit> void Trim(std::basic_string_view<Unit> t, std::size_t& b, std::size_t& e) {
+    while (b < e && IsBlank(t[b])) ++b;
+    while (e > b && IsBlank(t[e - 1])) --e;
 }
 
 // The line that starts at pos.
@@ -47,13 +44,10 @@ template <class Unit> Line ParseLine(std::basic_string_view<Unit> t, std::size_t
     Line l;
     l.begin = pos;
     std::size_t brk = pos;
-    while (brk < t.size() && t[brk] != Unit('\n') && t[brk] != Unit('\r'))
-        ++brk;
+    while (brk < t.size() && t[brk] != Unit('\n') && t[brk] != Unit('\r')) ++brk;
     l.contentEnd = brk;
-    if (brk < t.size())
-        ++brk;
-    if (brk < t.size() && t[brk - 1] == Unit('\r') && t[brk] == Unit('\n'))
-        ++brk;
+    if (brk < t.size()) ++brk;
+    if (brk < t.size() && t[brk - 1] == Unit('\r') && t[brk] == Unit('\n')) ++brk;
     l.end = brk;
     std::size_t b = pos, e = l.contentEnd;
     Trim(t, b, e);
@@ -87,11 +81,9 @@ template <class Unit> Line ParseLine(std::basic_string_view<Unit> t, std::size_t
 }
 
 // The code point at pos, moving pos past it; undecodable units give U+FFFD.
-template <class Unit>
-char32_t NextCodePoint(std::basic_string_view<Unit> t, Encoding enc, std::size_t& pos) {
+template <class Unit> char32_t NextCodePoint(std::basic_string_view<Unit> t, Encoding enc, std::size_t& pos) {
     if constexpr (sizeof(Unit) == 1) {
-        if (enc == Encoding::Ansi)
-            return AnsiCodePoint(static_cast<unsigned char>(t[pos++]));
+        if (enc == Encoding::Ansi) return AnsiCodePoint(static_cast<unsigned char>(t[pos++]));
         return NextUtf8(t, pos).value_or(0xFFFD);
     } else {
         const char32_t u = t[pos++];
@@ -102,12 +94,10 @@ char32_t NextCodePoint(std::basic_string_view<Unit> t, Encoding enc, std::size_t
 }
 
 // Whether a name in the file equals a folded lookup name.
-template <class Unit>
-bool SameName(std::basic_string_view<Unit> name, Encoding enc, const std::u32string& folded) {
+template <class Unit> bool SameName(std::basic_string_view<Unit> name, Encoding enc, const std::u32string& folded) {
     std::size_t k = 0;
     for (std::size_t pos = 0; pos < name.size(); ++k)
-        if (k == folded.size() || FoldCase(NextCodePoint(name, enc, pos)) != folded[k])
-            return false;
+        if (k == folded.size() || FoldCase(NextCodePoint(name, enc, pos)) != folded[k]) return false;
     return k == folded.size();
 }
 
@@ -116,14 +106,12 @@ bool SameName(std::basic_string_view<Unit> name, Encoding enc, const std::u32str
 std::optional<std::u32string> LookupName(const std::string& utf8) {
     std::size_t b = 0, e = utf8.size();
     Trim(std::string_view(utf8), b, e);
-    if (b == e)
-        return std::nullopt;
+    if (b == e) return std::nullopt;
     std::u32string out;
     const std::string_view s(utf8.data() + b, e - b);
     for (std::size_t pos = 0; pos < s.size();) {
         const auto cp = NextUtf8(s, pos);
-        if (!cp)
-            return std::nullopt;
+        if (!cp) return std::nullopt;
         out += FoldCase(*cp);
     }
     return out;
@@ -137,18 +125,15 @@ struct Found {
 
 // The first section of that name, and in it the first entry of that name.
 template <class Unit>
-Found Find(std::basic_string_view<Unit> t, Encoding enc, const std::u32string& section,
-           const std::u32string& key) {
+Found Find(std::basic_string_view<Unit> t, Encoding enc, const std::u32string& section, const std::u32string& key) {
     Found f;
     const auto name = [&](const Line& l) { return t.substr(l.nameBegin, l.nameEnd - l.nameBegin); };
     for (std::size_t pos = 0; pos < t.size();) {
         const Line l = ParseLine(t, pos);
         pos = l.end;
         if (l.kind == Kind::Section) {
-            if (f.section)
-                break;
-            if (SameName(name(l), enc, section))
-                f.section = f.last = l;
+            if (f.section) break;
+            if (SameName(name(l), enc, section)) f.section = f.last = l;
         } else if (f.section && l.kind == Kind::Entry) {
             if (SameName(name(l), enc, key)) {
                 f.key = l;
@@ -164,8 +149,7 @@ Found Find(std::basic_string_view<Unit> t, Encoding enc, const std::u32string& s
 // the byte-order mark: bytes for 1252 and UTF-8, 16-bit units for UTF-16.
 template <class Fn> auto WithText(const std::string& bytes, Fn&& fn) {
     const auto starts = [&](std::string_view bom) { return bytes.compare(0, bom.size(), bom) == 0; };
-    if (starts("\xEF\xBB\xBF"))
-        return fn(std::string_view(bytes).substr(3), Encoding::Utf8, std::size_t{3});
+    if (starts("\xEF\xBB\xBF")) return fn(std::string_view(bytes).substr(3), Encoding::Utf8, std::size_t{3});
     const bool le = starts("\xFF\xFE");
     if (le || starts("\xFE\xFF")) {
         std::u16string units;
@@ -175,8 +159,7 @@ template <class Fn> auto WithText(const std::string& bytes, Fn&& fn) {
             const auto hi = static_cast<unsigned char>(bytes[le ? i + 1 : i]);
             units += static_cast<char16_t>(lo | (hi << 8));
         }
-        return fn(std::u16string_view(units), le ? Encoding::Utf16LE : Encoding::Utf16BE,
-                  std::size_t{2});
+        return fn(std::u16string_view(units), le ? Encoding::Utf16LE : Encoding::Utf16BE, std::size_t{2});
     }
     return fn(std::string_view(bytes), Encoding::Ansi, std::size_t{0});
 }
@@ -184,8 +167,7 @@ template <class Fn> auto WithText(const std::string& bytes, Fn&& fn) {
 // Text of our own (UTF-8, already validated) in the file's encoding; nullopt
 // where 1252 has no byte for a character.
 std::optional<std::string> Encode(const std::string& utf8, Encoding enc) {
-    if (enc == Encoding::Utf8)
-        return utf8;
+    if (enc == Encoding::Utf8) return utf8;
     std::string out;
     const auto put16 = [&](char32_t u) {
         const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
@@ -196,8 +178,7 @@ std::optional<std::string> Encode(const std::string& utf8, Encoding enc) {
         const char32_t cp = *NextUtf8(utf8, pos);
         if (enc == Encoding::Ansi) {
             const auto byte = AnsiByte(cp);
-            if (!byte)
-                return std::nullopt;
+            if (!byte) return std::nullopt;
             out += static_cast<char>(*byte);
         } else if (cp >= 0x10000) {
             put16(0xD800 + ((cp - 0x10000) >> 10));
@@ -211,8 +192,7 @@ std::optional<std::string> Encode(const std::string& utf8, Encoding enc) {
 
 bool ValidUtf8(const std::string& s) {
     for (std::size_t pos = 0; pos < s.size();)
-        if (!NextUtf8(s, pos))
-            return false;
+        if (!NextUtf8(s, pos)) return false;
     return true;
 }
 
@@ -224,8 +204,7 @@ std::string TrimmedUtf8(const std::string& s) {
 
 // The value of an entry line: blanks and one pair of enclosing quotes removed,
 // at most kMaxValueLength characters, as UTF-8.
-template <class Unit>
-std::string ValueOf(std::basic_string_view<Unit> t, Encoding enc, const Line& l) {
+template <class Unit> std::string ValueOf(std::basic_string_view<Unit> t, Encoding enc, const Line& l) {
     auto value = t.substr(l.valueBegin, l.valueEnd - l.valueBegin);
     if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
         value = value.substr(1, value.size() - 2);
@@ -237,16 +216,13 @@ std::string ValueOf(std::basic_string_view<Unit> t, Encoding enc, const Line& l)
 
 } // namespace
 
-std::optional<std::string> Read(const std::string& fileBytes, const std::string& section,
-                                const std::string& key) {
+std::optional<std::string> Read(const std::string& fileBytes, const std::string& section, const std::string& key) {
     const auto sectionName = LookupName(section);
     const auto keyName = LookupName(key);
-    if (!sectionName || !keyName)
-        return std::nullopt;
+    if (!sectionName || !keyName) return std::nullopt;
     return WithText(fileBytes, [&](auto t, Encoding enc, std::size_t) -> std::optional<std::string> {
         const Found f = Find(t, enc, *sectionName, *keyName);
-        if (!f.key || !f.key->hasValue)
-            return std::nullopt;
+        if (!f.key || !f.key->hasValue) return std::nullopt;
         return ValueOf(t, enc, *f.key);
     });
 }
@@ -266,16 +242,13 @@ std::vector<std::optional<std::string>> ReadMany(const std::string& fileBytes, c
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const auto sectionName = LookupName(keys[i].section);
         const auto keyName = LookupName(keys[i].key);
-        if (!sectionName || !keyName)
-            continue;
+        if (!sectionName || !keyName) continue;
         auto w = std::find_if(wanted.begin(), wanted.end(), [&](const Wanted& x) { return x.section == *sectionName; });
-        if (w == wanted.end())
-            w = wanted.insert(wanted.end(), Wanted{*sectionName, false, {}});
+        if (w == wanted.end()) w = wanted.insert(wanted.end(), Wanted{*sectionName, false, {}});
         w->keys.emplace_back(*keyName, i);
         ++pending;
     }
-    if (pending == 0)
-        return values;
+    if (pending == 0) return values;
     WithText(fileBytes, [&](auto t, Encoding enc, std::size_t) {
         const auto name = [&](const Line& l) { return t.substr(l.nameBegin, l.nameEnd - l.nameBegin); };
         Wanted* current = nullptr;
@@ -297,8 +270,7 @@ std::vector<std::optional<std::string>> ReadMany(const std::string& fileBytes, c
                         ++k;
                         continue;
                     }
-                    if (l.hasValue)
-                        values[k->second] = ValueOf(t, enc, l);
+                    if (l.hasValue) values[k->second] = ValueOf(t, enc, l);
                     k = ks.erase(k);
                     --pending;
                 }
@@ -309,18 +281,17 @@ std::vector<std::optional<std::string>> ReadMany(const std::string& fileBytes, c
     return values;
 }
 
-std::optional<std::string> Write(const std::string& fileBytes, const std::string& section,
-                                 const std::string& key, const std::string& value) {
+std::optional<std::string> Write(const std::string& fileBytes, const std::string& section, const std::string& key,
+                                 const std::string& value) {
     // Names and values that the file could not hold as one line of their own:
     // line breaks, NULs, a key that reads back as another key, a comment or a
     // section header.
     for (const std::string* s : {&section, &key, &value})
-        if (!ValidUtf8(*s) || s->find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-            return std::nullopt;
+        if (!ValidUtf8(*s) || s->find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return std::nullopt;
     const std::string sectionText = TrimmedUtf8(section);
     const std::string keyText = TrimmedUtf8(key);
-    if (sectionText.empty() || keyText.empty() || keyText.find('=') != std::string::npos ||
-        keyText[0] == ';' || keyText[0] == '[')
+    if (sectionText.empty() || keyText.empty() || keyText.find('=') != std::string::npos || keyText[0] == ';' ||
+        keyText[0] == '[')
         return std::nullopt;
     const auto sectionName = LookupName(section);
     const auto keyName = LookupName(key);
@@ -360,8 +331,7 @@ std::optional<std::string> Write(const std::string& fileBytes, const std::string
             text = breakAfter(from, lineEnd) + "[" + sectionText + "]" + lineEnd + keyLine + lineEnd;
         }
         const auto encoded = Encode(text, enc);
-        if (!encoded)
-            return std::nullopt;
+        if (!encoded) return std::nullopt;
         std::string out;
         out.reserve(fileBytes.size() + encoded->size());
         out.append(fileBytes, 0, bom + from * unit).append(*encoded).append(fileBytes, bom + to * unit);

@@ -25,23 +25,19 @@ std::optional<std::string> ini::WriteMany(const std::string& fileBytes, const st
     std::string next = fileBytes;
     for (const IniEntry& e : entries) {
         auto edited = Write(next, e.section, e.key, e.value);
-        if (!edited)
-            return std::nullopt;
+        if (!edited) return std::nullopt;
         next = std::move(*edited);
     }
     return next;
 }
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& key,
-                                 const std::string& def) const {
+std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
     const auto bytes = ReadExisting(fileName_);
-    if (!bytes)
-        return def;
+    if (!bytes) return def;
     return ini::Read(*bytes, section, key).value_or(def);
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key,
-                           const std::string& value) {
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     WriteStrings({{section, key, value}});
 }
 
@@ -53,8 +49,7 @@ std::vector<std::string> TIniFile::ReadStrings(const std::vector<IniKey>& keys, 
         out.assign(keys.size(), def);
         return out;
     }
-    for (auto& value : ini::ReadMany(*bytes, keys))
-        out.push_back(value ? std::move(*value) : def);
+    for (auto& value : ini::ReadMany(*bytes, keys)) out.push_back(value ? std::move(*value) : def);
     return out;
 }
 
@@ -66,8 +61,7 @@ void TIniFile::WriteStrings(const std::vector<IniEntry>& entries) {
     // A save cut short earlier is settled first, so that no save starts
     // beside copies of another state.
     Path keptIn;
-    if (fileio::Recover(fileName_, &keptIn) == fileio::RecoverResult::Failed)
-        throw keptError(keptIn);
+    if (fileio::Recover(fileName_, &keptIn) == fileio::RecoverResult::Failed) throw keptError(keptIn);
     // When another program writes the file between the read and the replace,
     // the edits go onto what it wrote, a few times at most.
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -77,19 +71,16 @@ void TIniFile::WriteStrings(const std::vector<IniEntry>& entries) {
         const bool exists = fileio::FileExists(fileName_);
         if (exists) {
             auto bytes = fileio::ReadAll(fileName_);
-            if (!bytes)
-                throw EIniFileException(error);
+            if (!bytes) throw EIniFileException(error);
             current = std::move(*bytes);
         }
         auto edited = ini::WriteMany(current, entries);
-        if (!edited)
-            throw EIniFileException(error);
+        if (!edited) throw EIniFileException(error);
         const std::string& next = *edited;
         // The values are on disk already: nothing to write, but a file that
         // could not be written is still reported, as any write to it is.
         if (exists && next == current) {
-            if (!fileio::Writable(fileName_))
-                throw EIniFileException(error);
+            if (!fileio::Writable(fileName_)) throw EIniFileException(error);
             return;
         }
         switch (fileio::ReplaceAll(fileName_, next, &keptIn, exists ? &current : nullptr)) {

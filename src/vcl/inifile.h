@@ -25,14 +25,13 @@ namespace ini {
 // pair of enclosing quotes (" or ') are removed; at most 2047 characters.
 // The bytes may carry a UTF-8 or UTF-16 byte-order mark; without one they are
 // Windows-1252. Result is UTF-8.
-std::optional<std::string> Read(const std::string& fileBytes, const std::string& section,
-                                const std::string& key);
+std::optional<std::string> Read(const std::string& fileBytes, const std::string& section, const std::string& key);
 
 // The file's bytes after setting key=value in section: only the key's line is
 // replaced (or a line/section appended), every other byte stays. Returns
 // nullopt when the file's encoding cannot be written faithfully.
-std::optional<std::string> Write(const std::string& fileBytes, const std::string& section,
-                                 const std::string& key, const std::string& value);
+std::optional<std::string> Write(const std::string& fileBytes, const std::string& section, const std::string& key,
+                                 const std::string& value);
 
 // Read for each of keys, in one pass over the bytes: result[i] is what
 // Read(fileBytes, keys[i].section, keys[i].key) gives.
@@ -51,8 +50,7 @@ public:
     // The value, or def where the file, section or key is missing (a folder
     // in the file's place counts as missing). A file that is there but cannot
     // be read raises EIniFileException "%s kann nicht gelesen werden".
-    std::string ReadString(const std::string& section, const std::string& key,
-                           const std::string& def) const;
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
     // On disk when it returns; on failure the file is unchanged and
     // EIniFileException "In %s kann nicht geschrieben werden" is raised.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);

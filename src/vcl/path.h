@@ -30,10 +30,11 @@ public:
     // Any path type that holds the same text (std::filesystem::path, in the
     // Windows tests and benchmarks).
     template <class P>
-        requires(!std::is_same_v<P, BasicWinPath> && requires(const P& p) {
-            { p.native() } -> std::convertible_to<const string_type&>;
-        })
-    BasicWinPath(const P& p) : text_(p.native()) {}
+    requires(!std::is_same_v<P, BasicWinPath> &&
+             requires(const P& p) {
+                 { p.native() } -> std::convertible_to<const string_type&>;
+             }) BasicWinPath(const P& p)
+        : text_(p.native()) {}
 
     const string_type& native() const { return text_; }
     const Char* c_str() const { return text_.c_str(); }

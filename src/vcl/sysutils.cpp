@@ -13,12 +13,9 @@ namespace {
 
 int DigitValue(char c, int base) {
     int d = -1;
-    if (c >= '0' && c <= '9')
-        d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        d = c - 'A' + 10;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
     return d < base ? d : -1;
 }
 
@@ -29,12 +26,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // before the exponent, so no range can overflow.
 bool ParseDecimal(const std::string& s, bool& nonZero) {
     std::size_t i = 0, n = s.size();
-    while (i < n && s[i] == ' ')
-        ++i;
-    while (n > i && s[n - 1] == ' ')
-        --n;
-    if (i < n && (s[i] == '+' || s[i] == '-'))
-        ++i;
+    while (i < n && s[i] == ' ') ++i;
+    while (n > i && s[n - 1] == ' ') --n;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
     bool anyDigit = false;
     nonZero = false;
     auto digits = [&] {
@@ -48,17 +42,13 @@ bool ParseDecimal(const std::string& s, bool& nonZero) {
         ++i;
         digits();
     }
-    if (!anyDigit)
-        return false;
+    if (!anyDigit) return false;
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
-        if (i < n && (s[i] == '+' || s[i] == '-'))
-            ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
         const std::size_t start = i;
-        while (i < n && IsDigit(s[i]))
-            ++i;
-        if (i == start)
-            return false;
+        while (i < n && IsDigit(s[i])) ++i;
+        if (i == start) return false;
     }
     return i == n;
 }
@@ -68,11 +58,9 @@ bool ParseDecimal(const std::string& s, bool& nonZero) {
 bool TryStrToInt(const std::string& s, int& value) {
     std::size_t i = 0;
     const std::size_t n = s.size();
-    while (i < n && s[i] == ' ')
-        ++i;
+    while (i < n && s[i] == ' ') ++i;
     bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
+    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     int base = 10;
     if (i < n && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
         base = 16;
@@ -81,28 +69,24 @@ bool TryStrToInt(const std::string& s, int& value) {
         base = 16;
         i += 2;
     }
-    if (i == n)
-        return false;
+    if (i == n) return false;
     const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
     std::uint64_t magnitude = 0;
     for (; i < n; ++i) {
         const int d = DigitValue(s[i], base);
-        if (d < 0)
-            return false;
+        if (d < 0) return false;
         magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-        if (magnitude > limit)
-            return false;
+        if (magnitude > limit) return false;
     }
-    const std::int64_t signedValue = negative ? -static_cast<std::int64_t>(magnitude)
-                                              : static_cast<std::int64_t>(magnitude);
+    const std::int64_t signedValue =
+        negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     value = static_cast<int>(signedValue);
     return true;
 }
 
 int StrToInt(const std::string& s) {
     int value = 0;
-    if (!TryStrToInt(s, value))
-        throw EConvertError("'" + s + "' ist kein gültiger Integerwert");
+    if (!TryStrToInt(s, value)) throw EConvertError("'" + s + "' ist kein gültiger Integerwert");
     return value;
 }
 
@@ -125,18 +109,14 @@ std::string IntToStr(int value) { return IntToStr(static_cast<long long>(value))
 
 bool StrToBool(const std::string& s) {
     bool nonZero = false;
-    if (ParseDecimal(s, nonZero))
-        return nonZero;
-    if (SameText(s, "True"))
-        return true;
-    if (SameText(s, "False"))
-        return false;
+    if (ParseDecimal(s, nonZero)) return nonZero;
+    if (SameText(s, "True")) return true;
+    if (SameText(s, "False")) return false;
     throw EConvertError("'" + s + "' ist kein gültiger boolescher Wert");
 }
 
 std::string ErrorBoxText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        return message + ".";
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
     return message;
 }
 

@@ -179,7 +179,6 @@ private:
     std::string display_ = "____";
 };
 
-
 class TCheckBox : public TControl {
 public:
     using TControl::TControl;

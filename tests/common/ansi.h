@@ -10,8 +10,7 @@
 // Any byte string survives the trip to UTF-8 and back.
 inline std::string AnsiToUtf8(const std::string& ansi) {
     std::string out;
-    for (const char c : ansi)
-        vcl::AppendUtf8(out, vcl::AnsiCodePoint(static_cast<unsigned char>(c)));
+    for (const char c : ansi) vcl::AppendUtf8(out, vcl::AnsiCodePoint(static_cast<unsigned char>(c)));
     return out;
 }
 

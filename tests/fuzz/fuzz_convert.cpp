@@ -12,21 +12,17 @@
 namespace {
 
 void Check(bool ok) {
-    if (!ok)
-        std::abort();
+    if (!ok) std::abort();
 }
 
 bool ValidUtf8(const std::string& s) {
     for (std::size_t pos = 0; pos < s.size();)
-        if (!vcl::NextUtf8(s, pos))
-            return false;
+        if (!vcl::NextUtf8(s, pos)) return false;
     return true;
 }
 
 // what() ends at the first NUL of the text it carries.
-bool SameMessage(const std::exception& e, const std::string& text) {
-    return std::strcmp(e.what(), text.c_str()) == 0;
-}
+bool SameMessage(const std::exception& e, const std::string& text) { return std::strcmp(e.what(), text.c_str()) == 0; }
 
 } // namespace
 
@@ -51,16 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(SameMessage(e, "'" + s + "' ist kein gültiger boolescher Wert"));
     }
     // A decimal whole number is also a decimal truth value, true when not zero.
-    if (isInt && s.find_first_of("$xX") == std::string::npos)
-        Check(isBool && truth == (value != 0));
+    if (isInt && s.find_first_of("$xX") == std::string::npos) Check(isBool && truth == (value != 0));
 
     const std::string text = AnsiToUtf8(s);
     Check(ValidUtf8(text));
     Check(Utf8ToAnsi(text) == s);
     const std::string ansi = Utf8ToAnsi(s);
     Check(ansi.size() <= s.size());
-    if (ansi.find('?') == std::string::npos && ValidUtf8(s))
-        Check(AnsiToUtf8(ansi) == s);
+    if (ansi.find('?') == std::string::npos && ValidUtf8(s)) Check(AnsiToUtf8(ansi) == s);
 
     const std::string shown = vcl::ErrorBoxText(s);
     Check(shown == s || shown == s + ".");

@@ -22,37 +22,30 @@ namespace {
 using std::string;
 
 void Check(bool ok) {
-    if (!ok)
-        std::abort();
+    if (!ok) std::abort();
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == 0x1A; }
 
 string Trimmed(const string& s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
     return s.substr(b, e - b);
 }
 
 // What a read gives for a value written as passed.
 string Shaped(const string& value) {
     string v = Trimmed(value);
-    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
-        v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
     std::size_t pos = 0;
-    for (std::size_t count = 0; pos < v.size() && count < 2047; ++count)
-        vcl::NextUtf8(v, pos);
+    for (std::size_t count = 0; pos < v.size() && count < 2047; ++count) vcl::NextUtf8(v, pos);
     return v.substr(0, pos);
 }
 
 std::size_t BomSize(const string& file) {
-    if (file.rfind("\xEF\xBB\xBF", 0) == 0)
-        return 3;
-    if (file.rfind("\xFF\xFE", 0) == 0 || file.rfind("\xFE\xFF", 0) == 0)
-        return 2;
+    if (file.rfind("\xEF\xBB\xBF", 0) == 0) return 3;
+    if (file.rfind("\xFF\xFE", 0) == 0 || file.rfind("\xFE\xFF", 0) == 0) return 2;
     return 0;
 }
 
@@ -78,16 +71,14 @@ std::vector<string> Lines(const string& file) {
     const std::size_t bom = BomSize(file);
     string text;
     if (bom == 2) {
-        for (const char16_t u : Units(file))
-            vcl::AppendUtf8(text, u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
+        for (const char16_t u : Units(file)) vcl::AppendUtf8(text, u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
     } else {
         text = bom == 3 ? file.substr(3) : AnsiToUtf8(file);
     }
     std::vector<string> lines;
     for (std::size_t pos = 0; pos <= text.size();) {
         std::size_t brk = text.find_first_of("\r\n", pos);
-        if (brk == string::npos)
-            brk = text.size();
+        if (brk == string::npos) brk = text.size();
         lines.push_back(text.substr(pos, brk - pos));
         pos = brk + 1;
     }
@@ -103,14 +94,12 @@ Names NamesIn(const string& file) {
     for (const string& raw : Lines(file)) {
         const string line = Trimmed(raw);
         const std::size_t close = line.rfind(']');
-        if (!line.empty() && line[0] == '[' && close != string::npos)
-            n.sections.push_back(line.substr(1, close - 1));
+        if (!line.empty() && line[0] == '[' && close != string::npos) n.sections.push_back(line.substr(1, close - 1));
         else if (const std::size_t eq = line.find('='); eq != string::npos && eq > 0)
             n.keys.push_back(line.substr(0, eq));
     }
     for (auto* list : {&n.sections, &n.keys})
-        if (list->size() > 6)
-            list->resize(6);
+        if (list->size() > 6) list->resize(6);
     return n;
 }
 
@@ -122,10 +111,8 @@ std::u32string Skeleton(const string& utf8) {
     std::u32string out;
     for (const char c : name) {
         const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80)
-            out += static_cast<char32_t>(b >= 'a' && b <= 'z' ? b - 0x20 : b);
-        else if ((b & 0xC0) != 0x80)
-            out += U'\uFFFF';
+        if (b < 0x80) out += static_cast<char32_t>(b >= 'a' && b <= 'z' ? b - 0x20 : b);
+        else if ((b & 0xC0) != 0x80) out += U'\uFFFF';
     }
     return out;
 }
@@ -138,19 +125,16 @@ bool SameEntry(const string& section, const string& key, const string& otherSect
     return Skeleton(section) == Skeleton(otherSection) && Skeleton(key) == Skeleton(otherKey);
 }
 
-void CheckWrite(const string& file, const string& section, const string& key, const string& value,
-                const Names& names) {
+void CheckWrite(const string& file, const string& section, const string& key, const string& value, const Names& names) {
     const auto written = vcl::ini::Write(file, section, key, value);
-    if (!written)
-        return;
+    if (!written) return;
     Check(vcl::ini::Read(*written, section, key) == std::optional<string>(Shaped(value)));
     Check(vcl::ini::Write(*written, section, key, value) == written);
 
     // Every other entry reads as before.
     for (const string& s : names.sections)
         for (const string& k : names.keys)
-            if (!SameEntry(section, key, s, k))
-                Check(vcl::ini::Read(*written, s, k) == vcl::ini::Read(file, s, k));
+            if (!SameEntry(section, key, s, k)) Check(vcl::ini::Read(*written, s, k) == vcl::ini::Read(file, s, k));
 
     // The change lies within one line, or only adds lines: the units before
     // and after it are the old ones.
@@ -158,12 +142,10 @@ void CheckWrite(const string& file, const string& section, const string& key, co
     Check(written->compare(0, bom, file, 0, bom) == 0);
     const std::u16string before = Units(file), after = Units(*written);
     std::size_t prefix = 0;
-    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
-        ++prefix;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
     std::size_t suffix = 0;
     const std::size_t room = std::min(before.size(), after.size()) - prefix;
-    while (suffix < room && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
+    while (suffix < room && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) ++suffix;
     const std::u16string removed = before.substr(prefix, before.size() - suffix - prefix);
     Check(removed.find_first_of(u"\r\n") == std::u16string::npos);
     const auto breaks = [](const std::u16string& u) {
@@ -184,8 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One pass for every name pair reads what the reads one by one give.
     std::vector<vcl::IniKey> pairs;
     for (const string& s : names.sections)
-        for (const string& k : names.keys)
-            pairs.push_back({s, k});
+        for (const string& k : names.keys) pairs.push_back({s, k});
     pairs.push_back({"Visual", "TEXTURELOD"});
     const auto many = vcl::ini::ReadMany(file, pairs);
     for (std::size_t i = 0; i < pairs.size(); ++i)
@@ -196,8 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto value = vcl::ini::Read(file, s, k);
             if (value) {
                 std::size_t count = 0;
-                for (std::size_t pos = 0; pos < value->size(); ++count)
-                    Check(vcl::NextUtf8(*value, pos).has_value());
+                for (std::size_t pos = 0; pos < value->size(); ++count) Check(vcl::NextUtf8(*value, pos).has_value());
                 Check(count <= 2047);
             }
         }
@@ -206,8 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const string rest = input.substr(nul + 1);
         const std::size_t a = rest.find('\x01');
         const std::size_t b = a == string::npos ? string::npos : rest.find('\x01', a + 1);
-        if (b == string::npos)
-            return 0;
+        if (b == string::npos) return 0;
         CheckWrite(file, rest.substr(0, a), rest.substr(a + 1, b - a - 1), rest.substr(b + 1), names);
         return 0;
     }

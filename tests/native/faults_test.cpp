@@ -56,8 +56,8 @@ TEST_F(ToolTest, FullDiskKeepsTheOldFileAndShowsTheWriteError) {
         setrlimit(RLIMIT_FSIZE, &limit);
         Form1->ComboBox1->SetItemIndex(0);
         Form1->Spei->Click();
-        bool shown = platform.errors.size() == 1 &&
-                     platform.errors[0] == "In " + vcl::PathText(dir / "setting.ini") + " kann nicht geschrieben werden.";
+        bool shown = platform.errors.size() == 1 && platform.errors[0] == "In " + vcl::PathText(dir / "setting.ini") +
+                                                                              " kann nicht geschrieben werden.";
         _exit(shown ? 0 : 1);
     }
     int status = 0;
@@ -98,7 +98,9 @@ TEST_F(ToolTest, StartAfterASaveCutShortInPlaceRestoresTheOptions) {
     Start();
     EXPECT_TRUE(platform.errors.empty());
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].rfind("Das Speichern in " + vcl::PathText(dir / "setting.ini") + " wurde unterbrochen", 0), 0u)
+    EXPECT_EQ(
+        platform.messages[0].rfind("Das Speichern in " + vcl::PathText(dir / "setting.ini") + " wurde unterbrochen", 0),
+        0u)
         << platform.messages[0];
     EXPECT_EQ(Settings(), FullSettings);
     EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);

@@ -18,8 +18,7 @@ using vcl::fileio::WriteResult;
 
 std::string AllBytes() {
     std::string s;
-    for (int i = 0; i < 256; ++i)
-        s += static_cast<char>(i);
+    for (int i = 0; i < 256; ++i) s += static_cast<char>(i);
     return s;
 }
 
@@ -122,8 +121,7 @@ TEST(FileIo, ReplaceAllOnAFullDiskKeepsTheOldFile) {
 }
 
 TEST(FileIo, ReplaceAllRefusesWithoutPermission) {
-    if (scratch::Root())
-        GTEST_SKIP() << "permissions do not bind root";
+    if (scratch::Root()) GTEST_SKIP() << "permissions do not bind root";
     scratch::Dir dir;
     const fs::path path = dir / "setting.ini";
     scratch::Put(path, "old");
@@ -159,12 +157,30 @@ TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
         {"new cut short", torn, a, b, "x", RecoverResult::RestoredOld, a, {"setting.ini"}},
         {"torn, old copy only", torn, a, std::nullopt, std::nullopt, RecoverResult::RestoredOld, a, {"setting.ini"}},
         {"cut short", "", a, std::nullopt, std::nullopt, RecoverResult::RestoredOld, a, {"setting.ini"}},
-        {"file gone: the new copy is kept", std::nullopt, std::nullopt, b, std::nullopt, RecoverResult::Nothing,
-         std::nullopt, {"setting.ini.vyr-new"}},
-        {"new written over old, cut short", b.substr(0, 22) + a.substr(22), a, b, std::nullopt,
-         RecoverResult::RestoredOld, a, {"setting.ini"}},
-        {"a third whole state: it stays", "[Visual]\r\nTEXTURELOD=1\r\n", a, b, "x", RecoverResult::Nothing,
-         "[Visual]\r\nTEXTURELOD=1\r\n", {"setting.ini"}},
+        {"file gone: the new copy is kept",
+         std::nullopt,
+         std::nullopt,
+         b,
+         std::nullopt,
+         RecoverResult::Nothing,
+         std::nullopt,
+         {"setting.ini.vyr-new"}},
+        {"new written over old, cut short",
+         b.substr(0, 22) + a.substr(22),
+         a,
+         b,
+         std::nullopt,
+         RecoverResult::RestoredOld,
+         a,
+         {"setting.ini"}},
+        {"a third whole state: it stays",
+         "[Visual]\r\nTEXTURELOD=1\r\n",
+         a,
+         b,
+         "x",
+         RecoverResult::Nothing,
+         "[Visual]\r\nTEXTURELOD=1\r\n",
+         {"setting.ini"}},
         {"emptied by someone else", "", a, b, std::nullopt, RecoverResult::Nothing, "", {"setting.ini"}},
     };
     for (const auto& c : cases) {
@@ -199,9 +215,9 @@ TEST(FileIo, IsCutWriteTellsAWriteCutShortFromAnotherState) {
         {b.substr(0, 7) + a.substr(7), true}, // the first bytes new, the rest old
         {b.substr(0, a.size() + 1), true},    // the new, longer, cut short past the old end
         {a.substr(0, 7) + b.substr(7), true}, // the old written back over the new, cut short
-        {"GAMMA=3\r\nX=1\r\n", false},    // someone else's value
+        {"GAMMA=3\r\nX=1\r\n", false},        // someone else's value
         {a.substr(0, a.size() - 1), false},   // shorter than both
-        {b + "\r\n", false},                // longer than both
+        {b + "\r\n", false},                  // longer than both
         {"", false},
     };
     for (const auto& c : cases) {

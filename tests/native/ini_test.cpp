@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 using std::nullopt;
 using std::string;
 
-
 struct ReadCase {
     const char* name;
     string file;
@@ -63,9 +62,15 @@ const ReadCase kReadCases[] = {
     {"unclosed bracket is no section", "[V]\n[W\nK=1\n", "V", "K", "1"},
     {"CR alone ends a line", "[V]\rK=1\rJ=2\n", "V", "K", "1"},
     {"CR CR LF: one break, then an empty line", "[V]\r\nK=1\r\r\nJ=2", "V", "J", "2"},
-    {"1252 value", "[V]\nK=Gr\xF6\xDF" "e \x80\n", "V", "K", "Größe €"},
+    {"1252 value",
+     "[V]\nK=Gr\xF6\xDF"
+     "e \x80\n",
+     "V", "K", "Größe €"},
     {"UTF-8 without BOM is read as 1252", "[V]\nK=\xC3\xB6\n", "V", "K", "Ã¶"},
-    {"UTF-8 BOM", "\xEF\xBB\xBF[V]\r\nK=Gr\xC3\xB6\xC3\x9F" "e\r\n", "V", "K", "Größe"},
+    {"UTF-8 BOM",
+     "\xEF\xBB\xBF[V]\r\nK=Gr\xC3\xB6\xC3\x9F"
+     "e\r\n",
+     "V", "K", "Größe"},
     {"UTF-8 BOM, first line is a section", "\xEF\xBB\xBF[V]\nK=1", "V", "K", "1"},
     {"UTF-8 BOM, bad bytes replaced", "\xEF\xBB\xBF[V]\nK=a\xC3z\n", "V", "K", "a\xEF\xBF\xBDz"},
     {"UTF-16LE BOM", Utf16(u"[V]\r\nK = Jörg €\r\n"), "v", "k", "Jörg €"},
@@ -74,8 +79,7 @@ const ReadCase kReadCases[] = {
     {"UTF-16 odd byte at the end ignored", Utf16(u"[V]\nK=1") + "\x00", "V", "K", "1"},
     {"value cut to 2047", "[V]\nK=" + string(3000, 'a') + "\n", "V", "K", string(2047, 'a')},
     {"quoted value cut to 2047", "[V]\nK=\"" + string(2047, 'a') + "b\"\n", "V", "K", string(2047, 'a')},
-    {"cut counts characters", "[V]\nK=" + string(2046, 'a') + "\xE4\xE4\n", "V", "K",
-     string(2046, 'a') + "ä"},
+    {"cut counts characters", "[V]\nK=" + string(2046, 'a') + "\xE4\xE4\n", "V", "K", string(2046, 'a') + "ä"},
 };
 
 TEST(IniRead, FindsValuesAsTheProfileFunctionsDo) {
@@ -94,41 +98,38 @@ struct WriteCase {
 
 const WriteCase kWriteCases[] = {
     {"replace, CRLF", "[A]\r\nk=1\r\nx=2\r\n", "A", "k", "9", "[A]\r\nk=9\r\nx=2\r\n"},
-    {"replace writes the key as passed, no blanks at =", "[A]\r\n  Key = old value  \r\n", "a",
-     "KEY", "new", "[A]\r\nKEY=new\r\n"},
+    {"replace writes the key as passed, no blanks at =", "[A]\r\n  Key = old value  \r\n", "a", "KEY", "new",
+     "[A]\r\nKEY=new\r\n"},
     {"value exactly as passed", "[A]\nk=1\n", "A", "k", " 800 ", "[A]\nk= 800 \n"},
     {"replace keeps that line's ending", "[A]\nk=1\r\nx=2\n", "A", "k", "9", "[A]\nk=9\r\nx=2\n"},
     {"replace the last line without line break", "[A]\nk=1", "A", "k", "9", "[A]\nk=9"},
     {"replace a line without =", "[A]\nk\n", "A", "k", "9", "[A]\nk=9\n"},
-    {"replace the first of duplicates", "[A]\nk=1\nk=2\n[a]\nk=3\n", "A", "K", "9",
-     "[A]\nK=9\nk=2\n[a]\nk=3\n"},
-    {"add after the last key, before blank lines and comments", "[A]\nk=1\n\n; b\n[B]\nz=1\n", "A",
-     "n", "5", "[A]\nk=1\nn=5\n\n; b\n[B]\nz=1\n"},
+    {"replace the first of duplicates", "[A]\nk=1\nk=2\n[a]\nk=3\n", "A", "K", "9", "[A]\nK=9\nk=2\n[a]\nk=3\n"},
+    {"add after the last key, before blank lines and comments", "[A]\nk=1\n\n; b\n[B]\nz=1\n", "A", "n", "5",
+     "[A]\nk=1\nn=5\n\n; b\n[B]\nz=1\n"},
     {"add to a section without keys", "[A]\r\n[B]\r\n", "A", "n", "5", "[A]\r\nn=5\r\n[B]\r\n"},
     {"add before a commented key", "[A]\n;n=1\n", "A", "n", "5", "[A]\nn=5\n;n=1\n"},
-    {"add to the first of duplicate sections", "[A]\nx=1\n[A]\nk=3\n", "A", "k", "9",
-     "[A]\nx=1\nk=9\n[A]\nk=3\n"},
+    {"add to the first of duplicate sections", "[A]\nx=1\n[A]\nk=3\n", "A", "k", "9", "[A]\nx=1\nk=9\n[A]\nk=3\n"},
     {"add after a last line without line break", "[A]\r\nk=1", "A", "n", "5", "[A]\r\nk=1\r\nn=5\r\n"},
     {"add after a last line ending in CR", "[A]\r\nk=1\r", "A", "n", "5", "[A]\r\nk=1\rn=5\r\n"},
     {"replace keeps a CR line break", "[A]\rk=1\rx=2", "A", "k", "9", "[A]\rk=9\rx=2"},
     {"add section", "[A]\r\nk=1\r\n", "B", "n", "5", "[A]\r\nk=1\r\n[B]\r\nn=5\r\n"},
     {"add section, LF file without final break", "[A]\nk=1", "B", "n", "5", "[A]\nk=1\n[B]\nn=5\n"},
-    {"add section, mostly LF", "[A]\nk=1\r\nx=1\ny=1\n", "B", "n", "5",
-     "[A]\nk=1\r\nx=1\ny=1\n[B]\nn=5\n"},
+    {"add section, mostly LF", "[A]\nk=1\r\nx=1\ny=1\n", "B", "n", "5", "[A]\nk=1\r\nx=1\ny=1\n[B]\nn=5\n"},
     {"add section, blanks trimmed from names", "[A]\n", " B ", " n ", "5", "[A]\n[B]\nn=5\n"},
     {"empty file", "", "EDITTOOL", "LANG", "0", "[EDITTOOL]\r\nLANG=0\r\n"},
     {"file of blank lines", "\n\n", "B", "n", "5", "\n\n[B]\nn=5\n"},
-    {"1252 file", "[A]\nk=1\n", "A", "k", "Größe €", "[A]\nk=Gr\xF6\xDF" "e \x80\n"},
+    {"1252 file", "[A]\nk=1\n", "A", "k", "Größe €",
+     "[A]\nk=Gr\xF6\xDF"
+     "e \x80\n"},
     {"1252 bytes elsewhere untouched", "[\xC4]\n\xF6=\x81\x8D\n[B]\n", "B", "n", "x",
      "[\xC4]\n\xF6=\x81\x8D\n[B]\nn=x\n"},
-    {"UTF-8 BOM", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k", "Größe €",
-     "\xEF\xBB\xBF[A]\r\nk=Größe €\r\n"},
+    {"UTF-8 BOM", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k", "Größe €", "\xEF\xBB\xBF[A]\r\nk=Größe €\r\n"},
     {"UTF-8 BOM only", "\xEF\xBB\xBF", "B", "n", "5", "\xEF\xBB\xBF[B]\r\nn=5\r\n"},
     {"UTF-16LE replace", Utf16(u"[A]\r\nk=1\r\n; ö\r\n"), "A", "k", "Jörg \U0001F600",
      Utf16(u"[A]\r\nk=Jörg \U0001F600\r\n; ö\r\n")},
     {"UTF-16LE add key", Utf16(u"[A]\nk=1\n"), "A", "n", "ä", Utf16(u"[A]\nk=1\nn=ä\n")},
-    {"UTF-16BE add section", Utf16(u"[A]\r\nk=1", false), "B", "n", "5",
-     Utf16(u"[A]\r\nk=1\r\n[B]\r\nn=5\r\n", false)},
+    {"UTF-16BE add section", Utf16(u"[A]\r\nk=1", false), "B", "n", "5", Utf16(u"[A]\r\nk=1\r\n[B]\r\nn=5\r\n", false)},
     {"UTF-16 BOM only", Utf16(u""), "B", "n", "5", Utf16(u"[B]\r\nn=5\r\n")},
 };
 
@@ -147,14 +148,8 @@ TEST(IniWrite, ChangesOnlyTheKeysLineOrAddsLines) {
 
 TEST(IniWrite, ValueReadsBackAsTheReadRulesShapeIt) {
     const std::pair<string, string> cases[] = {
-        {"0", "0"},
-        {"  800  ", "800"},
-        {"\"quoted\"", "quoted"},
-        {"' a '", " a "},
-        {"", ""},
-        {"a=b;c", "a=b;c"},
-        {"[x]", "[x]"},
-        {string(2100, 'z'), string(2047, 'z')},
+        {"0", "0"}, {"  800  ", "800"}, {"\"quoted\"", "quoted"}, {"' a '", " a "},
+        {"", ""},   {"a=b;c", "a=b;c"}, {"[x]", "[x]"},           {string(2100, 'z'), string(2047, 'z')},
     };
     for (const string& file : {string(""), string("[S]\r\nK=old\r\n"), Utf16(u"[S]\nX=1\n")}) {
         for (const auto& [value, read] : cases) {
@@ -207,8 +202,7 @@ protected:
     }
 
     // Expects the write error naming path, and the file's bytes unchanged.
-    static void ExpectRefused(const fs::path& path, const string& section, const string& key,
-                              const string& value) {
+    static void ExpectRefused(const fs::path& path, const string& section, const string& key, const string& value) {
         const bool existed = fs::exists(path);
         const string before = fs::is_regular_file(path) ? scratch::Bytes(path) : "";
         try {
@@ -218,8 +212,7 @@ protected:
             EXPECT_EQ(string(e.what()), Message(path));
         }
         EXPECT_EQ(fs::exists(path), existed);
-        if (fs::is_regular_file(path))
-            EXPECT_EQ(scratch::Bytes(path), before);
+        if (fs::is_regular_file(path)) EXPECT_EQ(scratch::Bytes(path), before);
     }
 };
 
@@ -237,9 +230,7 @@ TEST_F(IniFileTest, WritesKeepEveryOtherByteOfTheFile) {
         std::vector<std::array<string, 3>> writes;
     } cases[] = {
         {"setting",
-         {{"Visual", "TEXTURELOD", "3"},
-          {"visual", "SHADOW", "800 "},
-          {"CLIENTVERSION", "MODE_WINDOW", "1"}}},
+         {{"Visual", "TEXTURELOD", "3"}, {"visual", "SHADOW", "800 "}, {"CLIENTVERSION", "MODE_WINDOW", "1"}}},
         {"utf16le", {{"Visual", "TEXTURELOD", "1"}, {"Visual", "NAME", "Jörg €"}}},
     };
     for (const auto& c : cases) {
@@ -301,17 +292,16 @@ TEST_F(IniFileTest, RefusedWritesRaiseTheErrorAndLoseNothing) {
     scratch::Put(file, "[Visual]\r\nTEXTURELOD=2\r\n");
 
     fs::create_directory(folder / "system.ini");
-    ExpectRefused(folder / "system.ini", "EDITTOOL", "LANG", "0");        // a folder in its place
+    ExpectRefused(folder / "system.ini", "EDITTOOL", "LANG", "0");           // a folder in its place
     ExpectRefused(dir / "missing" / "setting.ini", "Visual", "SHADOW", "1"); // no such folder
-    ExpectRefused(file, "Visual", "TEXTURELOD", "1\r\n[Evil]");             // a value that breaks lines
-    ExpectRefused(file, "Visual", "TEXTURELOD", "Ā");                       // not in the file's code page
+    ExpectRefused(file, "Visual", "TEXTURELOD", "1\r\n[Evil]");              // a value that breaks lines
+    ExpectRefused(file, "Visual", "TEXTURELOD", "Ā");                        // not in the file's code page
     EXPECT_TRUE(fs::is_directory(folder / "system.ini"));
     EXPECT_EQ(scratch::Names(folder), (std::vector<string>{"setting.ini", "system.ini"}));
 }
 
 TEST_F(IniFileTest, RefusedWritesWithoutPermission) {
-    if (scratch::Root())
-        GTEST_SKIP() << "permissions do not bind root";
+    if (scratch::Root()) GTEST_SKIP() << "permissions do not bind root";
     const fs::path file = dir / "setting.ini";
     scratch::Put(file, "[Visual]\r\nTEXTURELOD=2\r\n");
 

@@ -65,9 +65,9 @@ protected:
 TEST_F(LanguageTest, EveryTextOfBothLanguagesInPlace) {
     namespace expect = wt::expect;
     const std::pair<const char*, std::array<const wchar_t*, 3>> menu[] = {
-        {"Spra", expect::kSprache}, {"Aktu", expect::kAktu}, {"Spei", expect::kSpei}, {"Been", expect::kBeen},
-        {"Edit1", expect::kData},   {"Info1", expect::kInfo}, {"Deutsch1", expect::kDeutsch},
-        {"Englisch1", expect::kEnglish},
+        {"Spra", expect::kSprache},     {"Aktu", expect::kAktu},         {"Spei", expect::kSpei},
+        {"Been", expect::kBeen},        {"Edit1", expect::kData},        {"Info1", expect::kInfo},
+        {"Deutsch1", expect::kDeutsch}, {"Englisch1", expect::kEnglish},
     };
     for (int lang : {0, 1}) {
         const int shown = lang == 0 ? expect::German : expect::English;

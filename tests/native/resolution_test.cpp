@@ -7,8 +7,8 @@ using vcl::ScreenSize;
 
 TEST(FullScreenSizes, EachSizeOnceLargestFirstNoneTooSmallOrTooWide) {
     // A size comes once for each refresh rate and colour depth.
-    std::vector<ScreenSize> reported{{800, 600},   {1920, 1080}, {1280, 1024}, {1920, 1080}, {640, 480},
-                                     {1920, 1200}, {800, 600},   {639, 480},   {640, 479},   {320, 200},
+    std::vector<ScreenSize> reported{{800, 600},   {1920, 1080}, {1280, 1024},  {1920, 1080}, {640, 480},
+                                     {1920, 1200}, {800, 600},   {639, 480},    {640, 479},   {320, 200},
                                      {1280, 720},  {1280, 1024}, {10240, 4320}, {1920, 1080}};
     std::vector<ScreenSize> expected{{1920, 1200}, {1920, 1080}, {1280, 1024}, {1280, 720}, {800, 600}, {640, 480}};
     EXPECT_EQ(vcl::FullScreenSizes(reported), expected);
@@ -21,12 +21,26 @@ TEST(AspectName, NamesPlayersUse) {
         const char* name;
     };
     const Row rows[] = {
-        {{640, 480}, "4:3"},     {{1024, 768}, "4:3"},    {{1280, 1024}, "5:4"},   {{1280, 800}, "16:10"},
-        {{1920, 1200}, "16:10"}, {{1920, 1080}, "16:9"},  {{1366, 768}, "16:9"},   {{1360, 768}, "16:9"},
-        {{2560, 1080}, "21:9"},  {{3440, 1440}, "21:9"},  {{3840, 1600}, "21:9"},  {{5120, 1440}, "32:9"},
-        {{3840, 1080}, "32:9"},  {{3440, 960}, "32:9"},   {{1280, 768}, "5:3"},    {{720, 480}, "3:2"},     {{1024, 600}, "128:75"},
+        {{640, 480}, "4:3"},
+        {{1024, 768}, "4:3"},
+        {{1280, 1024}, "5:4"},
+        {{1280, 800}, "16:10"},
+        {{1920, 1200}, "16:10"},
+        {{1920, 1080}, "16:9"},
+        {{1366, 768}, "16:9"},
+        {{1360, 768}, "16:9"},
+        {{2560, 1080}, "21:9"},
+        {{3440, 1440}, "21:9"},
+        {{3840, 1600}, "21:9"},
+        {{5120, 1440}, "32:9"},
+        {{3840, 1080}, "32:9"},
+        {{3440, 960}, "32:9"},
+        {{1280, 768}, "5:3"},
+        {{720, 480}, "3:2"},
+        {{1024, 600}, "128:75"},
         // Just inside and just outside 1 % of 4:3.
-        {{1346, 1000}, "4:3"},   {{1348, 1000}, "337:250"},
+        {{1346, 1000}, "4:3"},
+        {{1348, 1000}, "337:250"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.size.Width) + " x " + std::to_string(r.size.Height));
@@ -70,17 +84,33 @@ TEST_F(ResolutionMenu, ListsMarksAndWarnsOnlyForFullScreen) {
     const std::string full = "1920 \u00d7 1080 (16:9)\taktuell", sxga = "1280 \u00d7 1024 (5:4)",
                       svga = "800 \u00d7 600 (4:3)";
     const Row rows[] = {
-        {"the fields' size listed", "1280", "1024", false, {{full, false, true}, {sxga, true, true}, {svga, false, true}}},
-        {"the current size in the fields", "1920", "1080", false,
+        {"the fields' size listed",
+         "1280",
+         "1024",
+         false,
+         {{full, false, true}, {sxga, true, true}, {svga, false, true}}},
+        {"the current size in the fields",
+         "1920",
+         "1080",
+         false,
          {{full, true, true}, {sxga, false, true}, {svga, false, true}}},
-        {"a size the screen cannot show", "1234", "567", false,
+        {"a size the screen cannot show",
+         "1234",
+         "567",
+         false,
          {{"1234 \u00d7 567: kein Vollbildmodus dieses Bildschirms", false, false},
           {full, false, true},
           {sxga, false, true},
           {svga, false, true}}},
-        {"the same size in window mode", "1234", "567", true,
+        {"the same size in window mode",
+         "1234",
+         "567",
+         true,
          {{full, false, true}, {sxga, false, true}, {svga, false, true}}},
-        {"below the floor", "320", "240", false,
+        {"below the floor",
+         "320",
+         "240",
+         false,
          {{"320 \u00d7 240: kein Vollbildmodus dieses Bildschirms", false, false},
           {full, false, true},
           {sxga, false, true},

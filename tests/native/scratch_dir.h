@@ -23,8 +23,7 @@ class Dir {
 public:
     explicit Dir(const std::string& prefix = "vyr-io-") {
         std::string pattern = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
     Dir(const Dir&) = delete;
@@ -54,8 +53,7 @@ inline void Put(const fs::path& p, const std::string& bytes) {
 // Names in the folder, to show that no temporary copy was left behind.
 inline std::vector<std::string> Names(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

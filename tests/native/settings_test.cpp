@@ -6,16 +6,16 @@ namespace {
 // One key's stored text and what its control shows after a load.
 struct LoadCase {
     const char* key;
-    const char* stored;   // nullptr: the key is missing
+    const char* stored; // nullptr: the key is missing
     const char* control;
-    const char* shown;    // combo box: item text ("" for none); mask edit: text read; check box: "1"/"0"
-    const char* saved;    // the key after an unchanged save
+    const char* shown; // combo box: item text ("" for none); mask edit: text read; check box: "1"/"0"
+    const char* saved; // the key after an unchanged save
 };
 
 const LoadCase LoadCases[] = {
     {"TEXTURELOD", "2", "ComboBox1", "Niedrig", "2"},
     {"TEXTURELOD", nullptr, "ComboBox1", "Hoch", "0"},
-    {"TEXTURELOD", "5", "ComboBox1", "", "5"},     // unknown to the list: kept
+    {"TEXTURELOD", "5", "ComboBox1", "", "5"}, // unknown to the list: kept
     {"TEXTURELOD", "-7", "ComboBox1", "", "-7"},
     {"TEXTURELOD", "$2", "ComboBox1", "Niedrig", "2"},
     {"TEXTURELOD", " +01 ", "ComboBox1", "Mittel", "1"},
@@ -161,8 +161,9 @@ TEST_P(BrokenValueTest, LoadStopsAndSaveLosesNothing) {
     EXPECT_EQ(Settings(), settings);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, BrokenValueTest, ::testing::ValuesIn(BrokenCases),
-                         [](const auto& info) { return std::string(info.param.key) + "_" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Values, BrokenValueTest, ::testing::ValuesIn(BrokenCases), [](const auto& info) {
+    return std::string(info.param.key) + "_" + std::to_string(info.index);
+});
 
 TEST_F(ToolTest, BrokenTextureValueLeavesEveryRebuiltListEmpty) {
     MakeGame(WithKey("TEXTURELOD", "default"));
@@ -207,8 +208,12 @@ TEST_F(ToolTest, RefreshStoppedByABrokenValueLetsASaveKeepTheFilesNewerValues) {
     Start();
     ASSERT_TRUE(platform.errors.empty());
     std::string newer = WithKey("TEXTURELOD", "bad");
-    for (auto [key, value] : {std::pair{"RESOLUTIONWIDTH", "800"}, {"RESOLUTIONHEIGHT", "600"}, {"GAMMA", "1"},
-                              {"HIGH_EFFECT", "0"}, {"HIGH_EFFECT2", "0"}, {"WINDOWMODE", "0"}}) {
+    for (auto [key, value] : {std::pair{"RESOLUTIONWIDTH", "800"},
+                              {"RESOLUTIONHEIGHT", "600"},
+                              {"GAMMA", "1"},
+                              {"HIGH_EFFECT", "0"},
+                              {"HIGH_EFFECT2", "0"},
+                              {"WINDOWMODE", "0"}}) {
         const size_t at = newer.find(std::string("\n") + key + "=") + 1;
         newer.replace(at, newer.find("\r\n", at) - at, std::string(key) + "=" + value);
     }

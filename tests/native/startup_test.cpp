@@ -15,12 +15,12 @@ const char* const Msg1En = "Could not found the file \"VyrOnlineEng.exe\" or \"V
 
 struct StartCase {
     const char* name;
-    const char* system;   // system.ini, "" for none
-    bool settings;        // setting.ini present
-    const char* client;   // client file, null for none
-    const char* message;  // the one plain message, "" for none
-    const char* error;    // the error box, "" for none
-    bool closes;          // no window
+    const char* system;  // system.ini, "" for none
+    bool settings;       // setting.ini present
+    const char* client;  // client file, null for none
+    const char* message; // the one plain message, "" for none
+    const char* error;   // the error box, "" for none
+    bool closes;         // no window
     int lang;
     bool deutschChecked, englischChecked;
     const char* storedLang; // LANG afterwards, "Default" when absent
@@ -45,14 +45,12 @@ const StartCase StartCases[] = {
      false, "1", "Texturen"},
     {"no_ini_at_all", "", false, "VyrOnline.exe", Msg0De, "", true, 0, false, false, "", "Texturen"},
     {"no_system_ini", "", true, "VyrOnline.exe", Msg3De, "", true, 0, false, false, "", "Texturen"},
-    {"no_client_english", "[EDITTOOL]\r\nLANG=1\r\n", true, nullptr, Msg1En, "", true, 1, false, true, "1",
-     "Textures"},
-    {"no_client_german", "[EDITTOOL]\r\nLANG=0\r\n", true, nullptr, Msg1De, "", true, 0, true, false, "0",
-     "Texturen"},
+    {"no_client_english", "[EDITTOOL]\r\nLANG=1\r\n", true, nullptr, Msg1En, "", true, 1, false, true, "1", "Textures"},
+    {"no_client_german", "[EDITTOOL]\r\nLANG=0\r\n", true, nullptr, Msg1De, "", true, 0, true, false, "0", "Texturen"},
     {"only_eng0_client", "[EDITTOOL]\r\nLANG=0\r\n", true, "VyrOnlineEng0.exe", "", "", false, 0, true, false, "0",
      "Texturen"},
-    {"only_start_button_client", "[EDITTOOL]\r\nLANG=0\r\n", true, "VyrOnline0.exe", Msg1De, "", true, 0, true,
-     false, "0", "Texturen"},
+    {"only_start_button_client", "[EDITTOOL]\r\nLANG=0\r\n", true, "VyrOnline0.exe", Msg1De, "", true, 0, true, false,
+     "0", "Texturen"},
 };
 
 class StartupTest : public ToolTest, public ::testing::WithParamInterface<StartCase> {};

@@ -174,15 +174,22 @@ TEST(Conversions, ErrorBoxTextAddsAFullStopAfterCharactersAboveIt) {
 
 TEST(Conversions, Windows1252RoundTripsEveryByte) {
     std::string all;
-    for (int b = 0; b < 256; ++b)
-        all += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     const std::string utf8 = AnsiToUtf8(all);
     EXPECT_EQ(Utf8ToAnsi(utf8), all);
 
     const std::pair<std::string, std::string> mapped[] = {
-        {"\x80", "€"},         {"\x81", "\xC2\x81"}, {"\x8D", "\xC2\x8D"}, {"\x8F", "\xC2\x8F"},
-        {"\x90", "\xC2\x90"}, {"\x9D", "\xC2\x9D"}, {"\x9F", "Ÿ"},         {"\x8A", "Š"},
-        {"\x99", "™"},         {"\xA0", "\xC2\xA0"}, {"\xE4\xF6\xFC\xDF", "äöüß"},
+        {"\x80", "€"},
+        {"\x81", "\xC2\x81"},
+        {"\x8D", "\xC2\x8D"},
+        {"\x8F", "\xC2\x8F"},
+        {"\x90", "\xC2\x90"},
+        {"\x9D", "\xC2\x9D"},
+        {"\x9F", "Ÿ"},
+        {"\x8A", "Š"},
+        {"\x99", "™"},
+        {"\xA0", "\xC2\xA0"},
+        {"\xE4\xF6\xFC\xDF", "äöüß"},
         {"Hoch", "Hoch"},
     };
     for (const auto& [ansi, text] : mapped) {
@@ -201,7 +208,7 @@ TEST(Conversions, Utf8ToAnsiReplacesWhatItCannotMap) {
         {"\xC0\xAF", "??"},            // overlong
         {"\xED\xA0\x80", "???"},       // encoded surrogate
         {"\xFF", "?"},
-        {"a\x80z", "a?z"},             // stray continuation byte
+        {"a\x80z", "a?z"}, // stray continuation byte
     };
     for (const auto& [text, ansi] : cases) {
         SCOPED_TRACE(::testing::PrintToString(text));

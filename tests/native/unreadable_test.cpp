@@ -60,7 +60,8 @@ TEST_P(UnreadableTest, LoadSaysSoAndASaveWritesOnlyThePlayersChanges) {
     Values game = start;
     if (c.gameWrote) game.insert(game.end(), {{"RESOLUTIONWIDTH", "1280"}, {"WINDOWMODE", "0"}});
     Values saved = game;
-    saved.insert(saved.end(), {{"SHADOW", "0"}, {"RESOLUTIONHEIGHT", "600 "}, {"HIGH_EFFECT", "1"}, {"HIGH_EFFECT2", "1"}});
+    saved.insert(saved.end(),
+                 {{"SHADOW", "0"}, {"RESOLUTIONHEIGHT", "600 "}, {"HIGH_EFFECT", "1"}, {"HIGH_EFFECT2", "1"}});
     const std::string settings = SettingsWith(start);
     const std::string system = "[EDITTOOL]\r\nLANG=0\r\n[CLIENTVERSION]\r\nMODE_WINDOW=1\r\n";
     MakeGame(settings, system);

@@ -84,10 +84,10 @@ struct UseCase {
     const char* what;
     bool elevated, otherAccount;
     std::optional<unsigned long> enableLua, enableVirtualization;
-    bool original, copy;         // setting.ini in the game folder, in the VirtualStore
-    int shown;                   // TEXTURELOD shown: 2 from the original, 0 from the copy
+    bool original, copy;           // setting.ini in the game folder, in the VirtualStore
+    int shown;                     // TEXTURELOD shown: 2 from the original, 0 from the copy
     bool originalSaved, copySaved; // where the save wrote TEXTURELOD
-    bool told;                   // the message that names the files edited
+    bool told;                     // the message that names the files edited
 };
 
 TEST_F(VirtualStoreTest, HowTheSystemTreatsTheGameDecidesTheFilesUsed) {

@@ -17,13 +17,30 @@ bool SameFolder(const std::wstring& a, const fs::path& b) {
 // Every value of setting.ini changed against the sample.
 std::string ChangedSettingIni() {
     std::string ini = SampleSettingIni();
-    for (auto [key, value] :
-         {std::pair{"TEXTURELOD", "0"}, {"TERRAINLOD", "2"}, {"SHADOW", "1"}, {"GRASSRENDERING", "0"},
-          {"WATEREFFECT", "1"}, {"GAMMA", "0"}, {"CHARFOV", "3"}, {"DUNGEONS_SIGHT", "0"}, {"TERRAIN_SIGHT", "1"},
-          {"EFFECT", "2"}, {"RENEWALLUI", "0"}, {"POSTPROCESS", "2"}, {"OBJECTLOADTYPE", "0"}, {"GUIDE", "1"},
-          {"CHATTINGTYPE", "0"}, {"FILTERONOFF", "0"}, {"SHOWMELMET", "2"}, {"HPNUMSHOW", "0"},
-          {"SHOWHONORGRADE", "2"}, {"BATTLEINDICATOR", "1"}, {"RESOLUTIONWIDTH", "1920"},
-          {"RESOLUTIONHEIGHT", "1080"}, {"HIGH_EFFECT", "0"}, {"WINDOWMODE", "1"}})
+    for (auto [key, value] : {std::pair{"TEXTURELOD", "0"},
+                              {"TERRAINLOD", "2"},
+                              {"SHADOW", "1"},
+                              {"GRASSRENDERING", "0"},
+                              {"WATEREFFECT", "1"},
+                              {"GAMMA", "0"},
+                              {"CHARFOV", "3"},
+                              {"DUNGEONS_SIGHT", "0"},
+                              {"TERRAIN_SIGHT", "1"},
+                              {"EFFECT", "2"},
+                              {"RENEWALLUI", "0"},
+                              {"POSTPROCESS", "2"},
+                              {"OBJECTLOADTYPE", "0"},
+                              {"GUIDE", "1"},
+                              {"CHATTINGTYPE", "0"},
+                              {"FILTERONOFF", "0"},
+                              {"SHOWMELMET", "2"},
+                              {"HPNUMSHOW", "0"},
+                              {"SHOWHONORGRADE", "2"},
+                              {"BATTLEINDICATOR", "1"},
+                              {"RESOLUTIONWIDTH", "1920"},
+                              {"RESOLUTIONHEIGHT", "1080"},
+                              {"HIGH_EFFECT", "0"},
+                              {"WINDOWMODE", "1"}})
         ini = IniReplace(ini, key, value);
     return ini;
 }
@@ -59,13 +76,14 @@ TEST_P(StartButton, SavesStartsTheFirstCandidateInTheGameFolderAndEnds) {
     EXPECT_EQ(IniRaw(game->Read(L"system.ini"), "CLIENTVERSION", "MODE_WINDOW"), "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Candidates, StartButton,
-    ::testing::Values(Launch{"VyrOnline0BeforeVyrOnline", {L"VyrOnline.exe", L"VyrOnline0.exe", L"VyrOnlineEng.exe"},
-                             L"VyrOnline0.exe"},
-                      Launch{"VyrOnlineEng0BeforeVyrOnlineEng", {L"VyrOnlineEng.exe", L"VyrOnlineEng0.exe"},
-                             L"VyrOnlineEng0.exe"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Candidates, StartButton,
+                         ::testing::Values(Launch{"VyrOnline0BeforeVyrOnline",
+                                                  {L"VyrOnline.exe", L"VyrOnline0.exe", L"VyrOnlineEng.exe"},
+                                                  L"VyrOnline0.exe"},
+                                           Launch{"VyrOnlineEng0BeforeVyrOnlineEng",
+                                                  {L"VyrOnlineEng.exe", L"VyrOnlineEng0.exe"},
+                                                  L"VyrOnlineEng0.exe"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class StartButtonNoClient : public ToolTest, public ::testing::WithParamInterface<int> {};
 
@@ -102,14 +120,13 @@ TEST_F(Commands, F5ShowsWhatWasStoredOutsideAndDropsUnsavedChanges) {
     game->Write(L"setting.ini", ChangedSettingIni());
     ASSERT_TRUE(RefreshByKeyboard());
     ExpectShowsValues(*w, German,
-                      SampleShown().With({{"ComboBox1", L"0"}, {"ComboBox2", L"2"}, {"ComboBox3", L"1"},
-                                          {"ComboBox4", L"0"}, {"ComboBox5", L"1"}, {"ComboBox6", L"0"},
-                                          {"ComboBox7", L"3"}, {"ComboBox8", L"0"}, {"ComboBox9", L"1"},
-                                          {"ComboBox10", L"2"}, {"ComboBox11", L"0"}, {"ComboBox12", L"2"},
-                                          {"ComboBox13", L"0"}, {"ComboBox14", L"1"}, {"ComboBox15", L"0"},
-                                          {"ComboBox16", L"0"}, {"ComboBox17", L"2"}, {"ComboBox18", L"0"},
-                                          {"ComboBox19", L"2"}, {"ComboBox20", L"1"}, {"MaskEdit1", L"1920"},
-                                          {"MaskEdit2", L"1080"}, {"CheckBox1", L"0"}, {"CheckBox2", L"1"}}));
+                      SampleShown().With(
+                          {{"ComboBox1", L"0"},    {"ComboBox2", L"2"},    {"ComboBox3", L"1"},  {"ComboBox4", L"0"},
+                           {"ComboBox5", L"1"},    {"ComboBox6", L"0"},    {"ComboBox7", L"3"},  {"ComboBox8", L"0"},
+                           {"ComboBox9", L"1"},    {"ComboBox10", L"2"},   {"ComboBox11", L"0"}, {"ComboBox12", L"2"},
+                           {"ComboBox13", L"0"},   {"ComboBox14", L"1"},   {"ComboBox15", L"0"}, {"ComboBox16", L"0"},
+                           {"ComboBox17", L"2"},   {"ComboBox18", L"0"},   {"ComboBox19", L"2"}, {"ComboBox20", L"1"},
+                           {"MaskEdit1", L"1920"}, {"MaskEdit2", L"1080"}, {"CheckBox1", L"0"},  {"CheckBox2", L"1"}}));
     EXPECT_EQ(game->Read(L"setting.ini"), ChangedSettingIni()) << "a refresh writes no option";
 }
 

@@ -152,8 +152,8 @@ fs::path StubExe() { return Located(L"VYR_CLIENT_STUB", SelfDir() / L"ClientStub
 
 std::optional<std::string> TryReadBytes(const fs::path& file, DWORD* error) {
     // Shares everything, as the game reading beside a running tool would.
-    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         if (error) *error = GetLastError();
         return std::nullopt;
@@ -218,8 +218,8 @@ GameFolder::GameFolder(std::optional<std::string> settingIni, std::optional<std:
     for (const auto& name : clients) CopyOrThrow(StubExe(), File(name));
 }
 
-GameFolder::GameFolder(const fs::path& dir, std::optional<std::string> settingIni,
-                       std::optional<std::string> systemIni, std::vector<std::wstring> clients)
+GameFolder::GameFolder(const fs::path& dir, std::optional<std::string> settingIni, std::optional<std::string> systemIni,
+                       std::vector<std::wstring> clients)
     : dir_(dir) {
     std::error_code ec;
     if (!fs::create_directories(dir_, ec)) throw std::runtime_error("cannot make the new folder " + dir_.string());
@@ -296,8 +296,7 @@ namespace {
 bool TokenElevated(HANDLE token) {
     TOKEN_ELEVATION elevation{};
     DWORD size = 0;
-    return GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
-           elevation.TokenIsElevated;
+    return GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) && elevation.TokenIsElevated;
 }
 
 // The limited token linked to this process's elevated one; null when this
@@ -341,8 +340,8 @@ const wchar_t kPolicyKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Pol
 
 HKEY PolicyKey() {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kPolicyKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kPolicyKey, 0, nullptr, 0,
+                        KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &key, nullptr) != ERROR_SUCCESS)
         throw std::runtime_error("cannot open the UAC policy key");
     return key;
 }
@@ -357,8 +356,9 @@ std::optional<DWORD> GetPolicy(const wchar_t* name) {
 
 void SetPolicy(const wchar_t* name, std::optional<DWORD> value) {
     HKEY key = PolicyKey();
-    LSTATUS status = value ? RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*value), sizeof(DWORD))
-                           : RegDeleteValueW(key, name);
+    LSTATUS status =
+        value ? RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*value), sizeof(DWORD))
+              : RegDeleteValueW(key, name);
     RegCloseKey(key);
     if (status != ERROR_SUCCESS && !(status == ERROR_FILE_NOT_FOUND && !value))
         throw std::runtime_error("cannot set a UAC policy value, error " + std::to_string(status));
@@ -698,9 +698,7 @@ std::vector<Tip> Probe::Tips() {
     return tips;
 }
 
-std::wstring Probe::Icon(HWND staticControl) {
-    return Ask(static_cast<int>(probe::Command::Icon), staticControl, L"");
-}
+std::wstring Probe::Icon(HWND staticControl) { return Ask(static_cast<int>(probe::Command::Icon), staticControl, L""); }
 
 std::pair<int, int> Probe::IconWidths(HWND window) {
     auto f = Split(Ask(static_cast<int>(probe::Command::IconWidths), window, L""), probe::kFieldSep);
@@ -712,9 +710,7 @@ void Probe::DpiChanged(HWND window, int dpi) {
     Ask(static_cast<int>(probe::Command::DpiChanged), window, std::to_wstring(dpi));
 }
 
-int Probe::IdealWidth(HWND button) {
-    return std::stoi(Ask(static_cast<int>(probe::Command::IdealWidth), button, L""));
-}
+int Probe::IdealWidth(HWND button) { return std::stoi(Ask(static_cast<int>(probe::Command::IdealWidth), button, L"")); }
 
 int Probe::Dpi() { return std::stoi(Ask(static_cast<int>(probe::Command::Dpi), target_, L"")); }
 
@@ -731,9 +727,7 @@ const MenuEntry* FindMenu(const std::vector<MenuEntry>& menu, const std::vector<
     return found;
 }
 
-void ChooseMenu(HWND window, const MenuEntry& entry) {
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(entry.id, 0), 0);
-}
+void ChooseMenu(HWND window, const MenuEntry& entry) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(entry.id, 0), 0); }
 
 // ---- Input.
 
@@ -745,8 +739,16 @@ INPUT KeyInput(WORD vk, bool up) {
     input.ki.wVk = vk;
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
     switch (vk) {
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
-    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_INSERT:
+    case VK_DELETE:
         input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
         break;
     default:

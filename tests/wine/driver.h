@@ -137,8 +137,7 @@ struct MessageBoxInfo {
 // One run of the tool. The destructor ends the process if it still runs.
 class ToolProcess {
 public:
-    explicit ToolProcess(const fs::path& exe, const fs::path& workDir = {},
-                         Elevation elevation = Elevation::AsTheTest);
+    explicit ToolProcess(const fs::path& exe, const fs::path& workDir = {}, Elevation elevation = Elevation::AsTheTest);
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;

@@ -187,14 +187,12 @@ inline const std::vector<Items>& ComboItems() {
           List{L"Shader", L"No Shader", L"Off"}}},
         {"ComboBox13", {onOffDe, onOffDe, onOffEn}},
         {"ComboBox14", {onOffDe, onOffDe, onOffEn}},
-        {"ComboBox15",
-         {List{L"Methode 1", L"Methode 2"}, List{L"Aktiv", L"Passiv"}, List{L"Aktive", L"Passive"}}},
+        {"ComboBox15", {List{L"Methode 1", L"Methode 2"}, List{L"Aktiv", L"Passiv"}, List{L"Aktive", L"Passive"}}},
         {"ComboBox16", {onOffDe, onOffDe, onOffEn}},
         {"ComboBox17",
          {List{L"Alle an", L"Meine aus", L"Alle aus"}, List{L"Alle an", L"Meine aus", L"Alle aus"},
           List{L"All on", L"My off", L"All off"}}},
-        {"ComboBox18",
-         {List{L"Anzeigen", L"Ausblenden"}, List{L"Anzeigen", L"Ausblenden"}, List{L"Display", L"Hide"}}},
+        {"ComboBox18", {List{L"Anzeigen", L"Ausblenden"}, List{L"Anzeigen", L"Ausblenden"}, List{L"Display", L"Hide"}}},
         {"ComboBox19",
          {List{L"Alle an", L"Alle aus", L"Mein aus"}, List{L"Alle an", L"Alle aus", L"Meine aus"},
           List{L"All on", L"All off", L"My off"}}},
@@ -212,7 +210,7 @@ inline const List& ItemsOf(const std::string& control, int lang) {
 // The menu: captions by language, with their place and shortcut text.
 struct MenuItem {
     std::vector<std::array<const wchar_t*, 3>> path; // captions from the menu bar down
-    const wchar_t* shortcut;                          // F5, Ctrl+S or none
+    const wchar_t* shortcut;                         // F5, Ctrl+S or none
 };
 inline const std::array<const wchar_t*, 3> kData = {L"Data", L"Data", L"Data"};
 inline const std::array<const wchar_t*, 3> kSprache = {L"Sprache", L"Sprache", L"Language"};

@@ -15,9 +15,7 @@ inline constexpr DWORD kSectionBytes = 1 << 20;
 inline constexpr wchar_t kFieldSep = L'\x1F';
 
 // The section's name for the tool process with this id.
-inline void SectionName(DWORD pid, wchar_t (&name)[64]) {
-    wsprintfW(name, L"Local\\vyr-wt-probe-%lu", pid);
-}
+inline void SectionName(DWORD pid, wchar_t (&name)[64]) { wsprintfW(name, L"Local\\vyr-wt-probe-%lu", pid); }
 
 enum class Command : int {
     // The window's menu (or the menu an open menu window shows), one line per

@@ -53,8 +53,7 @@ std::string SizeText(Size s) { return std::to_string(s.width) + " \u00d7 " + std
 // "1920 × 1080 (16:9)" -> 1920 x 1080; 0 x 0 for anything else.
 Size SizeOf(const std::wstring& caption) {
     int w = 0, h = 0;
-    if (swscanf(caption.c_str(), L"%d \u00d7 %d (", &w, &h) != 2 || caption.find(L'(') == std::wstring::npos)
-        return {};
+    if (swscanf(caption.c_str(), L"%d \u00d7 %d (", &w, &h) != 2 || caption.find(L'(') == std::wstring::npos) return {};
     return {w, h};
 }
 
@@ -149,7 +148,8 @@ TEST_F(ResolutionMenu, ListsTheMonitorsSizesAndAChosenOneIsSavedByCtrlS) {
     EXPECT_TRUE(WaitUntil([&] {
         return TextOf((*win)["MaskEdit1"]) == FieldShows(chosen.width) &&
                TextOf((*win)["MaskEdit2"]) == FieldShows(chosen.height);
-    })) << Narrow(TextOf((*win)["MaskEdit1"])) << " x " << Narrow(TextOf((*win)["MaskEdit2"]));
+    })) << Narrow(TextOf((*win)["MaskEdit1"]))
+        << " x " << Narrow(TextOf((*win)["MaskEdit2"]));
     EXPECT_EQ(IniRaw(game->Read(L"setting.ini"), "Visual", "RESOLUTIONWIDTH"), "1024") << "saved by itself";
 
     ASSERT_TRUE(SaveByKeyboard());
@@ -176,11 +176,13 @@ TEST_F(ResolutionMenu, FieldsContextMenuShowsTheSameList) {
     };
     const Way ways[] = {
         {"right click", "MaskEdit1", [](HWND field) { ClickCenter(field, true); }},
-        {"Shift+F10", "MaskEdit2", [this](HWND field) {
+        {"Shift+F10", "MaskEdit2",
+         [this](HWND field) {
              FocusControl(*tool, field);
              PressKey(VK_F10, false, true);
          }},
-        {"context-menu key", "MaskEdit1", [this](HWND field) {
+        {"context-menu key", "MaskEdit1",
+         [this](HWND field) {
              FocusControl(*tool, field);
              PressKey(VK_APPS);
          }},

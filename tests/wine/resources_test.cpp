@@ -28,7 +28,8 @@ TEST(Resources, VersionInformationNamesTheToolAndItsVersion) {
     EXPECT_EQ(fixed->dwFileType, DWORD(VFT_APP));
 
     WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &len));
+    ASSERT_TRUE(
+        VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &len));
     ASSERT_GE(len, 4u);
     EXPECT_EQ(translation[0], 0x0407);
     EXPECT_EQ(translation[1], 1252);

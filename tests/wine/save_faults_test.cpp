@@ -167,10 +167,14 @@ enum class Outcome { Saved, Refused, KeptOld, KeptNew };
 
 const char* OutcomeName(Outcome o) {
     switch (o) {
-    case Outcome::Saved: return "saved";
-    case Outcome::Refused: return "refused";
-    case Outcome::KeptOld: return "kept aside, old restored";
-    case Outcome::KeptNew: return "kept aside, new whole";
+    case Outcome::Saved:
+        return "saved";
+    case Outcome::Refused:
+        return "refused";
+    case Outcome::KeptOld:
+        return "kept aside, old restored";
+    case Outcome::KeptNew:
+        return "kept aside, new whole";
     }
     return "?";
 }
@@ -306,32 +310,88 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
     enum class Save { None, Ok, Refused, NamesCopy, Killed };
     const struct {
         const char* name;
-        const char* file;      // the state in the file at first
-        bool copies;           // an earlier save left copies of "1" (old) and "2" (new)
-        bool held;             // the game holds the file (fopen sharing)
-        bool linked;           // setting.ini is a link to the file the game writes
-        bool tempHeld;         // a left-over temporary copy, held open without delete sharing
+        const char* file; // the state in the file at first
+        bool copies;      // an earlier save left copies of "1" (old) and "2" (new)
+        bool held;        // the game holds the file (fopen sharing)
+        bool linked;      // setting.ini is a link to the file the game writes
+        bool tempHeld;    // a left-over temporary copy, held open without delete sharing
         Meanwhile meanwhile;
         Save save;
         const char* afterSave; // the file after the save (nullptr: not checked)
         const char* afterStart;
     } rows[] = {
         {"torn, its copies, held by the game; the write in place and the write-back fail",
-         "torn", true, true, false, false, {{Call::WriteInPlace}}, Save::NamesCopy, "torn", "1"},
+         "torn",
+         true,
+         true,
+         false,
+         false,
+         {{Call::WriteInPlace}},
+         Save::NamesCopy,
+         "torn",
+         "1"},
         {"torn, its copies, held by the game; the write in place fails, its write-back works",
-         "torn", true, true, false, false, {{Call::FlushInPlace}, 1}, Save::Refused, "1", "1"},
+         "torn",
+         true,
+         true,
+         false,
+         false,
+         {{Call::FlushInPlace}, 1},
+         Save::Refused,
+         "1",
+         "1"},
         {"the folder refuses new files, the save killed in its write in place",
-         "1", false, false, false, false, {}, Save::Killed, "torn", "1"},
+         "1",
+         false,
+         false,
+         false,
+         false,
+         {},
+         Save::Killed,
+         "torn",
+         "1"},
         {"the recovery copy held without delete sharing while a save succeeds in place",
-         "1", false, true, false, false, {{}, 0, Call::FlushInPlace}, Save::Ok, "2", "2"},
+         "1",
+         false,
+         true,
+         false,
+         false,
+         {{}, 0, Call::FlushInPlace},
+         Save::Ok,
+         "2",
+         "2"},
         {"copies beside a third whole state", "3", true, false, false, false, {}, Save::None, nullptr, "3"},
-        {"a torn file behind a link, its copies beside the file", "torn", true, false, true, false, {},
-         Save::None, nullptr, "1"},
+        {"a torn file behind a link, its copies beside the file",
+         "torn",
+         true,
+         false,
+         true,
+         false,
+         {},
+         Save::None,
+         nullptr,
+         "1"},
         {"a left-over temporary copy held open", "1", false, false, false, true, {}, Save::Ok, "2", "2"},
-        {"a second writer before the replace", "1", false, false, false, false, {{}, 0, {}, Call::CreateTemp},
-         Save::Ok, "2+55", "2+55"},
-        {"a second writer before the write in place", "1", false, true, false, false,
-         {{}, 0, {}, Call::RenameRecovery}, Save::Ok, "2+55", "2+55"},
+        {"a second writer before the replace",
+         "1",
+         false,
+         false,
+         false,
+         false,
+         {{}, 0, {}, Call::CreateTemp},
+         Save::Ok,
+         "2+55",
+         "2+55"},
+        {"a second writer before the write in place",
+         "1",
+         false,
+         true,
+         false,
+         false,
+         {{}, 0, {}, Call::RenameRecovery},
+         Save::Ok,
+         "2+55",
+         "2+55"},
     };
     const auto state = [](const std::string& name) {
         if (name == "torn") return TornState();
@@ -374,8 +434,8 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         if (row.save == Save::Killed) {
             const std::wstring eventName = L"vyr-save-killed-" + std::to_wstring(GetCurrentProcessId());
             HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
-            std::wstring cmd = L"\"" + WorkerExe().wstring() + L"\" \"" + named.wstring() + L"\" " + eventName +
-                               L" refused-kill";
+            std::wstring cmd =
+                L"\"" + WorkerExe().wstring() + L"\" \"" + named.wstring() + L"\" " + eventName + L" refused-kill";
             PROCESS_INFORMATION pi{};
             ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
             EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
@@ -399,13 +459,18 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
             if (g_meanwhile.scanner != INVALID_HANDLE_VALUE) CloseHandle(g_meanwhile.scanner);
             const std::string error0 = "In " + Narrow(named.wstring()) + " kann nicht geschrieben werden";
             switch (row.save) {
-            case Save::Ok: EXPECT_EQ(message, ""); break;
-            case Save::Refused: EXPECT_EQ(message, error0); break;
+            case Save::Ok:
+                EXPECT_EQ(message, "");
+                break;
+            case Save::Refused:
+                EXPECT_EQ(message, error0);
+                break;
             case Save::NamesCopy:
                 EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " +
                                        Narrow(vcl::fileio::RecoveryCopy(file.wstring()).native()));
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         if (row.afterSave) EXPECT_EQ(ReadBytes(file), state(row.afterSave)) << "after the save";
@@ -501,12 +566,9 @@ TEST(SaveFaults, AReaderNeverFindsTheFileMissingOrShortDuring100Saves) {
         while (!stop && problems.size() < 10) {
             DWORD error = 0;
             const auto bytes = TryReadBytes(f.file, &error);
-            if (!bytes)
-                problems.push_back("cannot read it, error " + std::to_string(error));
-            else if (bytes->size() < a.size())
-                problems.push_back("short: " + std::to_string(bytes->size()) + " bytes");
-            else if (*bytes != a && *bytes != b)
-                ++mixed;
+            if (!bytes) problems.push_back("cannot read it, error " + std::to_string(error));
+            else if (bytes->size() < a.size()) problems.push_back("short: " + std::to_string(bytes->size()) + " bytes");
+            else if (*bytes != a && *bytes != b) ++mixed;
             ++reads;
         }
         gaveUp = true;
@@ -660,8 +722,8 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
     ASSERT_TRUE(ready);
     // Calls at which another program's write is seen before the save writes.
-    const Call writerCalls[] = {Call::OpenOld,       Call::CreateTemp,    Call::SetSecurity,    Call::ReadAgain,
-                                Call::OpenInPlace,   Call::ReadInPlace,   Call::CreateNewCopy,  Call::RenameNewCopy,
+    const Call writerCalls[] = {Call::OpenOld,        Call::CreateTemp,    Call::SetSecurity,   Call::ReadAgain,
+                                Call::OpenInPlace,    Call::ReadInPlace,   Call::CreateNewCopy, Call::RenameNewCopy,
                                 Call::CreateRecovery, Call::RenameRecovery};
     int kills = 0, torn = 0, steps = 0;
     for (unsigned seed = firstSeed; seed < firstSeed + count && !HasFatalFailure(); ++seed) {
@@ -689,7 +751,8 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                 possible = {now};
             } else {
                 EXPECT_TRUE(possible.count(now) || copiesHold(besideOld) || copiesHold(asideOld))
-                    << "seed " << seed << ", steps" << trail << ":\n" << now;
+                    << "seed " << seed << ", steps" << trail << ":\n"
+                    << now;
             }
         };
         const int length = 4 + pick(6);
@@ -718,9 +781,9 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                          (g_sequence.failing.empty()
                               ? ""
                               : " failing " + Names(g_sequence.failing) + " " + std::to_string(g_sequence.error)) +
-                         (g_sequence.writerAt ? std::string(" writer at ") +
-                                                    vcl::fileio::seam::CallName(*g_sequence.writerAt)
-                                              : "") +
+                         (g_sequence.writerAt
+                              ? std::string(" writer at ") + vcl::fileio::seam::CallName(*g_sequence.writerAt)
+                              : "") +
                          ";";
                 bool saved = true;
                 vcl::fileio::seam::SetHook(SequenceHook);
@@ -769,10 +832,8 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                 PROCESS_INFORMATION pi{};
                 ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
                 EXPECT_EQ(WaitForSingleObject(ready, 10000), WAIT_OBJECT_0);
-                if (atCall)
-                    WaitForSingleObject(pi.hProcess, 10000);
-                else
-                    Sleep(pick(held ? 130 : 12));
+                if (atCall) WaitForSingleObject(pi.hProcess, 10000);
+                else Sleep(pick(held ? 130 : 12));
                 TerminateProcess(pi.hProcess, 9);
                 WaitForSingleObject(pi.hProcess, 10000);
                 DWORD code = 0;
@@ -867,8 +928,10 @@ TEST_F(HeldSave, TheNextStartRestoresAFileASaveLeftTorn) {
     auto box = tool->WaitMessageBox();
     ASSERT_TRUE(box);
     const std::wstring file = game->File(L"setting.ini").wstring();
-    ExpectPlainBox(box, L"Das Speichern in " + file + L" wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\n"
-                        L"Saving to " + file + L" was interrupted; the options have been restored.");
+    ExpectPlainBox(box, L"Das Speichern in " + file +
+                            L" wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\n"
+                            L"Saving to " +
+                            file + L" was interrupted; the options have been restored.");
     ASSERT_TRUE(tool->PressOk(*box));
     Window* w = FindWindow();
     ASSERT_TRUE(w);

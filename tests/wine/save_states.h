@@ -9,11 +9,11 @@
 namespace wt {
 
 inline std::vector<vcl::IniEntry> SaveEntries(const std::string& value) {
-    static const char* const visual[] = {"TEXTURELOD", "TERRAINLOD", "SHADOW", "GRASSRENDERING", "WATEREFFECT",
-                                         "GAMMA", "CHARFOV", "DUNGEONS_SIGHT", "TERRAIN_SIGHT", "EFFECT",
-                                         "RENEWALLUI", "POSTPROCESS", "OBJECTLOADTYPE", "RESOLUTIONWIDTH",
-                                         "RESOLUTIONHEIGHT", "HIGH_EFFECT", "HIGH_EFFECT2", "WINDOWMODE"};
-    static const char* const etc[] = {"GUIDE", "CHATTINGTYPE", "FILTERONOFF", "SHOWMELMET",
+    static const char* const visual[] = {
+        "TEXTURELOD",     "TERRAINLOD",      "SHADOW",           "GRASSRENDERING", "WATEREFFECT",  "GAMMA",
+        "CHARFOV",        "DUNGEONS_SIGHT",  "TERRAIN_SIGHT",    "EFFECT",         "RENEWALLUI",   "POSTPROCESS",
+        "OBJECTLOADTYPE", "RESOLUTIONWIDTH", "RESOLUTIONHEIGHT", "HIGH_EFFECT",    "HIGH_EFFECT2", "WINDOWMODE"};
+    static const char* const etc[] = {"GUIDE",     "CHATTINGTYPE",   "FILTERONOFF",    "SHOWMELMET",
                                       "HPNUMSHOW", "SHOWHONORGRADE", "BATTLEINDICATOR"};
     std::vector<vcl::IniEntry> entries;
     for (const char* key : visual) entries.push_back({"Visual", key, value});

@@ -46,8 +46,7 @@ unsigned long KilledAtCall(vcl::fileio::seam::Call call) {
         // in the tool's own folder.
         std::optional<std::string> next = vcl::fileio::ReadAll(vcl::fileio::NewCopy(g_file));
         if (!next)
-            next = vcl::fileio::ReadAll(
-                vcl::fileio::NewCopy(vcl::fileio::CopiesFolder(g_file) / g_file.filename()));
+            next = vcl::fileio::ReadAll(vcl::fileio::NewCopy(vcl::fileio::CopiesFolder(g_file) / g_file.filename()));
         if (next) {
             const std::string part = next->substr(0, next->size() * g_perMille / 1000);
             HANDLE f = CreateFileW(g_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -63,8 +62,7 @@ unsigned long KilledAtCall(vcl::fileio::seam::Call call) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 3)
-        return 2;
+    if (argc < 3) return 2;
     g_file = argv[1];
     HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]);
     if (argc > 3 && std::wstring(argv[3]) == L"refused-kill") {
@@ -94,7 +92,6 @@ int wmain(int argc, wchar_t** argv) {
         } catch (const std::exception&) {
             return 1;
         }
-        if (i == 0 && ready)
-            SetEvent(ready);
+        if (i == 0 && ready) SetEvent(ready);
     }
 }

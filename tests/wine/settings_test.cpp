@@ -39,8 +39,12 @@ TEST_F(Settings, SaveWritesTheOptionsAndChangesNothingElse) {
     ASSERT_TRUE(ToggleCheck("CheckBox2"));
 
     std::string setting = SampleSettingIni();
-    for (auto [key, value] : {std::pair{"TEXTURELOD", "0"}, {"SHOWHONORGRADE", "2"}, {"RESOLUTIONWIDTH", "800 "},
-                              {"HIGH_EFFECT", "0"}, {"HIGH_EFFECT2", "0"}, {"WINDOWMODE", "1"}})
+    for (auto [key, value] : {std::pair{"TEXTURELOD", "0"},
+                              {"SHOWHONORGRADE", "2"},
+                              {"RESOLUTIONWIDTH", "800 "},
+                              {"HIGH_EFFECT", "0"},
+                              {"HIGH_EFFECT2", "0"},
+                              {"WINDOWMODE", "1"}})
         setting = IniReplace(setting, key, value);
     const std::string system = IniReplace(SampleSystemIni("LANG=0"), "MODE_WINDOW", "1");
 
@@ -51,8 +55,11 @@ TEST_F(Settings, SaveWritesTheOptionsAndChangesNothingElse) {
     // Loading again shows what was saved.
     ASSERT_TRUE(RefreshByKeyboard());
     ExpectShowsValues(*w, German,
-                      SampleShown().With({{"ComboBox1", L"0"}, {"ComboBox19", L"2"}, {"MaskEdit1", L"800_"},
-                                          {"CheckBox1", L"0"}, {"CheckBox2", L"1"}}));
+                      SampleShown().With({{"ComboBox1", L"0"},
+                                          {"ComboBox19", L"2"},
+                                          {"MaskEdit1", L"800_"},
+                                          {"CheckBox1", L"0"},
+                                          {"CheckBox2", L"1"}}));
 }
 
 // The game may read its options at any moment: a save must never leave
@@ -68,8 +75,7 @@ TEST_F(Settings, AReaderNeverFindsSettingIniMissingOrCutShortWhileTheToolSaves) 
         while (!stop && problems.size() < 10) {
             DWORD error = 0;
             auto bytes = TryReadBytes(file, &error);
-            if (!bytes)
-                problems.push_back("cannot read it, error " + std::to_string(error));
+            if (!bytes) problems.push_back("cannot read it, error " + std::to_string(error));
             else if (bytes->rfind("; VYR-Online options\r\n", 0) != 0 || !bytes->ends_with("BGM=1\r\n"))
                 problems.push_back("cut short: " + std::to_string(bytes->size()) + " bytes");
         }
@@ -97,14 +103,14 @@ struct Stored {
 
 TEST_F(Settings, ValuesOutsideThePlainFormLoadAndSaveAsTheGameExpects) {
     const std::vector<Stored> rows = {
-        {"TEXTURELOD", "5", L"", "5"},         // unknown to the tool: kept
-        {"TERRAINLOD", "-7", L"", "-7"},       // likewise
-        {"RENEWALLUI", "7", L"", "7"},         // the disabled box too
-        {"SHADOW", "0x3", L"Aus", "3"},        // hexadecimal
-        {"GAMMA", "$4", L"5", "4"},            // hexadecimal, shown as the number minus one
+        {"TEXTURELOD", "5", L"", "5"},          // unknown to the tool: kept
+        {"TERRAINLOD", "-7", L"", "-7"},        // likewise
+        {"RENEWALLUI", "7", L"", "7"},          // the disabled box too
+        {"SHADOW", "0x3", L"Aus", "3"},         // hexadecimal
+        {"GAMMA", "$4", L"5", "4"},             // hexadecimal, shown as the number minus one
         {"GRASSRENDERING", " 1 ", L"Aus", "1"}, // blanks around the value
-        {"WATEREFFECT", "\"1\"", L"Aus", "1"}, // quotes
-        {"EFFECT", "Default", L"Hoch", "0"},   // the word for a missing value
+        {"WATEREFFECT", "\"1\"", L"Aus", "1"},  // quotes
+        {"EFFECT", "Default", L"Hoch", "0"},    // the word for a missing value
         {"CHARFOV", std::nullopt, L"Maximal", "0"},
         {"RESOLUTIONWIDTH", "12345", L"1234", "1234"},
         {"RESOLUTIONHEIGHT", "7a8", L"7a8_", "7a8 "},

@@ -103,15 +103,15 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, StartupCheck,
     ::testing::Values(
         // Messages about missing INI files come before the language is read: German.
-        FailedCheck{"NoSettingIniEnglishStored", std::nullopt, SampleSystemIni("LANG=1"), {L"VyrOnline.exe"},
-                    kNoSettingIni[0]},
+        FailedCheck{
+            "NoSettingIniEnglishStored", std::nullopt, SampleSystemIni("LANG=1"), {L"VyrOnline.exe"}, kNoSettingIni[0]},
         FailedCheck{"NeitherIniFile", std::nullopt, std::nullopt, {L"VyrOnline.exe"}, kNoSettingIni[0]},
         FailedCheck{"NoSystemIni", SampleSettingIni(), std::nullopt, {L"VyrOnline.exe"}, kNoSystemIni[0]},
         // The missing client is reported in the stored language.
         FailedCheck{"NoClientEnglishStored", SampleSettingIni(), SampleSystemIni("LANG=1"), {}, kNoClient[1]},
         // The check does not count the start button's own first candidate.
-        FailedCheck{"OnlyVyrOnline0", SampleSettingIni(), SampleSystemIni("LANG=0"), {L"VyrOnline0.exe"},
-                    kNoClient[0]}),
+        FailedCheck{
+            "OnlyVyrOnline0", SampleSettingIni(), SampleSystemIni("LANG=0"), {L"VyrOnline0.exe"}, kNoClient[0]}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Startup, StoredLanguageThatIsNoNumberShowsTheErrorThenAUsableWindow) {

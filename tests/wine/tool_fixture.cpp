@@ -21,11 +21,16 @@ std::string Trim(const std::string& s) {
 
 const wchar_t* ClassFor(expect::Kind kind) {
     switch (kind) {
-    case expect::Kind::Label: return L"Static";
-    case expect::Kind::Combo: return L"ComboBox";
-    case expect::Kind::Mask: return L"Edit";
-    case expect::Kind::Check: return L"Button";
-    case expect::Kind::Button: return nullptr; // a speed button is no Windows button: any class
+    case expect::Kind::Label:
+        return L"Static";
+    case expect::Kind::Combo:
+        return L"ComboBox";
+    case expect::Kind::Mask:
+        return L"Edit";
+    case expect::Kind::Check:
+        return L"Button";
+    case expect::Kind::Button:
+        return nullptr; // a speed button is no Windows button: any class
     }
     return nullptr;
 }
@@ -39,8 +44,7 @@ std::wstring HintOf(const std::vector<Tip>& tips, const Window& win, HWND contro
     for (const auto& tip : tips) {
         if (tip.text.empty()) continue;
         if (tip.idIsWindow ? tip.idWindow == control
-                           : tip.window == control ||
-                                 (tip.window == win.panel && EqualRect(&tip.rect, &inPanel)))
+                           : tip.window == control || (tip.window == win.panel && EqualRect(&tip.rect, &inPanel)))
             return tip.text;
     }
     return L"";
@@ -145,12 +149,12 @@ Shown Shown::With(std::initializer_list<std::pair<const std::string, std::wstrin
 
 const Shown& SampleShown() {
     static const Shown shown{{
-        {"ComboBox1", L"2"},  {"ComboBox2", L"1"},  {"ComboBox3", L"3"},     {"ComboBox4", L"1"},
-        {"ComboBox5", L"0"},  {"ComboBox6", L"3"},  {"ComboBox7", L"2"},     {"ComboBox8", L"4"},
-        {"ComboBox9", L"3"},  {"ComboBox10", L"1"}, {"ComboBox11", L"1"},    {"ComboBox12", L"1"},
-        {"ComboBox13", L"1"}, {"ComboBox14", L"0"}, {"ComboBox15", L"1"},    {"ComboBox16", L"1"},
-        {"ComboBox17", L"1"}, {"ComboBox18", L"1"}, {"ComboBox19", L"1"},    {"ComboBox20", L"0"},
-        {"MaskEdit1", L"1024"}, {"MaskEdit2", L"768_"}, {"CheckBox1", L"1"}, {"CheckBox2", L"0"},
+        {"ComboBox1", L"2"},    {"ComboBox2", L"1"},    {"ComboBox3", L"3"},  {"ComboBox4", L"1"},
+        {"ComboBox5", L"0"},    {"ComboBox6", L"3"},    {"ComboBox7", L"2"},  {"ComboBox8", L"4"},
+        {"ComboBox9", L"3"},    {"ComboBox10", L"1"},   {"ComboBox11", L"1"}, {"ComboBox12", L"1"},
+        {"ComboBox13", L"1"},   {"ComboBox14", L"0"},   {"ComboBox15", L"1"}, {"ComboBox16", L"1"},
+        {"ComboBox17", L"1"},   {"ComboBox18", L"1"},   {"ComboBox19", L"1"}, {"ComboBox20", L"0"},
+        {"MaskEdit1", L"1024"}, {"MaskEdit2", L"768_"}, {"CheckBox1", L"1"},  {"CheckBox2", L"0"},
     }};
     return shown;
 }

@@ -23,15 +23,24 @@ fs::path KnownFolder(REFKNOWNFOLDERID id) {
 
 // What the window shows for the copy below.
 Shown CopyShown() {
-    return SampleShown().With({{"ComboBox1", L"0"}, {"ComboBox3", L"1"}, {"ComboBox6", L"0"}, {"ComboBox17", L"2"},
-                               {"MaskEdit1", L"1920"}, {"CheckBox1", L"0"}});
+    return SampleShown().With({{"ComboBox1", L"0"},
+                               {"ComboBox3", L"1"},
+                               {"ComboBox6", L"0"},
+                               {"ComboBox17", L"2"},
+                               {"MaskEdit1", L"1920"},
+                               {"CheckBox1", L"0"}});
 }
 
 // The copy's own values, each different from the original's.
 std::string CopySettingIni() {
     std::string s = SampleSettingIni();
-    for (auto [key, value] : {std::pair{"TEXTURELOD", "0"}, {"SHADOW", "1"}, {"GAMMA", "0"}, {"SHOWMELMET", "2"},
-                              {"RESOLUTIONWIDTH", "1920"}, {"HIGH_EFFECT", "0"}, {"HIGH_EFFECT2", "0"}})
+    for (auto [key, value] : {std::pair{"TEXTURELOD", "0"},
+                              {"SHADOW", "1"},
+                              {"GAMMA", "0"},
+                              {"SHOWMELMET", "2"},
+                              {"RESOLUTIONWIDTH", "1920"},
+                              {"HIGH_EFFECT", "0"},
+                              {"HIGH_EFFECT2", "0"}})
         s = IniReplace(s, key, value);
     return s;
 }
@@ -210,7 +219,7 @@ TEST_F(VirtualStore, AFolderReachedByAnotherNameIsJudgedByWhereItLies) {
     ASSERT_TRUE(n > 0 && n < 32768);
     ASSERT_NE(fs::path(shortName), gameDir) << "the system gives the folder no short name";
     const fs::path link = fs::path(gameDir.root_path()) / (L"vyr-link-" + std::to_wstring(GetCurrentProcessId()) +
-                                                          L"-" + std::to_wstring(GetTickCount64() % 100000));
+                                                           L"-" + std::to_wstring(GetTickCount64() % 100000));
     ASSERT_TRUE(MakeFolderLink(link, gameDir)) << "cannot make a link";
     struct RemoveLink {
         fs::path link;
@@ -221,8 +230,8 @@ TEST_F(VirtualStore, AFolderReachedByAnotherNameIsJudgedByWhereItLies) {
         fs::path exe;
         int texture;
     };
-    for (const Way& way : {Way{"short name", fs::path(shortName) / L"VYRedittool.exe", 1},
-                           Way{"link", link / L"VYRedittool.exe", 2}}) {
+    for (const Way& way :
+         {Way{"short name", fs::path(shortName) / L"VYRedittool.exe", 1}, Way{"link", link / L"VYRedittool.exe", 2}}) {
         SCOPED_TRACE(way.what);
         Window* w = StartWindowFrom(way.exe);
         ASSERT_TRUE(w);
@@ -276,8 +285,7 @@ TEST_F(RefusedAccess, OnlyAWriteThatChangesTheFileCopiesItIntoTheVirtualStore) {
     ChooseItem((*w)["ComboBox1"], (texture + 1) % 3);
     ASSERT_TRUE(SaveByKeyboard());
     EXPECT_FALSE(tool->WaitMessageBox(Ms(0)).has_value());
-    EXPECT_EQ(ReadBytes(store / L"setting.ini"),
-              IniReplace(setting, "TEXTURELOD", std::to_string((texture + 1) % 3)));
+    EXPECT_EQ(ReadBytes(store / L"setting.ini"), IniReplace(setting, "TEXTURELOD", std::to_string((texture + 1) % 3)));
     EXPECT_FALSE(fs::exists(store / L"system.ini")); // unchanged: still the original's
     EXPECT_EQ(ReadBytes(dir / L"setting.ini"), setting);
     EXPECT_EQ(ReadBytes(dir / L"system.ini"), system);

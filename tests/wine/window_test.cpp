@@ -11,9 +11,7 @@ namespace {
 
 using namespace expect;
 
-std::string LangLine(int lang) {
-    return lang == Design ? "LANG=abc" : lang == German ? "LANG=0" : "LANG=1";
-}
+std::string LangLine(int lang) { return lang == Design ? "LANG=abc" : lang == German ? "LANG=0" : "LANG=1"; }
 
 // Tool window with a close button only, client area 505 x 353, centred on the desktop.
 void ExpectFrame(HWND main, double scale) {
@@ -91,9 +89,15 @@ TEST_P(WindowLayout, EveryControlInPlaceWithItsFontTextsAndHints) {
         for (const auto& o : Options()) {
             HWND hwnd = (*w)[o.control];
             switch (o.kind) {
-            case Value::List: EXPECT_EQ(ComboSelection(hwnd), -1) << o.control; break;
-            case Value::Resolution: EXPECT_EQ(Narrow(TextOf(hwnd)), "0000") << o.control; break;
-            case Value::Switch: EXPECT_FALSE(IsChecked(hwnd)) << o.control; break;
+            case Value::List:
+                EXPECT_EQ(ComboSelection(hwnd), -1) << o.control;
+                break;
+            case Value::Resolution:
+                EXPECT_EQ(Narrow(TextOf(hwnd)), "0000") << o.control;
+                break;
+            case Value::Switch:
+                EXPECT_FALSE(IsChecked(hwnd)) << o.control;
+                break;
             }
         }
     }

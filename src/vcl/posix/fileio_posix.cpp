@@ -17,8 +17,7 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
     }
     int get() const { return fd_; }
     // Closes now and reports whether the close succeeded (it can report a
@@ -37,8 +36,7 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         data += n;
@@ -56,8 +54,7 @@ mode_t NewFileMode() {
 
 void SyncDirectory(const std::string& dir) {
     Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (d.get() >= 0)
-        ::fsync(d.get());
+    if (d.get() >= 0) ::fsync(d.get());
 }
 
 } // namespace
@@ -70,23 +67,19 @@ bool FileExists(const std::filesystem::path& path) {
 std::optional<std::string> ReadAll(const std::filesystem::path& path) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st;
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
-        return std::nullopt;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
     // Read straight into a buffer of the size the file has, growing only if
     // the file grows meanwhile.
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t filled = 0;
     for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() + 65536);
+        if (filled == bytes.size()) bytes.resize(bytes.size() + 65536);
         const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return std::nullopt;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         filled += static_cast<std::size_t>(n);
     }
     bytes.resize(filled);
@@ -102,17 +95,14 @@ Path RealPath(const Path& path) {
     std::error_code ec;
     if (std::filesystem::is_symlink(path, ec)) {
         auto target = std::filesystem::canonical(path, ec);
-        if (!ec)
-            return target;
+        if (!ec) return target;
     }
     return path;
 }
 
 Path LocalDataFolder() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        return Path(data);
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return Path(home) / ".local" / "share";
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return Path(data);
+    if (const char* home = std::getenv("HOME"); home && *home) return Path(home) / ".local" / "share";
     return {};
 }
 
@@ -123,22 +113,18 @@ WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& byt
     std::error_code ec;
     if (std::filesystem::is_symlink(path, ec)) {
         target = std::filesystem::canonical(path, ec);
-        if (ec)
-            return WriteResult::Failed;
+        if (ec) return WriteResult::Failed;
     }
 
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && (S_ISDIR(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
-        return WriteResult::Failed;
+    if (exists && (S_ISDIR(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) return WriteResult::Failed;
 
     std::filesystem::path dir = target.parent_path();
-    if (dir.empty())
-        dir = ".";
+    if (dir.empty()) dir = ".";
     std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        return WriteResult::Failed;
+    if (fd.get() < 0) return WriteResult::Failed;
 
     bool ok = WriteFully(fd.get(), bytes.data(), bytes.size());
     if (ok && exists) {
@@ -182,11 +168,9 @@ bool AccessDenied(const std::filesystem::path& path) {
 
 bool CreateFolders(const std::filesystem::path& dir) {
     struct stat st;
-    if (dir.empty() || ::stat(dir.c_str(), &st) == 0)
-        return !dir.empty() && S_ISDIR(st.st_mode);
+    if (dir.empty() || ::stat(dir.c_str(), &st) == 0) return !dir.empty() && S_ISDIR(st.st_mode);
     const std::filesystem::path parent = dir.parent_path();
-    if (parent != dir && !parent.empty() && !CreateFolders(parent))
-        return false;
+    if (parent != dir && !parent.empty() && !CreateFolders(parent)) return false;
     return ::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
 }
 

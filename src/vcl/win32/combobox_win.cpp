@@ -37,8 +37,9 @@ public:
         auto& fits = form_.ComboFits();
         auto known = fits.find({Font(), Scale(control_.Height)});
         bool fitted = known != fits.end();
-        CreateStandard(WC_COMBOBOXW, 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                       L"", parent, id, fitted ? Bounds(Scale(control_.Width), known->second.windowHeight) : Bounds());
+        CreateStandard(WC_COMBOBOXW, 0,
+                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, L"", parent,
+                       id, fitted ? Bounds(Scale(control_.Width), known->second.windowHeight) : Bounds());
         COMBOBOXINFO info{};
         info.cbSize = sizeof info;
         if (GetComboBoxInfo(Hwnd(), &info)) {
@@ -138,7 +139,8 @@ public:
         DWORD start = 0, end = 0;
         SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         std::wstring typed = WindowText(field).substr(0, start) + ch;
-        LRESULT found = SendMessageW(Hwnd(), CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed.c_str()));
+        LRESULT found =
+            SendMessageW(Hwnd(), CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed.c_str()));
         if (found == CB_ERR) return false;
         {
             FromCode code(*this);

@@ -10,9 +10,7 @@ namespace vcl::win32 {
 
 // ---- What every control shares.
 
-ControlPeer::ControlPeer(TControl& control, FormWindow& form) : control_(control), form_(form) {
-    form_.Register(this);
-}
+ControlPeer::ControlPeer(TControl& control, FormWindow& form) : control_(control), form_(form) { form_.Register(this); }
 
 ControlPeer::~ControlPeer() {
     form_.Unregister(this);
@@ -142,11 +140,16 @@ bool ControlPeer::Guard(const std::function<void()>& paint, HDC dc) {
 
 std::unique_ptr<ControlPeer> MakeControlPeer(TControl& control, FormWindow& form, HWND parent, int id) {
     switch (control.Kind()) {
-    case TComponentKind::Panel: return MakePanelPeer(static_cast<TPanel&>(control), form, parent, id);
-    case TComponentKind::Label: return MakeLabelPeer(static_cast<TLabel&>(control), form, parent, id);
-    case TComponentKind::ComboBox: return MakeComboBoxPeer(static_cast<TComboBox&>(control), form, parent, id);
-    case TComponentKind::MaskEdit: return MakeMaskEditPeer(static_cast<TMaskEdit&>(control), form, parent, id);
-    case TComponentKind::CheckBox: return MakeCheckBoxPeer(static_cast<TCheckBox&>(control), form, parent, id);
+    case TComponentKind::Panel:
+        return MakePanelPeer(static_cast<TPanel&>(control), form, parent, id);
+    case TComponentKind::Label:
+        return MakeLabelPeer(static_cast<TLabel&>(control), form, parent, id);
+    case TComponentKind::ComboBox:
+        return MakeComboBoxPeer(static_cast<TComboBox&>(control), form, parent, id);
+    case TComponentKind::MaskEdit:
+        return MakeMaskEditPeer(static_cast<TMaskEdit&>(control), form, parent, id);
+    case TComponentKind::CheckBox:
+        return MakeCheckBoxPeer(static_cast<TCheckBox&>(control), form, parent, id);
     case TComponentKind::SpeedButton:
         return MakeSpeedButtonPeer(static_cast<TSpeedButton&>(control), form, parent, id);
     default:

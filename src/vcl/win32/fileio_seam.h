@@ -7,19 +7,19 @@ namespace vcl::fileio::seam {
 
 // The system calls of a save, roughly in the order a save makes them.
 enum class Call {
-    OpenOld,        // the old file, for its access list and links
-    GetSecurity,    // its access list
-    CreateTemp,     // the new copy beside it
+    OpenOld,     // the old file, for its access list and links
+    GetSecurity, // its access list
+    CreateTemp,  // the new copy beside it
     WriteTemp,
     FlushTemp,
     CloseTemp,
-    SetAttributes,  // the old file's attributes onto the new copy
-    SetSecurity,    // the old file's access list onto the new copy
-    ReadAgain,      // the file once more, to see whether it changed meanwhile
-    Rename,         // the new copy over the old file
-    OpenInPlace,    // the held file, for a write in place
+    SetAttributes, // the old file's attributes onto the new copy
+    SetSecurity,   // the old file's access list onto the new copy
+    ReadAgain,     // the file once more, to see whether it changed meanwhile
+    Rename,        // the new copy over the old file
+    OpenInPlace,   // the held file, for a write in place
     ReadInPlace,
-    CreateNewCopy,  // the copy of the new content, for a write in place
+    CreateNewCopy, // the copy of the new content, for a write in place
     WriteNewCopy,
     FlushNewCopy,
     RenameNewCopy,

@@ -24,20 +24,16 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // Long paths need the \\?\ form, which takes only full paths with backslashes.
 std::wstring Win32Path(const Path& p) {
     std::wstring s = p.native();
-    if (s.size() < MAX_PATH - 12 || s.rfind(L"\\\\?\\", 0) == 0)
-        return s;
+    if (s.size() < MAX_PATH - 12 || s.rfind(L"\\\\?\\", 0) == 0) return s;
     // The system resolves the full, normalised name (the long-path prefix skips that).
     const DWORD need = GetFullPathNameW(s.c_str(), 0, nullptr, nullptr);
-    if (need == 0)
-        return s;
+    if (need == 0) return s;
     std::wstring full(need, L'\0');
     const DWORD got = GetFullPathNameW(s.c_str(), need, full.data(), nullptr);
-    if (got == 0 || got >= need)
-        return s;
+    if (got == 0 || got >= need) return s;
     full.resize(got);
     s = full;
-    if (s.rfind(L"\\\\", 0) == 0)
-        return L"\\\\?\\UNC\\" + s.substr(2);
+    if (s.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + s.substr(2);
     return L"\\\\?\\" + s;
 }
 
@@ -47,8 +43,7 @@ bool WriteFully(HANDLE h, const std::string& bytes) {
     while (left > 0) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
         DWORD written = 0;
-        if (!WriteFile(h, data, chunk, &written, nullptr) || written == 0)
-            return false;
+        if (!WriteFile(h, data, chunk, &written, nullptr) || written == 0) return false;
         data += written;
         left -= written;
     }
@@ -62,14 +57,11 @@ std::optional<std::string> ReadRest(HANDLE h, std::size_t sizeHint) {
     std::string bytes(sizeHint + 1, '\0');
     std::size_t filled = 0;
     for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() + 65536); // the file grew meanwhile
+        if (filled == bytes.size()) bytes.resize(bytes.size() + 65536); // the file grew meanwhile
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
         DWORD got = 0;
-        if (!ReadFile(h, bytes.data() + filled, want, &got, nullptr))
-            return std::nullopt;
-        if (got == 0)
-            break;
+        if (!ReadFile(h, bytes.data() + filled, want, &got, nullptr)) return std::nullopt;
+        if (got == 0) break;
         filled += got;
     }
     bytes.resize(filled);
@@ -80,11 +72,9 @@ seam::Hook g_hook = nullptr;
 
 // True when the test's hook makes this call fail; the call's error is then set.
 bool Injected(seam::Call call) {
-    if (!g_hook)
-        return false;
+    if (!g_hook) return false;
     const DWORD error = g_hook(call);
-    if (error == 0)
-        return false;
+    if (error == 0) return false;
     SetLastError(error);
     return true;
 }
@@ -92,8 +82,7 @@ bool Injected(seam::Call call) {
 bool Delete(const std::wstring& path) {
     if (DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)
         return true;
-    if (GetLastError() != ERROR_ACCESS_DENIED)
-        return false;
+    if (GetLastError() != ERROR_ACCESS_DENIED) return false;
     // A copy of ours that took the game file's access list (or its read-only
     // mark) may refuse us its deletion; as its owner we may still give it an
     // open list first.
@@ -105,8 +94,7 @@ bool Delete(const std::wstring& path) {
         SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE))
         SetKernelObjectSecurity(f.Get(), DACL_SECURITY_INFORMATION, &open);
     f.Reset();
-    if (DeleteFileW(path.c_str()))
-        return true;
+    if (DeleteFileW(path.c_str())) return true;
     SetLastError(error);
     return false;
 }
@@ -129,17 +117,13 @@ File CreateWritten(const Path& place, const std::string& bytes, CopyCalls calls,
     for (int n = 0; n < kTempNames; ++n) {
         *name = Win32Path(TempCopy(place, n));
         Delete(*name);
-        if (Injected(calls.create))
-            return f;
-        f.Reset(CreateFileW(name->c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (f || (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS))
-            break;
+        if (Injected(calls.create)) return f;
+        f.Reset(CreateFileW(name->c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr));
+        if (f || (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)) break;
     }
-    if (created)
-        *created = bool(f);
-    if (!f)
-        return f;
+    if (created) *created = bool(f);
+    if (!f) return f;
     if (Injected(calls.write) || !WriteFully(f.Get(), bytes) || Injected(calls.flush) || !FlushFileBuffers(f.Get())) {
         const DWORD error = GetLastError();
         Close(f);
@@ -156,8 +140,7 @@ bool WriteCopy(const Path& place, const Path& copy, const std::string& bytes, Co
                std::optional<seam::Call> close, seam::Call rename) {
     std::wstring temp;
     File f = CreateWritten(place, bytes, calls, &temp);
-    if (!f)
-        return false;
+    if (!f) return false;
     if (!Close(f) || (close && Injected(*close)) || Injected(rename) || !Move(temp, Win32Path(copy))) {
         const DWORD error = GetLastError();
         Delete(temp);
@@ -188,18 +171,14 @@ enum class Copies {
 // Whether the file at target still holds expected (true when nothing was
 // expected); nullopt when it cannot be read.
 std::optional<bool> StillHolds(const std::wstring& target, const std::string* expected) {
-    if (!expected)
-        return true;
-    if (Injected(seam::Call::ReadAgain))
-        return std::nullopt;
-    File f(CreateFileW(target.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr));
+    if (!expected) return true;
+    if (Injected(seam::Call::ReadAgain)) return std::nullopt;
+    File f(
+        CreateFileW(target.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    if (!f || !GetFileSizeEx(f.Get(), &size))
-        return std::nullopt;
+    if (!f || !GetFileSizeEx(f.Get(), &size)) return std::nullopt;
     const auto now = ReadRest(f.Get(), static_cast<std::size_t>(size.QuadPart));
-    if (!now)
-        return std::nullopt;
+    if (!now) return std::nullopt;
     return *now == *expected;
 }
 
@@ -213,10 +192,9 @@ WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std
     File f;
     if (!Injected(seam::Call::OpenInPlace))
         f.Reset(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    if (!f || !GetFileSizeEx(f.Get(), &size))
-        return WriteResult::Failed;
+    if (!f || !GetFileSizeEx(f.Get(), &size)) return WriteResult::Failed;
     const auto readAll = [&]() -> std::optional<std::string> {
         LARGE_INTEGER zero{}, now{};
         if (Injected(seam::Call::ReadInPlace) || !SetFilePointerEx(f.Get(), zero, nullptr, FILE_BEGIN) ||
@@ -225,24 +203,20 @@ WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std
         return ReadRest(f.Get(), static_cast<std::size_t>(now.QuadPart));
     };
     const std::optional<std::string> old = readAll();
-    if (!old)
-        return WriteResult::Failed;
-    if (expected && *old != *expected)
-        return WriteResult::Changed;
-    if (*old == bytes)
-        return WriteResult::Ok; // another program wrote the same content meanwhile
+    if (!old) return WriteResult::Failed;
+    if (expected && *old != *expected) return WriteResult::Changed;
+    if (*old == bytes) return WriteResult::Ok; // another program wrote the same content meanwhile
     Path place = path;
     if (copies == Copies::Aside) {
         const Path folder = CopiesFolder(path);
-        if (folder.empty() || !CreateFolders(folder))
-            return WriteResult::Failed;
+        if (folder.empty() || !CreateFolders(folder)) return WriteResult::Failed;
         place = folder / path.filename();
     }
     if (copies != Copies::None) {
         // The new copy first: a recovery copy is never there without it.
         if (!WriteCopy(place, NewCopy(place), bytes,
-                       {seam::Call::CreateNewCopy, seam::Call::WriteNewCopy, seam::Call::FlushNewCopy},
-                       std::nullopt, seam::Call::RenameNewCopy) ||
+                       {seam::Call::CreateNewCopy, seam::Call::WriteNewCopy, seam::Call::FlushNewCopy}, std::nullopt,
+                       seam::Call::RenameNewCopy) ||
             !WriteCopy(place, RecoveryCopy(place), *old,
                        {seam::Call::CreateRecovery, seam::Call::WriteRecovery, seam::Call::FlushRecovery},
                        seam::Call::CloseRecovery, seam::Call::RenameRecovery)) {
@@ -260,8 +234,7 @@ WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std
     }
     const auto writeAll = [&](const std::string& content, bool restore) {
         LARGE_INTEGER zero{};
-        if (restore && Injected(seam::Call::RestoreInPlace))
-            return false;
+        if (restore && Injected(seam::Call::RestoreInPlace)) return false;
         return SetFilePointerEx(f.Get(), zero, nullptr, FILE_BEGIN) &&
                !(!restore && Injected(seam::Call::WriteInPlace)) && WriteFully(f.Get(), content) &&
                !(!restore && Injected(seam::Call::TruncateInPlace)) && SetEndOfFile(f.Get()) &&
@@ -271,8 +244,7 @@ WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std
         const DWORD error = GetLastError();
         const bool restored = writeAll(*old, true);
         SetLastError(error);
-        if (copies == Copies::None)
-            return WriteResult::Failed;
+        if (copies == Copies::None) return WriteResult::Failed;
         if (restored) {
             RemoveCopies(place);
             SetLastError(error);
@@ -282,13 +254,11 @@ WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std
         // recovery copy, which the next start puts back. The new copy stays
         // beside it, so that the recovery can tell a torn file from one that
         // someone else wrote whole meanwhile.
-        if (keptIn)
-            *keptIn = RecoveryCopy(place);
+        if (keptIn) *keptIn = RecoveryCopy(place);
         return WriteResult::KeptAside;
     }
     Close(f);
-    if (copies != Copies::None)
-        RemoveCopies(place);
+    if (copies != Copies::None) RemoveCopies(place);
     return WriteResult::Ok;
 }
 
@@ -303,11 +273,10 @@ bool FileExists(const Path& path) {
 }
 
 std::optional<std::string> ReadAll(const Path& path) {
-    File f(CreateFileW(Win32Path(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    File f(CreateFileW(Win32Path(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr));
     LARGE_INTEGER size{};
-    if (!f || !GetFileSizeEx(f.Get(), &size) || size.QuadPart < 0)
-        return std::nullopt;
+    if (!f || !GetFileSizeEx(f.Get(), &size) || size.QuadPart < 0) return std::nullopt;
     return ReadRest(f.Get(), static_cast<std::size_t>(size.QuadPart));
 }
 
@@ -320,12 +289,10 @@ namespace {
 DWORD WriteRefusal(const Path& path) {
     const std::wstring target = Win32Path(path);
     const DWORD attr = GetFileAttributesW(target.c_str());
-    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY))
-        return ERROR_FILE_NOT_FOUND;
-    if (attr & FILE_ATTRIBUTE_READONLY)
-        return ERROR_WRITE_PROTECT;
-    File probe(CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr));
+    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_FILE_NOT_FOUND;
+    if (attr & FILE_ATTRIBUTE_READONLY) return ERROR_WRITE_PROTECT;
+    File probe(
+        CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return probe ? 0 : GetLastError();
 }
 
@@ -343,22 +310,19 @@ WriteResult Replace(const Path& pathIn, const std::string& bytes, Path* keptIn, 
     const bool exists = attr != INVALID_FILE_ATTRIBUTES;
     if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
         return WriteResult::Failed; // missing folder, no access, bad name
-    if (exists && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
-        return WriteResult::Failed;
+    if (exists && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return WriteResult::Failed;
 
     OldFile old;
     if (exists) {
         File f;
         if (!Injected(seam::Call::OpenOld))
-            f.Reset(CreateFileW(target.c_str(), GENERIC_WRITE | READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            f.Reset(CreateFileW(target.c_str(), GENERIC_WRITE | READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         // A file we may not write, or one another program holds open without
         // sharing writes, fails here, before anything is written.
-        if (!f)
-            return WriteResult::Failed;
+        if (!f) return WriteResult::Failed;
         BY_HANDLE_FILE_INFORMATION info{};
-        if (GetFileInformationByHandle(f.Get(), &info))
-            old.links = info.nNumberOfLinks;
+        if (GetFileInformationByHandle(f.Get(), &info)) old.links = info.nNumberOfLinks;
         DWORD need = 0;
         GetKernelObjectSecurity(f.Get(), DACL_SECURITY_INFORMATION, nullptr, 0, &need);
         old.security.resize(need);
@@ -417,20 +381,17 @@ WriteResult Replace(const Path& pathIn, const std::string& bytes, Path* keptIn, 
         }
         renamed = !Injected(seam::Call::Rename) && Move(temp, target);
         error = GetLastError();
-        if (renamed || !RetryableRename(error) || GetTickCount64() > until)
-            break;
+        if (renamed || !RetryableRename(error) || GetTickCount64() > until) break;
         Sleep(1);
     }
     if (renamed) {
         // Left-overs of a save cut short are of no use beside a whole file.
-        if (!restore)
-            RemoveCopies(path);
+        if (!restore) RemoveCopies(path);
         return WriteResult::Ok;
     }
     Delete(temp);
     // A program that keeps the file open blocks the rename for good.
-    if (exists && RetryableRename(error))
-        return WriteInPlace(path, target, bytes, inPlace, expected, keptIn);
+    if (exists && RetryableRename(error)) return WriteInPlace(path, target, bytes, inPlace, expected, keptIn);
     SetLastError(error);
     return WriteResult::Failed;
 }
@@ -450,8 +411,7 @@ Path RealPath(const Path& path) {
     if (const DWORD need = GetFullPathNameW(full.c_str(), 0, nullptr, nullptr)) {
         std::wstring buffer(need, L'\0');
         const DWORD got = GetFullPathNameW(full.c_str(), need, buffer.data(), nullptr);
-        if (got > 0 && got < need)
-            full = buffer.substr(0, got);
+        if (got > 0 && got < need) full = buffer.substr(0, got);
     }
     // The name the system itself gives the file: the target of a link (also
     // of one that Wine shows as a plain file).
@@ -459,13 +419,10 @@ Path RealPath(const Path& path) {
                        nullptr));
     std::wstring final(32768, L'\0');
     const DWORD n = f ? GetFinalPathNameByHandleW(f.Get(), final.data(), static_cast<DWORD>(final.size()), 0) : 0;
-    if (n == 0 || n >= final.size())
-        return Path(full);
+    if (n == 0 || n >= final.size()) return Path(full);
     final.resize(n);
-    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0)
-        final = L"\\\\" + final.substr(8);
-    else if (final.rfind(L"\\\\?\\", 0) == 0 && final.size() < MAX_PATH - 12)
-        final = final.substr(4);
+    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) final = L"\\\\" + final.substr(8);
+    else if (final.rfind(L"\\\\?\\", 0) == 0 && final.size() < MAX_PATH - 12) final = final.substr(4);
     return Path(final);
 }
 
@@ -473,8 +430,7 @@ Path LocalDataFolder() {
     // It does not change while the program runs; every save asks for it.
     static const Path folder = [] {
         wchar_t path[MAX_PATH];
-        if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK)
-            return Path();
+        if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK) return Path();
         return Path(path);
     }();
     return folder;
@@ -486,11 +442,11 @@ namespace seam {
 
 const char* CallName(Call call) {
     static const char* const names[] = {
-        "OpenOld",       "GetSecurity",   "CreateTemp",     "WriteTemp",      "FlushTemp",     "CloseTemp",
-        "SetAttributes", "SetSecurity",   "ReadAgain",      "Rename",         "OpenInPlace",   "ReadInPlace",
-        "CreateNewCopy", "WriteNewCopy",  "FlushNewCopy",   "RenameNewCopy",  "CreateRecovery", "WriteRecovery",
-        "FlushRecovery", "CloseRecovery", "RenameRecovery", "WriteInPlace",   "TruncateInPlace", "FlushInPlace",
-        "RestoreInPlace",
+        "OpenOld",        "GetSecurity",    "CreateTemp",      "WriteTemp",     "FlushTemp",
+        "CloseTemp",      "SetAttributes",  "SetSecurity",     "ReadAgain",     "Rename",
+        "OpenInPlace",    "ReadInPlace",    "CreateNewCopy",   "WriteNewCopy",  "FlushNewCopy",
+        "RenameNewCopy",  "CreateRecovery", "WriteRecovery",   "FlushRecovery", "CloseRecovery",
+        "RenameRecovery", "WriteInPlace",   "TruncateInPlace", "FlushInPlace",  "RestoreInPlace",
     };
     static_assert(std::size(names) == static_cast<std::size_t>(Call::Count));
     return names[static_cast<int>(call)];
@@ -507,14 +463,11 @@ std::string PathToUtf8(const Path& path) { return win32::Narrow(path.native()); 
 bool AccessDenied(const Path& path) { return WriteRefusal(path) == ERROR_ACCESS_DENIED; }
 
 bool CreateFolders(const Path& dir) {
-    if (dir.empty())
-        return false;
+    if (dir.empty()) return false;
     const DWORD attr = GetFileAttributesW(Win32Path(dir).c_str());
-    if (attr != INVALID_FILE_ATTRIBUTES)
-        return (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (attr != INVALID_FILE_ATTRIBUTES) return (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const Path parent = dir.parent_path();
-    if (parent != dir && !parent.empty() && !CreateFolders(parent))
-        return false;
+    if (parent != dir && !parent.empty() && !CreateFolders(parent)) return false;
     return CreateDirectoryW(Win32Path(dir).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 

@@ -50,7 +50,7 @@ namespace {
 
 // Faces that Windows, Wine's own fonts or common Linux fonts bring, close to
 // the design face in look.
-const wchar_t* const kStandIns[] = {L"Microsoft Sans Serif", L"Tahoma", L"Arial", L"Liberation Sans",
+const wchar_t* const kStandIns[] = {L"Microsoft Sans Serif",  L"Tahoma",     L"Arial", L"Liberation Sans",
                                     L"DejaVu Sans Condensed", L"DejaVu Sans"};
 const wchar_t kSample[] = L"Landschaft Sichtweite Wassereffekte";
 

@@ -217,8 +217,8 @@ void MenuBar::TrackContextMenu(TMenuItem& item, POINT at, HWND window) {
     if (!menu) return;
     // The owner hears WM_INITMENUPOPUP and hands it to InitPopup, which fills the menu.
     popups_[menu.Get()] = &item;
-    UINT id = static_cast<UINT>(TrackPopupMenuEx(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
-                                                 at.x, at.y, window, nullptr));
+    UINT id = static_cast<UINT>(TrackPopupMenuEx(
+        menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, window, nullptr));
     popups_.erase(menu.Get());
     if (id) Command(id);
 }

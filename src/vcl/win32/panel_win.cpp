@@ -20,7 +20,9 @@ private:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
         LRESULT result = 0;
         if (RouteToChild(msg, wParam, lParam, result)) return result;
-        if (SelfPainted(msg, wParam, [this](HDC dc) { Paint(dc); }, result)) return result;
+        if (SelfPainted(
+                msg, wParam, [this](HDC dc) { Paint(dc); }, result))
+            return result;
         return ControlPeer::HandleMessage(msg, wParam, lParam);
     }
 

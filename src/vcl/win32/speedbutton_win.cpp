@@ -72,7 +72,9 @@ public:
 private:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
         LRESULT result = 0;
-        if (SelfPainted(msg, wParam, [this](HDC dc) { Paint(dc); }, result)) return result;
+        if (SelfPainted(
+                msg, wParam, [this](HDC dc) { Paint(dc); }, result))
+            return result;
         switch (msg) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:

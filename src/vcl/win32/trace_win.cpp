@@ -11,7 +11,9 @@ void TraceMark(const char* what) {
     FILETIME created, exited, kernel, user, now;
     GetSystemTimePreciseAsFileTime(&now);
     if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return;
-    auto ticks = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    auto ticks = [](const FILETIME& t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
     char line[160];
     int n = std::snprintf(line, sizeof line, "%8.1f %s\r\n", (ticks(now) - ticks(created)) / 10000.0, what);
     HANDLE file = CreateFileW(L"startup-trace.txt", FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -105,8 +105,7 @@ void Win32Platform::ShowMessage(const std::string& text) { Box(text, 0); }
 
 void Win32Platform::ShowErrorBox(const std::string& text) { Box(text, MB_ICONSTOP); }
 
-std::string Win32Platform::ShellOpen(const TForm& owner, const Path& file,
-                                     const Path& workDir) {
+std::string Win32Platform::ShellOpen(const TForm& owner, const Path& file, const Path& workDir) {
     const std::wstring& fileText = file.native();
     const std::wstring& dirText = workDir.native();
     SHELLEXECUTEINFOW sei{};
@@ -186,8 +185,8 @@ KnownFolders Win32Platform::GetKnownFolders() {
         KnownFolders f;
         for (Path p : {RegistryFolder(HKEY_LOCAL_MACHINE, current, L"ProgramFilesDir"),
                        RegistryFolder(HKEY_LOCAL_MACHINE, current, L"ProgramFilesDir (x86)"),
-                       RegistryFolder(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList",
-                                      L"ProgramData")})
+                       RegistryFolder(HKEY_LOCAL_MACHINE,
+                                      L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", L"ProgramData")})
             if (!p.empty()) f.Redirected.push_back(std::move(p));
         wchar_t windows[MAX_PATH];
         UINT n = GetSystemWindowsDirectoryW(windows, MAX_PATH);
@@ -200,9 +199,7 @@ KnownFolders Win32Platform::GetKnownFolders() {
     return folders;
 }
 
-ScreenModes Win32Platform::GetScreenModes(const TForm& form) {
-    return ScreenModesOf(static_cast<HWND>(form.Handle()));
-}
+ScreenModes Win32Platform::GetScreenModes(const TForm& form) { return ScreenModesOf(static_cast<HWND>(form.Handle())); }
 
 UacState Win32Platform::GetUacState() {
     // They do not change while the tool runs.

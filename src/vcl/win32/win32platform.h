@@ -10,8 +10,7 @@ public:
 
     void ShowMessage(const std::string& text) override;
     void ShowErrorBox(const std::string& text) override;
-    std::string ShellOpen(const TForm& owner, const Path& file,
-                          const Path& workDir) override;
+    std::string ShellOpen(const TForm& owner, const Path& file, const Path& workDir) override;
     void CreateWindowFor(TForm& form) override;
     void Run(TForm& form) override;
     void CloseWindow(TForm& form) override;

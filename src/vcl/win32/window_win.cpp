@@ -56,8 +56,8 @@ void Window::Attach(HWND hwnd, Kind kind) {
     // do not take. (The common controls' subclass chain would cost a lookup of
     // a window property on every message, a call to the server under Wine.)
     if (kind != Kind::Own && !entry.original)
-        entry.original = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
+        entry.original =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
     original_ = entry.original;
 }
 
@@ -65,10 +65,8 @@ void Window::Detach() {
     if (!hwnd_) return;
     auto it = Registry().find(hwnd_);
     if (it != Registry().end()) {
-        if (it->second.original)
-            it->second.self = nullptr; // our procedure stays and hands every message on
-        else
-            Registry().erase(it);
+        if (it->second.original) it->second.self = nullptr; // our procedure stays and hands every message on
+        else Registry().erase(it);
     }
     hwnd_ = nullptr;
     kind_ = Kind::None;
@@ -99,8 +97,8 @@ void Window::CreateOwn(const wchar_t* className, UINT classStyle, int background
 void Window::CreateStandard(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, HWND parent,
                             int id, const RECT& bounds) {
     HWND hwnd = CreateWindowExW(exStyle, className, text, style, bounds.left, bounds.top, bounds.right - bounds.left,
-                                bounds.bottom - bounds.top, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+                                bounds.bottom - bounds.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                GetModuleHandleW(nullptr), nullptr);
     if (!hwnd) throw std::runtime_error("CreateWindowEx failed");
     Attach(hwnd, Kind::Subclassed);
 }

@@ -25,8 +25,8 @@ protected:
     void CreateOwn(const wchar_t* className, UINT classStyle, int background, DWORD exStyle, DWORD style,
                    const wchar_t* text, HWND parent, HMENU menuOrId, const RECT& bounds = {});
     // A standard control (EDIT, COMBOBOX, ...), subclassed, made at bounds.
-    void CreateStandard(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, HWND parent,
-                        int id, const RECT& bounds = {});
+    void CreateStandard(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, HWND parent, int id,
+                        const RECT& bounds = {});
     // Subclasses a window that another owns (a combo box's field); it is
     // never destroyed from here.
     void Subclass(HWND hwnd);
