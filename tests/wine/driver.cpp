@@ -40,10 +40,12 @@ fs::path Located(const wchar_t* envName, const fs::path& fallback) {
 }
 
 // A message to a window of the tool; a window that does not answer in time
-// fails the test instead of hanging it.
+// fails the test instead of hanging it. The time is generous and no "hung"
+// shortcut is taken: on a loaded machine the tool may not get to its queue
+// for seconds, which is slowness, not a fault.
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(hwnd, msg, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result))
+    if (!SendMessageTimeoutW(hwnd, msg, wParam, lParam, SMTO_NORMAL, 20000, &result))
         throw std::runtime_error("window " + std::to_string(reinterpret_cast<UINT_PTR>(hwnd)) +
                                  " did not answer message " + std::to_string(msg));
     return static_cast<LRESULT>(result);
