@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "vcl/win32/fileio_seam.h"
 #include "vcl/win32/handles.h"
 #include "vcl/win32/text_win.h"
+#include "vcl/win32/win32platform.h"
 
 namespace vcl::fileio {
 namespace {
@@ -428,11 +428,7 @@ Path RealPath(const Path& path) {
 
 Path LocalDataFolder() {
     // It does not change while the program runs; every save asks for it.
-    static const Path folder = [] {
-        wchar_t path[MAX_PATH];
-        if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK) return Path();
-        return Path(path);
-    }();
+    static const Path folder = win32::LocalAppDataFolder();
     return folder;
 }
 

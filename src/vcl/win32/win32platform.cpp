@@ -178,6 +178,12 @@ Path Win32Platform::ExePath() {
     }
 }
 
+Path LocalAppDataFolder() {
+    return RegistryFolder(HKEY_CURRENT_USER,
+                          L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                          L"Local AppData");
+}
+
 KnownFolders Win32Platform::GetKnownFolders() {
     // They do not change while the tool runs.
     static const KnownFolders folders = [] {
@@ -191,9 +197,7 @@ KnownFolders Win32Platform::GetKnownFolders() {
         wchar_t windows[MAX_PATH];
         UINT n = GetSystemWindowsDirectoryW(windows, MAX_PATH);
         if (n > 0 && n < MAX_PATH) f.Redirected.push_back(Path(std::wstring(windows, n)));
-        f.LocalAppData = RegistryFolder(HKEY_CURRENT_USER,
-                                        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
-                                        L"Local AppData");
+        f.LocalAppData = LocalAppDataFolder();
         return f;
     }();
     return folders;
