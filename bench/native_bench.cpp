@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "bench_files.h"
-#include "vcl/inifile.h"
+#include "files/inifile.h"
 
 namespace {
 

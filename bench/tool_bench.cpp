@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench_files.h"
-#include "vcl/inifile.h"
+#include "files/inifile.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

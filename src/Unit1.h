@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "lang/text_id.h"
 #include "vcl/application.h"
-#include "vcl/inifile.h"
-#include "vcl/path.h"
+#include "files/inifile.h"
+#include "files/path.h"
 
 class TForm1 : public vcl::TForm {
 public:
@@ -147,7 +148,7 @@ extern std::string IniValue;
 // Fills Texts with the German and English rows.
 void FillTexts();
 // The current language's text; Lang outside 0 and 1 reads the German row.
-const std::string& Text(int index);
+const std::string& Text(TextId id);
 
 // The window's description.
 const vcl::FormDesc& Form1Description();

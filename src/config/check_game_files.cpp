@@ -1,6 +1,6 @@
 // The check of the game folder and the tool's language preference.
 #include "Unit1.h"
-#include "vcl/fileio.h"
+#include "files/fileio.h"
 
 using vcl::fileio::FileExists;
 
@@ -10,7 +10,8 @@ const char* const Clients[] = {"VyrOnline.exe", "VyrOnlineEng.exe", "VyrOnlineEn
 } // namespace
 
 bool TForm1::GameFilesPresent(bool atCheck) {
-    for (auto [file, message] : {std::pair{"setting.ini", 0}, std::pair{"system.ini", 3}}) {
+    for (auto [file, message] :
+         {std::pair{"setting.ini", TextId::SettingIniMissing}, std::pair{"system.ini", TextId::SystemIniMissing}}) {
         if (!FileExists(GameIniFile(file))) {
             if (atCheck) CloseOnShow = true;
             vcl::ShowMessage(Text(message));
@@ -70,5 +71,5 @@ void TForm1::CheckGameFiles() {
     WriteGameIni("system.ini", {{"EDITTOOL", "LANG", IniValue}});
 
     CloseOnShow = !ClientPresent();
-    if (CloseOnShow) vcl::ShowMessage(Text(1));
+    if (CloseOnShow) vcl::ShowMessage(Text(TextId::ClientMissing));
 }

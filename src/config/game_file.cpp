@@ -178,7 +178,7 @@ void TForm1::WriteGameIni(const char* name, const std::vector<vcl::IniEntry>& en
 
 void TForm1::TellOtherAccount() {
     if (CurrentStoreUse() != StoreUse::OtherAccount) return;
-    std::string text = Text(60);
+    std::string text = Text(TextId::OtherAccountEdits);
     text.replace(text.find("%s"), 2, vcl::PathText(GameDir));
     vcl::ShowMessage(text);
 }

@@ -1,6 +1,6 @@
 // A single key of the game's INI files: one file object per read or write.
 #include "Unit1.h"
-#include "vcl/inifile.h"
+#include "files/inifile.h"
 
 std::string TForm1::ReadIni(const vcl::Path& FileName, const std::string& Section, const std::string& Key) {
     return vcl::TIniFile(FileName).ReadString(Section, Key, "Default");

@@ -104,7 +104,7 @@ void TForm1::LoadSettings() {
 bool TForm1::SaveSettings() {
     if (!GameFilesPresent(false)) return false;
     if (!ClientPresent()) {
-        vcl::ShowMessage(Text(1));
+        vcl::ShowMessage(Text(TextId::ClientMissing));
         return false;
     }
     // Every value of a file is gathered first and the file is written once,

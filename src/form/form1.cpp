@@ -1,6 +1,6 @@
 // The main window: creation, showing, the menu commands and the client launch.
 #include "Unit1.h"
-#include "vcl/fileio.h"
+#include "files/fileio.h"
 #include "version.h"
 
 using namespace vcl;
@@ -22,7 +22,7 @@ void TForm1::FormCreate(TObject*) {
         Lang = 0;
         FillTexts();
         CloseOnShow = true;
-        ShowMessage(Texts[0][0]);
+        ShowMessage(Texts[0][static_cast<int>(TextId::SettingIniMissing)]);
         return;
     }
     GameDir = exe.parent_path();
@@ -89,5 +89,5 @@ void TForm1::SpeedButton1Click(TObject*) {
         Close();
         return;
     }
-    ShowMessage(Text(1));
+    ShowMessage(Text(TextId::ClientMissing));
 }

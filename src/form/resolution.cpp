@@ -37,12 +37,12 @@ void TForm1::AuflPopup(TObject*) {
     std::vector<TMenuChoice> choices;
     // Only a warning: the game may know modes that the system does not list.
     if (fields && !listed && !CheckBox2->Checked())
-        choices.push_back({SizeText(*fields) + ": " + Text(58), false, false, {}});
-    if (sizes.empty()) choices.push_back({Text(59), false, false, {}});
+        choices.push_back({SizeText(*fields) + ": " + Text(TextId::NotFullScreenMode), false, false, {}});
+    if (sizes.empty()) choices.push_back({Text(TextId::NoFullScreenSizes), false, false, {}});
     for (const ScreenSize& size : sizes) {
         std::string caption = SizeCaption(size);
         // The mark stands where a menu shows shortcut keys.
-        if (size == modes.Current) caption += "\t" + Text(57);
+        if (size == modes.Current) caption += "\t" + Text(TextId::CurrentMode);
         choices.push_back({caption, fields == size, true, [this, size](TObject*) {
                                // As if the player had typed the size: shown now, saved by a save.
                                MaskEdit1->SetText(IntToStr(size.Width));

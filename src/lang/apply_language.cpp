@@ -10,60 +10,80 @@ namespace {
 
 template <class T> struct Placed {
     T* TForm1::*Control;
-    int Entry;
+    TextId Entry;
 };
 
 // A caption is a label's or a check box's.
 struct Captioned {
     std::variant<TLabel * TForm1::*, TCheckBox * TForm1::*> Control;
-    int Entry;
+    TextId Entry;
 };
 
 // Captions of the labels and check boxes, in the order they are set.
 const Captioned Captions[] = {
-    {&TForm1::Label3, 4},   {&TForm1::Label2, 5},     {&TForm1::Label11, 6},    {&TForm1::Label5, 7},
-    {&TForm1::Label12, 8},  {&TForm1::Label6, 9},     {&TForm1::Label1, 10},    {&TForm1::Label9, 11},
-    {&TForm1::Label10, 12}, {&TForm1::Label13, 13},   {&TForm1::Label14, 14},   {&TForm1::Label8, 15},
-    {&TForm1::Label15, 16}, {&TForm1::Label16, 17},   {&TForm1::Label17, 18},   {&TForm1::Label19, 19},
-    {&TForm1::Label18, 20}, {&TForm1::Label21, 21},   {&TForm1::Label22, 22},   {&TForm1::Label23, 23},
-    {&TForm1::Label24, 24}, {&TForm1::CheckBox1, 25}, {&TForm1::CheckBox2, 26},
+    {&TForm1::Label3, TextId::Textures},
+    {&TForm1::Label2, TextId::Landscape},
+    {&TForm1::Label11, TextId::Shadow},
+    {&TForm1::Label5, TextId::Plants},
+    {&TForm1::Label12, TextId::WaterReflection},
+    {&TForm1::Label6, TextId::Brightness},
+    {&TForm1::Label1, TextId::CharactersSight},
+    {&TForm1::Label9, TextId::DungeonsSight},
+    {&TForm1::Label10, TextId::TerrainSight},
+    {&TForm1::Label13, TextId::Effects},
+    {&TForm1::Label14, TextId::Resolution},
+    {&TForm1::Label8, TextId::UserInterface},
+    {&TForm1::Label15, TextId::BloomEffect},
+    {&TForm1::Label16, TextId::Asynchronous},
+    {&TForm1::Label17, TextId::Help},
+    {&TForm1::Label19, TextId::ChattingType},
+    {&TForm1::Label18, TextId::ChatFilter},
+    {&TForm1::Label21, TextId::Headgear},
+    {&TForm1::Label22, TextId::DisplayHpMp},
+    {&TForm1::Label23, TextId::HonorName},
+    {&TForm1::Label24, TextId::BattleInterface},
+    {&TForm1::CheckBox1, TextId::SpecialEffects},
+    {&TForm1::CheckBox2, TextId::WindowMode},
 };
 
 const Placed<TLabel> LabelHints[] = {
-    {&TForm1::Label16, 27}, {&TForm1::Label19, 28}, {&TForm1::Label18, 29},
-    {&TForm1::Label22, 30}, {&TForm1::Label24, 31},
+    {&TForm1::Label16, TextId::HintAsynchronous},    {&TForm1::Label19, TextId::HintChattingType},
+    {&TForm1::Label18, TextId::HintChatFilter},      {&TForm1::Label22, TextId::HintDisplayHpMp},
+    {&TForm1::Label24, TextId::HintBattleInterface},
 };
 const Placed<TMenuItem> MenuCaptions[] = {
-    {&TForm1::Spra, 32}, {&TForm1::Aktu, 33}, {&TForm1::Spei, 34}, {&TForm1::Been, 35}, {&TForm1::Aufl, 14},
+    {&TForm1::Spra, TextId::Language}, {&TForm1::Aktu, TextId::Refresh},    {&TForm1::Spei, TextId::Save},
+    {&TForm1::Been, TextId::Close},    {&TForm1::Aufl, TextId::Resolution},
 };
-const Placed<TCheckBox> CheckHints[] = {{&TForm1::CheckBox1, 51}, {&TForm1::CheckBox2, 52}};
+const Placed<TCheckBox> CheckHints[] = {{&TForm1::CheckBox1, TextId::HintSpecialEffects},
+                                        {&TForm1::CheckBox2, TextId::HintWindowMode}};
 
 struct List {
     TComboBox* TForm1::*Control;
-    std::vector<int> Entries; // item n is entry Entries[n]
+    std::vector<TextId> Entries; // item n is entry Entries[n]
 };
 
 // ComboBox6 (brightness "1" to "5") keeps its design-time list.
 const List Lists[] = {
-    {&TForm1::ComboBox1, {37, 38, 39}},
-    {&TForm1::ComboBox2, {37, 38, 39}},
-    {&TForm1::ComboBox3, {37, 38, 39, 42}},
-    {&TForm1::ComboBox4, {41, 42}},
-    {&TForm1::ComboBox5, {41, 42}},
-    {&TForm1::ComboBox7, {36, 37, 38, 39}},
-    {&TForm1::ComboBox8, {36, 37, 38, 39, 40}},
-    {&TForm1::ComboBox9, {36, 37, 38, 39, 40}},
-    {&TForm1::ComboBox10, {37, 38, 39}},
-    {&TForm1::ComboBox11, {43, 44}},
-    {&TForm1::ComboBox12, {45, 46, 42}},
-    {&TForm1::ComboBox13, {41, 42}},
-    {&TForm1::ComboBox14, {41, 42}},
-    {&TForm1::ComboBox15, {55, 56}},
-    {&TForm1::ComboBox16, {41, 42}},
-    {&TForm1::ComboBox17, {48, 49, 50}},
-    {&TForm1::ComboBox18, {53, 54}},
-    {&TForm1::ComboBox19, {48, 50, 49}},
-    {&TForm1::ComboBox20, {41, 42}},
+    {&TForm1::ComboBox1, {TextId::High, TextId::Medium, TextId::Low}},
+    {&TForm1::ComboBox2, {TextId::High, TextId::Medium, TextId::Low}},
+    {&TForm1::ComboBox3, {TextId::High, TextId::Medium, TextId::Low, TextId::Off}},
+    {&TForm1::ComboBox4, {TextId::On, TextId::Off}},
+    {&TForm1::ComboBox5, {TextId::On, TextId::Off}},
+    {&TForm1::ComboBox7, {TextId::Maximal, TextId::High, TextId::Medium, TextId::Low}},
+    {&TForm1::ComboBox8, {TextId::Maximal, TextId::High, TextId::Medium, TextId::Low, TextId::Minimal}},
+    {&TForm1::ComboBox9, {TextId::Maximal, TextId::High, TextId::Medium, TextId::Low, TextId::Minimal}},
+    {&TForm1::ComboBox10, {TextId::High, TextId::Medium, TextId::Low}},
+    {&TForm1::ComboBox11, {TextId::New, TextId::Old}},
+    {&TForm1::ComboBox12, {TextId::Shader, TextId::NoShader, TextId::Off}},
+    {&TForm1::ComboBox13, {TextId::On, TextId::Off}},
+    {&TForm1::ComboBox14, {TextId::On, TextId::Off}},
+    {&TForm1::ComboBox15, {TextId::Active, TextId::Passive}},
+    {&TForm1::ComboBox16, {TextId::On, TextId::Off}},
+    {&TForm1::ComboBox17, {TextId::AllOn, TextId::MyOff, TextId::AllOff}},
+    {&TForm1::ComboBox18, {TextId::Display, TextId::Hide}},
+    {&TForm1::ComboBox19, {TextId::AllOn, TextId::AllOff, TextId::MyOff}},
+    {&TForm1::ComboBox20, {TextId::On, TextId::Off}},
 };
 
 // What the two resolution fields add to the caption of their label in the
@@ -85,7 +105,7 @@ void TForm1::ApplyLanguage() {
     for (const NamePart& n : NameParts) (this->*n.Control)->NamePart = n.Part[Lang == 1 ? 1 : 0];
     for (const List& l : Lists) {
         std::vector<std::string> items;
-        for (int e : l.Entries) items.push_back(Text(e));
+        for (TextId e : l.Entries) items.push_back(Text(e));
         // One replacement: the list, no item selected, an empty field.
         (this->*l.Control)->SetItems(items);
     }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "vcl/display_modes.h"
-#include "vcl/fileio.h"
+#include "files/fileio.h"
 #include "vcl/mask.h"
 #include "vcl/sysutils.h"
 

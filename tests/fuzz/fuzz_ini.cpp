@@ -14,7 +14,7 @@
 
 #include "../common/ansi.h"
 #include "vcl/codepoints.h"
-#include "vcl/inifile.h"
+#include "files/inifile.h"
 #include "vcl/sysutils.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "tool_fixture.h"
-#include "vcl/fileio.h"
+#include "files/fileio.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "scratch_dir.h"
-#include "vcl/fileio.h"
+#include "files/fileio.h"
 
 namespace {
 

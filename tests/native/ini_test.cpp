@@ -7,7 +7,7 @@
 
 #include "../common/utf16.h"
 #include "scratch_dir.h"
-#include "vcl/inifile.h"
+#include "files/inifile.h"
 #include "vcl/sysutils.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "vcl/path.h"
+#include "files/path.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "Unit1.h"
 #include "scratch_dir.h"
-#include "vcl/inifile.h"
+#include "files/inifile.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 // game itself uses, its VirtualStore copies.
 #include "tool_fixture.h"
 
-#include "vcl/fileio.h"
+#include "files/fileio.h"
 
 namespace {
 

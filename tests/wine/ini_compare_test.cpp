@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../common/utf16.h"
-#include "vcl/inifile.h"
+#include "files/inifile.h"
 #include "vcl/sysutils.h"
 
 namespace {

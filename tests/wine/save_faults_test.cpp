@@ -14,10 +14,10 @@
 
 #include "save_states.h"
 #include "tool_fixture.h"
-#include "vcl/fileio.h"
-#include "vcl/inifile.h"
+#include "files/fileio.h"
+#include "files/inifile.h"
 #include "vcl/sysutils.h"
-#include "vcl/win32/fileio_seam.h"
+#include "files/win32/fileio_seam.h"
 
 namespace wt {
 namespace {

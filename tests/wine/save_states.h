@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vcl/inifile.h"
+#include "files/inifile.h"
 
 namespace wt {
 

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "save_states.h"
-#include "vcl/fileio.h"
-#include "vcl/inifile.h"
-#include "vcl/win32/fileio_seam.h"
+#include "files/fileio.h"
+#include "files/inifile.h"
+#include "files/win32/fileio_seam.h"
 
 namespace {
 

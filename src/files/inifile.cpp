@@ -1,7 +1,7 @@
 // The INI file object: one read, one write or one edit of a file.
-#include "vcl/inifile.h"
+#include "files/inifile.h"
 
-#include "vcl/fileio.h"
+#include "files/fileio.h"
 #include "vcl/sysutils.h"
 
 namespace vcl {

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "vcl/fileio.h"
+#include "files/fileio.h"
 
 namespace vcl::fileio {
 namespace {

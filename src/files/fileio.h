@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "vcl/path.h"
+#include "files/path.h"
 
 namespace vcl::fileio {
 

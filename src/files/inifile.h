@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "vcl/path.h"
+#include "files/path.h"
 
 namespace vcl {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "vcl/fileio.h"
-#include "vcl/win32/fileio_seam.h"
+#include "files/fileio.h"
+#include "files/win32/fileio_seam.h"
 #include "vcl/win32/handles.h"
 #include "vcl/win32/text_win.h"
 #include "vcl/win32/win32platform.h"

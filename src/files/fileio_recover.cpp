@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vcl/fileio.h"
+#include "files/fileio.h"
 
 namespace vcl::fileio {
 namespace {

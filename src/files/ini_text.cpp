@@ -1,5 +1,5 @@
 // The INI text layer: reads and line-preserving writes on a file's bytes.
-#include "vcl/inifile.h"
+#include "files/inifile.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,0 +1,74 @@
+// The texts of the window and its messages, by what they say. The value is
+// the text's place in the table of texts.cpp (places 2 and 47 are unused).
+#pragma once
+
+enum class TextId : int {
+    SettingIniMissing = 0,
+    ClientMissing = 1,
+    SystemIniMissing = 3,
+    // Captions of the labels and check boxes.
+    Textures = 4,
+    Landscape = 5,
+    Shadow = 6,
+    Plants = 7,
+    WaterReflection = 8,
+    Brightness = 9,
+    CharactersSight = 10,
+    DungeonsSight = 11,
+    TerrainSight = 12,
+    Effects = 13,
+    Resolution = 14,
+    UserInterface = 15,
+    BloomEffect = 16,
+    Asynchronous = 17,
+    Help = 18,
+    ChattingType = 19,
+    ChatFilter = 20,
+    Headgear = 21,
+    DisplayHpMp = 22,
+    HonorName = 23,
+    BattleInterface = 24,
+    SpecialEffects = 25,
+    WindowMode = 26,
+    // Hints of the labels.
+    HintAsynchronous = 27,
+    HintChattingType = 28,
+    HintChatFilter = 29,
+    HintDisplayHpMp = 30,
+    HintBattleInterface = 31,
+    // The Data menu.
+    Language = 32,
+    Refresh = 33,
+    Save = 34,
+    Close = 35,
+    // Items of the lists.
+    Maximal = 36,
+    High = 37,
+    Medium = 38,
+    Low = 39,
+    Minimal = 40,
+    On = 41,
+    Off = 42,
+    New = 43,
+    Old = 44,
+    Shader = 45,
+    NoShader = 46,
+    AllOn = 48,
+    MyOff = 49,
+    AllOff = 50,
+    // Hints of the check boxes.
+    HintSpecialEffects = 51,
+    HintWindowMode = 52,
+    Display = 53,
+    Hide = 54,
+    Active = 55,
+    Passive = 56,
+    // The resolution menu: the mark of the size the screen shows now, the line
+    // for a size in the fields that the screen cannot show full-screen, and
+    // the line for a screen that reports no sizes.
+    CurrentMode = 57,
+    NotFullScreenMode = 58,
+    NoFullScreenSizes = 59,
+    // Said once at start by a tool elevated as another account than the desktop's.
+    OtherAccountEdits = 60,
+};
