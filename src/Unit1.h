@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/game_file.h"
 #include "lang/text_id.h"
 #include "vcl/application.h"
 #include "files/inifile.h"
@@ -95,27 +96,12 @@ public:
     bool SaveSettings();
     void ApplyLanguage();
 
-    // The game's setting.ini or system.ini as a normally started game reads
-    // it: its VirtualStore copy where the system virtualizes the game, the
-    // game folder is a protected one and the copy exists; else the file in
-    // the game folder.
-    vcl::Path GameIniFile(const char* name) const;
-    // Writes entries into the game's setting.ini or system.ini wherever the
-    // game reads them: the copy, the original, or both when the tool runs
-    // elevated. A write that changes nothing makes no copy.
-    void WriteGameIni(const char* name, const std::vector<vcl::IniEntry>& entries);
-
 private:
     // CheckGameFiles, ApplyLanguage and LoadSettings: what the start, the
     // refresh and the language commands load with.
     void LoadSequence();
-    std::string ReadIni(const vcl::Path& FileName, const std::string& Section, const std::string& Key);
-    void WriteIni(const vcl::Path& FileName, const std::string& Section, const std::string& Key,
-                  const std::string& Value);
-    // Puts right a game file that a save cut short left torn, and says so.
-    void RecoverGameFiles();
-    void CheckGameFiles();
-    void LoadSettings();
+    void CheckGameFiles(const GameFiles& files);
+    void LoadSettings(const GameFiles& files);
 
     // Which of the option controls hold a value that came from the file in
     // the last load, by their row in the options table (empty before the
@@ -124,14 +110,10 @@ private:
     std::vector<bool> Loaded;
 
     void SelectLanguage(int lang);
-    // A file in the game folder itself.
-    vcl::Path GameFile(const char* name) const;
-    // At start, when elevated as another account, says which files the tool edits.
-    void TellOtherAccount();
     // Shows the message for a missing setting.ini or system.ini and returns
     // false; at a check, also marks the window to close when first shown.
-    bool GameFilesPresent(bool atCheck);
-    bool ClientPresent();
+    bool GameFilesPresent(const GameFiles& files, bool atCheck);
+    bool ClientPresent(const GameFiles& files);
 };
 
 // Unit-level state.

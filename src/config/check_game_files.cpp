@@ -9,10 +9,10 @@ namespace {
 const char* const Clients[] = {"VyrOnline.exe", "VyrOnlineEng.exe", "VyrOnlineEng0.exe"};
 } // namespace
 
-bool TForm1::GameFilesPresent(bool atCheck) {
+bool TForm1::GameFilesPresent(const GameFiles& files, bool atCheck) {
     for (auto [file, message] :
          {std::pair{"setting.ini", TextId::SettingIniMissing}, std::pair{"system.ini", TextId::SystemIniMissing}}) {
-        if (!FileExists(GameIniFile(file))) {
+        if (!FileExists(files.GameReads(file))) {
             if (atCheck) CloseOnShow = true;
             vcl::ShowMessage(Text(message));
             return false;
@@ -21,45 +21,18 @@ bool TForm1::GameFilesPresent(bool atCheck) {
     return true;
 }
 
-bool TForm1::ClientPresent() {
+bool TForm1::ClientPresent(const GameFiles& files) {
     for (const char* client : Clients)
-        if (FileExists(GameFile(client))) return true;
+        if (FileExists(files.InGameFolder(client))) return true;
     return false;
 }
 
-void TForm1::RecoverGameFiles() {
-    for (const char* name : {"setting.ini", "system.ini"}) {
-        // An elevated tool saves into the game folder's file and its copy.
-        std::vector<vcl::Path> paths{GameIniFile(name)};
-        if (!(paths.front() == GameFile(name))) paths.push_back(GameFile(name));
-        for (const vcl::Path& path : paths) {
-            vcl::Path copy;
-            switch (vcl::fileio::Recover(path, &copy)) {
-            case vcl::fileio::RecoverResult::Nothing:
-                break;
-            case vcl::fileio::RecoverResult::RestoredOld:
-                vcl::ShowMessage("Das Speichern in " + vcl::fileio::PathToUtf8(path) +
-                                 " wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\nSaving to " +
-                                 vcl::fileio::PathToUtf8(path) + " was interrupted; the options have been restored.");
-                break;
-            case vcl::fileio::RecoverResult::Failed:
-                vcl::ShowMessage(vcl::fileio::PathToUtf8(path) +
-                                 " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
-                                 vcl::fileio::PathToUtf8(copy) + ".\n\n" + vcl::fileio::PathToUtf8(path) +
-                                 " cannot be restored; the previous options are in " + vcl::fileio::PathToUtf8(copy) +
-                                 ".");
-                break;
-            }
-        }
-    }
-}
-
-void TForm1::CheckGameFiles() {
-    if (!GameFilesPresent(true)) return;
+void TForm1::CheckGameFiles(const GameFiles& files) {
+    if (!GameFilesPresent(files, true)) return;
 
     // A system.ini that is there but cannot be read raises the read error
     // here, so a read that failed never turns into LANG=0 written back.
-    IniValue = ReadIni(GameIniFile("system.ini"), "EDITTOOL", "LANG");
+    IniValue = vcl::TIniFile(files.GameReads("system.ini")).ReadString("EDITTOOL", "LANG", "Default");
     if (IniValue == "Default") IniValue = "0";
     int stored = vcl::StrToInt(IniValue);
     // Only 0 and 1 have a row of texts; any other number speaks German and
@@ -69,8 +42,8 @@ void TForm1::CheckGameFiles() {
         Deutsch1->SetChecked(stored == 0);
         Englisch1->SetChecked(stored == 1);
     }
-    WriteGameIni("system.ini", {{"EDITTOOL", "LANG", IniValue}});
+    files.Write("system.ini", {{"EDITTOOL", "LANG", IniValue}});
 
-    CloseOnShow = !ClientPresent();
+    CloseOnShow = !ClientPresent(files);
     if (CloseOnShow) vcl::ShowMessage(Text(TextId::ClientMissing));
 }

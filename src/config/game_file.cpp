@@ -113,28 +113,6 @@ namespace {
 using namespace vcl::fileio;
 using gamefile::StoreUse;
 
-StoreUse CurrentStoreUse() { return gamefile::StoreUseFor(vcl::GetPlatform().GetUacState()); }
-
-// Where name's copy lies in the VirtualStore, when the game folder really
-// lies in a protected folder: a short name, a link or a substituted drive is
-// judged by where it leads, as Windows judges it. Nullopt elsewhere.
-std::optional<vcl::Path> StoreCopy(const char* name) {
-    vcl::Platform& platform = vcl::GetPlatform();
-    const vcl::KnownFolders known = platform.GetKnownFolders();
-    std::vector<std::string> redirected;
-    for (const auto& folder : known.Redirected) redirected.push_back(PathToUtf8(folder));
-    const auto store = gamefile::VirtualStoreFolder(PathToUtf8(platform.RealPath(GameDir)), redirected,
-                                                    PathToUtf8(known.LocalAppData));
-    if (!store) return std::nullopt;
-    return PathFromUtf8(*store) / PathFromUtf8(name);
-}
-
-// The copy that the tool uses beside the original, or nullopt where it uses
-// the original alone.
-std::optional<vcl::Path> UsedCopy(const char* name, StoreUse use) {
-    return use == StoreUse::Both || use == StoreUse::Redirected ? StoreCopy(name) : std::nullopt;
-}
-
 // A write that the game folder refuses, as Windows redirects it for the game:
 // the copy is made only when the write changes the file, and is written whole
 // with the change, so that the game never reads a part of it. False when the
@@ -145,24 +123,42 @@ bool WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const st
     const auto next = vcl::ini::WriteMany(*bytes, entries);
     if (!next) return false;
     if (*next == *bytes) return true;
-    return CreateFolders(copy.parent_path()) && ReplaceAll(copy, *next) == WriteResult::Ok;
+    return CreateFolders(copy.parent_path()) && ReplaceAll(RealPath(copy), *next) == WriteResult::Ok;
 }
 
 } // namespace
 
-vcl::Path TForm1::GameFile(const char* name) const { return GameDir / PathFromUtf8(name); }
-
-vcl::Path TForm1::GameIniFile(const char* name) const {
-    const auto copy = UsedCopy(name, CurrentStoreUse());
-    return copy && FileExists(*copy) ? *copy : GameFile(name);
+GameFiles::GameFiles(const vcl::Path& folder)
+    : folder_(folder), realFolder_(RealPath(folder)), use_(gamefile::StoreUseFor(vcl::GetPlatform().GetUacState())) {
+    if (use_ != StoreUse::Both && use_ != StoreUse::Redirected) return;
+    // The copies lie in the VirtualStore only when the game folder really
+    // lies in a protected folder: a short name, a link or a substituted drive
+    // is judged by where it leads, as Windows judges it.
+    const vcl::KnownFolders known = vcl::GetPlatform().GetKnownFolders();
+    std::vector<std::string> redirected;
+    for (const auto& r : known.Redirected) redirected.push_back(PathToUtf8(r));
+    if (const auto store =
+            gamefile::VirtualStoreFolder(PathToUtf8(realFolder_), redirected, PathToUtf8(known.LocalAppData)))
+        store_ = PathFromUtf8(*store);
 }
 
-void TForm1::WriteGameIni(const char* name, const std::vector<vcl::IniEntry>& entries) {
-    const vcl::Path original = GameFile(name);
-    const StoreUse use = CurrentStoreUse();
-    const auto copy = UsedCopy(name, use);
+vcl::Path GameFiles::InGameFolder(const char* name) const { return folder_ / PathFromUtf8(name); }
+
+std::optional<vcl::Path> GameFiles::UsedCopy(const char* name) const {
+    if (!store_) return std::nullopt;
+    return *store_ / PathFromUtf8(name);
+}
+
+vcl::Path GameFiles::GameReads(const char* name) const {
+    const auto copy = UsedCopy(name);
+    return copy && FileExists(*copy) ? *copy : InGameFolder(name);
+}
+
+void GameFiles::Write(const char* name, const std::vector<vcl::IniEntry>& entries) const {
+    const vcl::Path original = InGameFolder(name);
+    const auto copy = UsedCopy(name);
     const bool copyExists = copy && FileExists(*copy);
-    if (use == StoreUse::Both) {
+    if (use_ == StoreUse::Both) {
         // Each file keeps its other bytes. A copy without an original gets
         // no new original made of the keys alone.
         if (!copyExists || FileExists(original)) vcl::TIniFile(original).WriteStrings(entries);
@@ -177,9 +173,37 @@ void TForm1::WriteGameIni(const char* name, const std::vector<vcl::IniEntry>& en
     vcl::TIniFile(original).WriteStrings(entries);
 }
 
-void TForm1::TellOtherAccount() {
-    if (CurrentStoreUse() != StoreUse::OtherAccount) return;
+void GameFiles::Recover() const {
+    for (const char* name : {"setting.ini", "system.ini"}) {
+        // An elevated tool saves into the game folder's file and its copy.
+        std::vector<vcl::Path> paths{GameReads(name)};
+        if (!(paths.front() == InGameFolder(name))) paths.push_back(InGameFolder(name));
+        for (const vcl::Path& path : paths) {
+            vcl::Path copy;
+            switch (vcl::fileio::Recover(RealPath(path), &copy)) {
+            case RecoverResult::Nothing:
+                break;
+            case RecoverResult::RestoredOld:
+                vcl::ShowMessage("Das Speichern in " + PathToUtf8(path) +
+                                 " wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\nSaving to " +
+                                 PathToUtf8(path) + " was interrupted; the options have been restored.");
+                break;
+            case RecoverResult::Failed:
+                vcl::ShowMessage(PathToUtf8(path) +
+                                 " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
+                                 PathToUtf8(copy) + ".\n\n" + PathToUtf8(path) +
+                                 " cannot be restored; the previous options are in " + PathToUtf8(copy) + ".");
+                break;
+            }
+        }
+    }
+}
+
+void GameFiles::TellOtherAccount() const {
+    if (use_ != StoreUse::OtherAccount) return;
     std::string text = Text(TextId::OtherAccountEdits);
-    text.replace(text.find("%s"), 2, vcl::fileio::PathToUtf8(GameDir));
+    text.replace(text.find("%s"), 2, PathToUtf8(folder_));
     vcl::ShowMessage(text);
 }
+
+vcl::Path GameFiles::StatesFolder() const { return ToolDataFolder("states", realFolder_); }

@@ -70,7 +70,7 @@ static_assert(ShownInSettingIni());
 
 } // namespace
 
-void TForm1::LoadSettings() {
+void TForm1::LoadSettings(const GameFiles& files) {
     // Nothing counts as loaded until this load has put the file's value on it.
     Loaded.assign(std::size(Options), false);
     std::vector<vcl::IniKey> keys;
@@ -78,7 +78,7 @@ void TForm1::LoadSettings() {
     // The file as it is on disk now, read once for every key. A file that
     // cannot be read stops the load here, with no control marked loaded.
     const std::vector<std::string> values =
-        vcl::TIniFile(GameIniFile(GameIniNames[SettingIni])).ReadStrings(keys, "Default");
+        vcl::TIniFile(files.GameReads(GameIniNames[SettingIni])).ReadStrings(keys, "Default");
     for (size_t i = 0; i < std::size(Options); ++i) {
         IniValue = values[i];
         if (IniValue == "Default") IniValue = "0";
@@ -102,8 +102,9 @@ void TForm1::LoadSettings() {
 }
 
 bool TForm1::SaveSettings() {
-    if (!GameFilesPresent(false)) return false;
-    if (!ClientPresent()) {
+    const GameFiles files(GameDir);
+    if (!GameFilesPresent(files, false)) return false;
+    if (!ClientPresent(files)) {
         vcl::ShowMessage(Text(TextId::ClientMissing));
         return false;
     }
@@ -140,6 +141,6 @@ bool TForm1::SaveSettings() {
             if (k.Name) edits[k.File].push_back({k.Section, k.Name, *value});
     }
     for (int file = 0; file < GameIniCount; ++file)
-        if (!edits[file].empty()) WriteGameIni(GameIniNames[file], edits[file]);
+        if (!edits[file].empty()) files.Write(GameIniNames[file], edits[file]);
     return true;
 }

@@ -36,11 +36,14 @@ enum class WriteResult {
     Changed,
 };
 
-// The file that a name stands for: the target of a link, else the name
-// itself. A save, its copies and the recovery all go by this name.
+// The file or folder that a name stands for, as the system names it: the
+// target of a link (on Windows also with short names and substituted drives
+// followed), else the full name itself. A save, its copies and the recovery
+// all go by this name; the functions below that say "real path" take it
+// resolved, so that a save asks the system once per file.
 Path RealPath(const Path& path);
 
-// Replaces (or creates) the file with bytes in one step: a new copy is written
+// Replaces (or creates) the file at the real path with bytes in one step: a new copy is written
 // beside it, flushed to disk and renamed over the old one, keeping the old
 // file's attributes and access list. A file that another program holds open
 // (sharing reads and writes) cannot be renamed over on Windows; it is written
@@ -63,10 +66,14 @@ Path NewCopy(const Path& path);
 // The name under which a save writes a copy before renaming it.
 Path TempCopy(const Path& path);
 
-// The tool's own folder for the copies of a file whose folder takes no new
-// files: under the user's local application data, one folder per file, named
-// after the file's full name (two game folders never share one). Empty where
-// the system names no such place.
+// A folder of the tool's own under the user's local application data:
+// VYR-Edit-Tool\kind\<a name made from the real path>, one per file or
+// folder (two game folders never share one). The name folds letters by the
+// one rule of codepoints.h; for an ASCII path it is the name earlier versions
+// gave. Empty where the system names no such place.
+Path ToolDataFolder(const char* kind, const Path& realPath);
+// The tool's own folder for the copies of the file at the real path when its
+// folder takes no new files: ToolDataFolder("copies", path).
 Path CopiesFolder(const Path& path);
 // The user's local application data folder.
 Path LocalDataFolder();
@@ -85,16 +92,16 @@ Path TempCopy(const Path& path, int n);
 // recovery can still tell a whole file from a torn one. True when all are gone.
 bool RemoveCopies(const Path& place);
 
-// Puts bytes into the file for the recovery, as ReplaceAll does, except that
-// where it must write in place it makes no copies: the recovery's own hold
-// the states. True when the file holds bytes whole.
+// Puts bytes into the file at the real path for the recovery, as ReplaceAll
+// does, except that where it must write in place it makes no copies: the
+// recovery's own hold the states. True when the file holds bytes whole.
 bool WriteBack(const Path& path, const std::string& bytes);
 
 enum class RecoverResult { Nothing, RestoredOld, Failed };
 
-// After a save that was cut short while writing the file in place: where the
-// file is what a cut write leaves (each byte the old or the new content's, in
-// its place), puts the content it held before the save back; any other
+// After a save that was cut short while writing the file at the real path in
+// place: where the file is what a cut write leaves (each byte the old or the
+// new content's, in its place), puts the content it held before the save back; any other
 // content is a whole state written by someone else and stays. Then removes
 // what the save left, the recovery copy first. Looks for the copies beside
 // the file and in CopiesFolder. On Failed, keptIn names the copy that holds

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/fileio.h"
+#include "vcl/codepoints.h"
 
 namespace vcl::fileio {
 namespace {
@@ -32,21 +33,28 @@ Path TempCopy(const Path& path, int n) {
     return n == 0 ? TempCopy(path) : WithSuffix(path, ".vyr-tmp" + std::to_string(n));
 }
 
-Path CopiesFolder(const Path& path) {
+Path ToolDataFolder(const char* kind, const Path& realPath) {
     const Path base = LocalDataFolder();
     if (base.empty()) return {};
     // FNV-1a over the full name, letters folded as Windows compares names.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (char c : PathToUtf8(RealPath(path))) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c == '/') c = '\\';
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    // ASCII names hash as they always did, so that a copy left by an earlier
+    // version is still found.
+    std::string folded;
+    const std::string name = PathToUtf8(realPath);
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t at = i;
+        if (const auto c = NextUtf8(name, i)) AppendUtf8(folded, *c == '/' ? U'\\' : FoldCase(*c));
+        else folded += name[at]; // a byte that is no part of a valid sequence stays as it is
     }
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : folded) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     static const char digits[] = "0123456789abcdef";
-    std::string name(16, '0');
-    for (int i = 15; i >= 0; --i, hash >>= 4) name[static_cast<std::size_t>(i)] = digits[hash & 15];
-    return base / PathFromUtf8("VYR-Edit-Tool") / PathFromUtf8("copies") / PathFromUtf8(name);
+    std::string hex(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<std::size_t>(i)] = digits[hash & 15];
+    return base / PathFromUtf8("VYR-Edit-Tool") / PathFromUtf8(kind) / PathFromUtf8(hex);
 }
+
+Path CopiesFolder(const Path& path) { return ToolDataFolder("copies", path); }
 
 bool RemoveCopies(const Path& place) {
     bool gone = Remove(RecoveryCopy(place)) && Remove(NewCopy(place));
@@ -62,8 +70,7 @@ bool IsCutWrite(const std::string& current, const std::string& a, const std::str
     return true;
 }
 
-RecoverResult Recover(const Path& pathIn, Path* keptIn) {
-    const Path path = RealPath(pathIn);
+RecoverResult Recover(const Path& path, Path* keptIn) {
     const bool exists = FileExists(path);
     RecoverResult result = RecoverResult::Nothing;
     for (const Path& place : {path, CopiesPlace(path)}) {

@@ -58,19 +58,22 @@ void TIniFile::WriteStrings(const std::vector<IniEntry>& entries) {
     const auto keptError = [&](const Path& copy) {
         return EIniFileException(error + "; die bisherigen Optionen liegen in " + fileio::PathToUtf8(copy));
     };
+    // The file a link stands for, asked once: the recovery, the write and
+    // their copies all go by it, and messages by the name given.
+    const Path real = fileio::RealPath(fileName_);
     // A save cut short earlier is settled first, so that no save starts
     // beside copies of another state.
     Path keptIn;
-    if (fileio::Recover(fileName_, &keptIn) == fileio::RecoverResult::Failed) throw keptError(keptIn);
+    if (fileio::Recover(real, &keptIn) == fileio::RecoverResult::Failed) throw keptError(keptIn);
     // When another program writes the file between the read and the replace,
     // the edits go onto what it wrote, a few times at most.
     for (int attempt = 0; attempt < 5; ++attempt) {
         // A file that is there but cannot be read is never replaced by one
         // made from nothing.
         std::string current;
-        const bool exists = fileio::FileExists(fileName_);
+        const bool exists = fileio::FileExists(real);
         if (exists) {
-            auto bytes = fileio::ReadAll(fileName_);
+            auto bytes = fileio::ReadAll(real);
             if (!bytes) throw EIniFileException(error);
             current = std::move(*bytes);
         }
@@ -80,10 +83,10 @@ void TIniFile::WriteStrings(const std::vector<IniEntry>& entries) {
         // The values are on disk already: nothing to write, but a file that
         // could not be written is still reported, as any write to it is.
         if (exists && next == current) {
-            if (!fileio::Writable(fileName_)) throw EIniFileException(error);
+            if (!fileio::Writable(real)) throw EIniFileException(error);
             return;
         }
-        switch (fileio::ReplaceAll(fileName_, next, &keptIn, exists ? &current : nullptr)) {
+        switch (fileio::ReplaceAll(real, next, &keptIn, exists ? &current : nullptr)) {
         case fileio::WriteResult::Ok:
             return;
         case fileio::WriteResult::KeptAside:

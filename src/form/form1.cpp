@@ -29,11 +29,12 @@ void TForm1::FormCreate(TObject*) {
     GameDir += vcl::Path::preferred_separator;
     Lang = 0;
     FillTexts();
-    RecoverGameFiles();
-    CheckGameFiles();
-    TellOtherAccount();
+    const GameFiles files(GameDir);
+    files.Recover();
+    CheckGameFiles(files);
+    files.TellOtherAccount();
     ApplyLanguage();
-    LoadSettings();
+    LoadSettings(files);
 }
 
 void TForm1::FormShow(TObject*) {
@@ -47,9 +48,10 @@ void TForm1::LoadSequence() {
     // sequence that an error stops before LoadSettings fills them again must
     // not let a save write them over what the file holds now.
     Loaded.clear();
-    CheckGameFiles();
+    const GameFiles files(GameDir);
+    CheckGameFiles(files);
     ApplyLanguage();
-    LoadSettings();
+    LoadSettings(files);
 }
 
 void TForm1::AktuClick(TObject*) { LoadSequence(); }
@@ -59,7 +61,7 @@ void TForm1::SpeiClick(TObject*) { SaveSettings(); }
 void TForm1::SelectLanguage(int lang) {
     Deutsch1->SetChecked(lang == 0);
     Englisch1->SetChecked(lang == 1);
-    WriteGameIni("system.ini", {{"EDITTOOL", "LANG", IntToStr(lang)}});
+    GameFiles(GameDir).Write("system.ini", {{"EDITTOOL", "LANG", IntToStr(lang)}});
     Lang = lang;
     LoadSequence();
 }
@@ -77,8 +79,9 @@ void TForm1::SpeedButton1Click(TObject*) {
     // The start button's own candidates, in order of preference.
     static const char* const candidates[] = {"VyrOnline0.exe", "VyrOnline.exe", "VyrOnlineEng0.exe",
                                              "VyrOnlineEng.exe"};
+    const GameFiles files(GameDir);
     for (const char* name : candidates) {
-        vcl::Path client = GameFile(name);
+        vcl::Path client = files.InGameFolder(name);
         if (!fileio::FileExists(client)) continue;
         // A save that found a game file missing has told the player so; the
         // window stays open with the player's choices.

@@ -54,9 +54,6 @@ public:
     // Elevation and the policy above; a plain user with the defaults where
     // the system has no such thing.
     virtual UacState GetUacState() { return {}; }
-    // The folder's real, long path, with links and short names followed, in
-    // the form the system gives it; folder itself where it cannot be had.
-    virtual Path RealPath(const Path& folder) { return folder; }
 };
 
 void SetPlatform(Platform* platform);

@@ -73,7 +73,7 @@ TEST(FileIo, ReplaceAllThroughALinkKeepsTheLink) {
     scratch::Dir dir;
     scratch::Put(dir / "real.ini", "old");
     fs::create_symlink("real.ini", dir / "link.ini");
-    ASSERT_EQ(vcl::fileio::ReplaceAll(dir / "link.ini", "new"), WriteResult::Ok);
+    ASSERT_EQ(vcl::fileio::ReplaceAll(vcl::fileio::RealPath(dir / "link.ini"), "new"), WriteResult::Ok);
     EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
     EXPECT_EQ(scratch::Bytes(dir / "real.ini"), "new");
 }

@@ -51,12 +51,6 @@ public:
     }
     vcl::UacState uac; // a plain user with the defaults unless a test says otherwise
     vcl::UacState GetUacState() override { return uac; }
-    // Links followed as the system follows them.
-    fs::path RealPath(const fs::path& folder) override {
-        std::error_code ec;
-        const fs::path real = fs::canonical(folder, ec);
-        return ec ? folder : real;
-    }
 };
 
 // A stand-in for a control's native side: it keeps what code sets, answers

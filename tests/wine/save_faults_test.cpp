@@ -476,7 +476,7 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         if (row.afterSave) EXPECT_EQ(ReadBytes(file), state(row.afterSave)) << "after the save";
         game.Release();
         // The next start.
-        EXPECT_NE(vcl::fileio::Recover(named), vcl::fileio::RecoverResult::Failed);
+        EXPECT_NE(vcl::fileio::Recover(vcl::fileio::RealPath(named)), vcl::fileio::RecoverResult::Failed);
         EXPECT_EQ(ReadBytes(file), state(row.afterStart)) << "after the next start";
         EXPECT_EQ(Listing(dir.Dir()), before);
         if (row.linked) EXPECT_EQ(Listing(file.parent_path()), std::vector<std::wstring>{L"setting.ini"});

@@ -92,12 +92,11 @@ bool Writable(const std::filesystem::path& path) {
 }
 
 Path RealPath(const Path& path) {
+    // Every link on the way followed; a name that leads nowhere (a new file)
+    // stays as it is.
     std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        auto target = std::filesystem::canonical(path, ec);
-        if (!ec) return target;
-    }
-    return path;
+    auto real = std::filesystem::canonical(path, ec);
+    return ec ? path : real;
 }
 
 Path LocalDataFolder() {
@@ -106,16 +105,8 @@ Path LocalDataFolder() {
     return {};
 }
 
-WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes, std::filesystem::path*,
+WriteResult ReplaceAll(const std::filesystem::path& target, const std::string& bytes, std::filesystem::path*,
                        const std::string* expected) {
-    // Replace the file a link points to, not the link.
-    std::filesystem::path target = path;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        target = std::filesystem::canonical(path, ec);
-        if (ec) return WriteResult::Failed;
-    }
-
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && (S_ISDIR(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) return WriteResult::Failed;

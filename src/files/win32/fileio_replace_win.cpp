@@ -33,9 +33,8 @@ std::optional<bool> StillHolds(const std::wstring& target, const std::string* ex
     return *now == *expected;
 }
 
-WriteResult Replace(const Path& pathIn, const std::string& bytes, Path* keptIn, const std::string* expected,
+WriteResult Replace(const Path& path, const std::string& bytes, Path* keptIn, const std::string* expected,
                     bool restore) {
-    const Path path = RealPath(pathIn);
     const std::wstring target = Win32Path(path);
     const DWORD attr = GetFileAttributesW(target.c_str());
     const bool exists = attr != INVALID_FILE_ATTRIBUTES;

@@ -22,7 +22,6 @@ namespace vcl::win32 {
 using base::win32::LocalAppDataFolder;
 using base::win32::RegistryFolder;
 using base::win32::SystemErrorText;
-using base::win32::UniqueFile;
 using base::win32::UniqueKernelHandle;
 using base::win32::Widen;
 namespace {
@@ -208,24 +207,6 @@ UacState Win32Platform::GetUacState() {
         return u;
     }();
     return state;
-}
-
-Path Win32Platform::RealPath(const Path& folder) {
-    // Opening the folder follows its links; the system then names what it opened.
-    UniqueFile handle(CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!handle) return folder;
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetFinalPathNameByHandleW(handle.Get(), path.data(), static_cast<DWORD>(path.size()),
-                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) return folder;
-        if (n < path.size()) {
-            path.resize(n);
-            return Path(path);
-        }
-        path.resize(n + 1);
-    }
 }
 
 } // namespace vcl::win32

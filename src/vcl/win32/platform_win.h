@@ -18,7 +18,6 @@ public:
     KnownFolders GetKnownFolders() override;
     ScreenModes GetScreenModes(const TForm& form) override;
     UacState GetUacState() override;
-    Path RealPath(const Path& folder) override;
 };
 
 } // namespace vcl::win32
