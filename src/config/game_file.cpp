@@ -11,55 +11,45 @@
 namespace gamefile {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+using vcl::winpath::IsSeparator;
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// A path as its root ("C:", "\\server\share" or "/") and its names.
+// A path as its root ("C:", "\\server\share\" or "/") and its names.
 struct Parts {
     std::string root;
-    std::vector<std::string_view> names;
+    std::vector<std::string> names;
 };
 
 Parts Split(std::string_view path) {
     // "\\?\C:\..." and "\\?\UNC\server\share\..." name the same files as
     // "C:\..." and "\\server\share\...".
-    bool unc = false;
+    std::string text(path);
     if (path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] == '?' && IsSeparator(path[3])) {
         path.remove_prefix(4);
-        if (path.size() >= 4 && vcl::SameText(path.substr(0, 3), "UNC") && IsSeparator(path[3])) {
-            path.remove_prefix(4);
-            unc = true;
-        }
-    } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-        path.remove_prefix(2);
-        unc = true;
+        if (path.size() >= 4 && vcl::SameText(path.substr(0, 3), "UNC") && IsSeparator(path[3]))
+            text = "\\\\" + std::string(path.substr(4));
+        else
+            text = path;
     }
-
-    std::vector<std::string_view> names;
-    for (std::size_t i = 0; i < path.size();) {
+    const std::size_t rootName = vcl::winpath::RootNameLength(std::string_view(text));
+    Parts parts;
+    for (std::size_t i = rootName; i < text.size();) {
         std::size_t end = i;
-        while (end < path.size() && !IsSeparator(path[end])) ++end;
-        if (end > i) names.push_back(path.substr(i, end - i));
+        while (end < text.size() && !IsSeparator(text[end])) ++end;
+        if (end > i) parts.names.push_back(text.substr(i, end - i));
         i = end + 1;
     }
-
-    Parts parts;
-    if (unc) {
+    if (rootName > 0 && IsSeparator(text[0])) {
         // The server and the share together take the place of a drive.
-        parts.root.assign(2, '\\');
-        for (int n = 0; n < 2 && !names.empty(); ++n) {
-            parts.root.append(names.front()).push_back('\\');
-            names.erase(names.begin());
+        parts.root = "\\\\" + text.substr(2, rootName - 2) + "\\";
+        if (!parts.names.empty()) {
+            parts.root += parts.names.front() + "\\";
+            parts.names.erase(parts.names.begin());
         }
-    } else if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
-        parts.root = path.substr(0, 2);
-        if (!names.empty()) names.front().remove_prefix(2);
-        if (!names.empty() && names.front().empty()) names.erase(names.begin());
-    } else if (!path.empty() && IsSeparator(path[0])) {
+    } else if (rootName == 2) {
+        parts.root = text.substr(0, 2);
+    } else if (!text.empty() && IsSeparator(text[0])) {
         parts.root.assign(1, '/');
     }
-    parts.names = std::move(names);
     return parts;
 }
 
@@ -93,7 +83,7 @@ std::optional<std::string> VirtualStoreFolder(const std::string& folder, const s
     while (store.size() > 1 && IsSeparator(store.back())) store.pop_back();
     store.push_back(separator);
     store += "VirtualStore";
-    for (std::string_view name : game.names) {
+    for (const std::string& name : game.names) {
         store.push_back(separator);
         store += name;
     }
