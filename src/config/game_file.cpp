@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Unit1.h"
+#include "files/fileio.h"
 #include "vcl/codepoints.h"
 
 namespace gamefile {
@@ -183,6 +184,6 @@ void TForm1::WriteGameIni(const char* name, const vcl::TIniFile::Edits& entries)
 void TForm1::TellOtherAccount() {
     if (CurrentStoreUse() != StoreUse::OtherAccount) return;
     std::string text = Text(TextId::OtherAccountEdits);
-    text.replace(text.find("%s"), 2, vcl::PathText(GameDir));
+    text.replace(text.find("%s"), 2, vcl::fileio::PathToUtf8(GameDir));
     vcl::ShowMessage(text);
 }
