@@ -1,7 +1,7 @@
 // What another program writes into the game's files while the tool is open:
 // a save writes the player's choices and never reverts a value the player did
 // not touch, and a save that changes no value changes no byte.
-#include "tool_fixture.h"
+#include "form_fixture.h"
 
 #include "config/option_rule.h"
 
