@@ -27,8 +27,7 @@ Parts Split(std::string_view path) {
         path.remove_prefix(4);
         if (path.size() >= 4 && vcl::SameText(path.substr(0, 3), "UNC") && IsSeparator(path[3]))
             text = "\\\\" + std::string(path.substr(4));
-        else
-            text = path;
+        else text = path;
     }
     const std::size_t rootName = vcl::winpath::RootNameLength(std::string_view(text));
     Parts parts;
@@ -107,10 +106,10 @@ using gamefile::StoreUse;
 // the copy is made only when the write changes the file, and is written whole
 // with the change, so that the game never reads a part of it. False when the
 // copy cannot be made; the write then goes to the original and reports it.
-bool WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const std::vector<vcl::IniEntry>& entries) {
+bool WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vcl::TIniFile::Edits& edits) {
     const auto bytes = ReadAll(original);
     if (!bytes) return false;
-    const auto next = vcl::ini::WriteMany(*bytes, entries);
+    const auto next = vcl::ini::WriteMany(*bytes, edits(*bytes));
     if (!next) return false;
     if (*next == *bytes) return true;
     return CreateFolders(copy.parent_path()) && ReplaceAll(RealPath(copy), *next) == WriteResult::Ok;
@@ -145,6 +144,10 @@ vcl::Path GameFiles::GameReads(const char* name) const {
 }
 
 void GameFiles::Write(const char* name, const std::vector<vcl::IniEntry>& entries) const {
+    Write(name, [&](const std::string&) { return entries; });
+}
+
+void GameFiles::Write(const char* name, const vcl::TIniFile::Edits& entries) const {
     const vcl::Path original = InGameFolder(name);
     const auto copy = UsedCopy(name);
     const bool copyExists = copy && FileExists(*copy);

@@ -7,7 +7,7 @@
 // What stands for the window's former members:
 //   TForm1::GameFile(name)          -> GameFiles::InGameFolder(name)
 //   TForm1::GameIniFile(name)       -> GameFiles::GameReads(name)
-//   TForm1::WriteGameIni(name, e)   -> GameFiles::Write(name, e)
+//   TForm1::WriteGameIni(name, e)   -> GameFiles::Write(name, e) (entries or Edits)
 //   TForm1::RecoverGameFiles()      -> GameFiles::Recover()
 //   TForm1::TellOtherAccount()      -> GameFiles::TellOtherAccount()
 //   TForm1::ReadIni(file, s, k)     -> vcl::TIniFile(file).ReadString(s, k, "Default")
@@ -82,6 +82,8 @@ public:
     // the original, or both when the tool runs elevated. A write that changes
     // nothing makes no copy. Raises the write error of the file it names.
     void Write(const char* name, const std::vector<vcl::IniEntry>& entries) const;
+    // The same, with the entries decided on each file's bytes as its write reads them.
+    void Write(const char* name, const vcl::TIniFile::Edits& edits) const;
     // Puts right the game files that a save cut short left torn, and says so.
     void Recover() const;
     // When elevated as another account, says which files the tool edits.
