@@ -65,12 +65,6 @@ public:
     // process's elevation.
     explicit GameFiles(const vcl::Path& folder);
 
-    gamefile::StoreUse Use() const { return use_; }
-    // The game folder as the tool was started from it, and where it really
-    // lies (links, short names and substituted drives followed).
-    const vcl::Path& Folder() const { return folder_; }
-    const vcl::Path& RealFolder() const { return realFolder_; }
-
     // The file in the game folder: what a game started from the tool reads,
     // and where the clients lie.
     vcl::Path InGameFolder(const char* name) const;
@@ -99,6 +93,8 @@ private:
     // or nullopt where it uses the original alone.
     std::optional<vcl::Path> UsedCopy(const char* name) const;
 
+    // The game folder as the tool was started from it, and where it really
+    // lies (links, short names and substituted drives followed).
     vcl::Path folder_, realFolder_;
     gamefile::StoreUse use_;
     // The VirtualStore folder that stands for the game folder, where the
