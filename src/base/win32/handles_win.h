@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace vcl::win32 {
+namespace base::win32 {
 
 template <class Traits> class UniqueHandle {
 public:
@@ -67,4 +67,4 @@ using UniqueMenu = UniqueHandle<NullInvalidTraits<HMENU, CloseMenu>>;
 using UniqueIcon = UniqueHandle<NullInvalidTraits<HICON, CloseIcon>>;
 using UniqueAccel = UniqueHandle<NullInvalidTraits<HACCEL, CloseAccel>>;
 
-} // namespace vcl::win32
+} // namespace base::win32
