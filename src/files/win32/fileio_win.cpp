@@ -103,6 +103,11 @@ bool Move(const std::wstring& from, const std::wstring& to) {
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+// A rename that fails where a file of that name exists.
+bool MoveNew(const std::wstring& from, const std::wstring& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 // The calls of the seam that one copy's writing goes through.
 struct CopyCalls {
     seam::Call create, write, flush;
@@ -207,10 +212,19 @@ WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std
     if (expected && *old != *expected) return WriteResult::Changed;
     if (*old == bytes) return WriteResult::Ok; // another program wrote the same content meanwhile
     Path place = path;
+    std::optional<InstanceLock> asideLock;
+    const Path folder = copies == Copies::Aside ? CopiesFolder(path) : Path();
+    // A failure of the tool's own folder is told by that folder's name.
+    const auto copiesFailed = [&] {
+        if (copies != Copies::Aside) return WriteResult::Failed;
+        if (keptIn) *keptIn = folder;
+        return WriteResult::CopiesFolderFailed;
+    };
     if (copies == Copies::Aside) {
-        const Path folder = CopiesFolder(path);
-        if (folder.empty() || !CreateFolders(folder)) return WriteResult::Failed;
+        if (folder.empty() || !CreateFolders(folder)) return copiesFailed();
         place = folder / path.filename();
+        asideLock.emplace(place);
+        if (!asideLock->Held()) return copiesFailed();
     }
     if (copies != Copies::None) {
         // The new copy first: a recovery copy is never there without it.
@@ -223,7 +237,7 @@ WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std
             const DWORD error = GetLastError();
             RemoveCopies(place);
             SetLastError(error);
-            return WriteResult::Failed;
+            return copiesFailed();
         }
         // The copies took a moment: a change written meanwhile is not overwritten.
         const auto again = readAll();
@@ -305,7 +319,12 @@ namespace {
 WriteResult Replace(const Path& pathIn, const std::string& bytes, Path* keptIn, const std::string* expected,
                     bool restore) {
     const Path path = RealPath(pathIn);
+    // Replacing a link that leads nowhere would replace the link itself.
+    if (path.empty()) return WriteResult::BrokenLink;
     const std::wstring target = Win32Path(path);
+    // While this instance's files may lie beside the file, another
+    // instance's recovery leaves them alone.
+    const InstanceLock lock(path);
     const DWORD attr = GetFileAttributesW(target.c_str());
     const bool exists = attr != INVALID_FILE_ATTRIBUTES;
     if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
@@ -379,7 +398,12 @@ WriteResult Replace(const Path& pathIn, const std::string& bytes, Path* keptIn, 
             Delete(temp);
             return same ? WriteResult::Changed : WriteResult::Failed;
         }
-        renamed = !Injected(seam::Call::Rename) && Move(temp, target);
+        // Where there was no file, one that appeared meanwhile is not replaced.
+        renamed = !Injected(seam::Call::Rename) && (exists ? Move(temp, target) : MoveNew(temp, target));
+        if (!renamed && !exists && (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS)) {
+            Delete(temp);
+            return WriteResult::Changed;
+        }
         error = GetLastError();
         if (renamed || !RetryableRename(error) || GetTickCount64() > until) break;
         Sleep(1);
@@ -406,6 +430,27 @@ bool WriteBack(const Path& path, const std::string& bytes) {
     return Replace(path, bytes, nullptr, nullptr, true) == WriteResult::Ok;
 }
 
+namespace {
+
+// True when the name is there in its folder as a link: a reparse point, or a
+// name the folder lists that leads to no file (a link whose target is gone,
+// as Wine shows a host's link).
+bool IsLink(const std::wstring& name) {
+    File own(CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (own && GetFileInformationByHandle(own.Get(), &info))
+        return (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW(name.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
+
+} // namespace
+
 Path RealPath(const Path& path) {
     std::wstring full = Win32Path(path);
     if (const DWORD need = GetFullPathNameW(full.c_str(), 0, nullptr, nullptr)) {
@@ -419,7 +464,7 @@ Path RealPath(const Path& path) {
                        nullptr));
     std::wstring final(32768, L'\0');
     const DWORD n = f ? GetFinalPathNameByHandleW(f.Get(), final.data(), static_cast<DWORD>(final.size()), 0) : 0;
-    if (n == 0 || n >= final.size()) return Path(full);
+    if (n == 0 || n >= final.size()) return IsLink(full) ? Path() : Path(full);
     final.resize(n);
     if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) final = L"\\\\" + final.substr(8);
     else if (final.rfind(L"\\\\?\\", 0) == 0 && final.size() < MAX_PATH - 12) final = final.substr(4);
