@@ -13,6 +13,9 @@
 
 #include "scratch_dir.h"
 #include "files/fileio.h"
+#include "files/inifile.h"
+#include "files/save_text.h"
+#include "vcl/sysutils.h"
 
 namespace {
 
@@ -79,6 +82,19 @@ TEST(FileIo, ReplaceAllThroughALinkKeepsTheLink) {
     ASSERT_EQ(vcl::fileio::ReplaceAll(dir / "link.ini", "new"), WriteResult::Ok);
     EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
     EXPECT_EQ(scratch::Bytes(dir / "real.ini"), "new");
+
+    // A link that leads nowhere is never replaced by a file, and a save
+    // through it names the link.
+    fs::remove(dir / "real.ini");
+    EXPECT_EQ(vcl::fileio::ReplaceAll(dir / "link.ini", "new"), WriteResult::BrokenLink);
+    try {
+        vcl::TIniFile(dir / "link.ini").WriteString("A", "X", "1");
+        ADD_FAILURE() << "the save through a link that leads nowhere went through";
+    } catch (const vcl::EIniFileException& e) {
+        EXPECT_EQ(std::string(e.what()), vcl::save_text::BrokenLink((dir / "link.ini").string()));
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
+    EXPECT_EQ(scratch::Names(dir.path()), std::vector<std::string>{"link.ini"});
 }
 
 // Each refusal leaves the folder as it was: the old file, no temporary copy.

@@ -385,7 +385,6 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         KilledWhileAnotherStarts,
         Unreadable,
         KeptOther,
-        BrokenLink,
         ChangedMeanwhile
     };
     const struct {
@@ -489,7 +488,6 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
          Save::KilledWhileAnotherStarts,
          "torn",
          "1"},
-        {"a link that leads nowhere", "none", false, false, true, false, {}, Save::BrokenLink, "none", "none"},
         {"another program changes the file before every try",
          "1",
          false,
@@ -599,10 +597,8 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
             // The game's file elsewhere, and setting.ini a link to it.
             file = dir.Dir() / L"store" / L"setting.ini";
             fs::create_directories(file.parent_path());
-            WriteBytes(file, none ? "x" : state(row.file));
+            WriteBytes(file, state(row.file));
             ASSERT_TRUE(MakeLink(named, file));
-            // A link that leads nowhere: its file is gone.
-            if (none) ASSERT_TRUE(DeleteFileW(file.c_str()));
         } else if (!none) {
             WriteBytes(file, state(row.file));
         }
@@ -610,7 +606,7 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         // What the folder holds after the start: what it held at first, the
         // file, and a left-over that is still held open.
         auto before = Listing(dir.Dir());
-        if (none && !row.linked) before = {L"setting.ini"};
+        if (none) before = {L"setting.ini"};
         if (row.kept) {
             before.push_back(L"setting.ini.vyr-kept");
             std::sort(before.begin(), before.end());
@@ -677,17 +673,13 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
                 break;
             case Save::Unreadable:
                 EXPECT_EQ(message, vcl::save_text::Unreadable(path, Narrow(newCopy.wstring())));
-                EXPECT_EQ(ReadBytes(vcl::fileio::RecoveryCopy(file.wstring()).native()), SavedState("1"));
+                EXPECT_EQ(bytesOf(vcl::fileio::RecoveryCopy(file.wstring()).native()), SavedState("1"));
                 break;
             case Save::KeptOther:
                 EXPECT_EQ(message, vcl::save_text::KeptOther(path, path + ".vyr-kept"));
                 break;
             case Save::ChangedMeanwhile:
                 EXPECT_EQ(message, vcl::save_text::ChangedMeanwhile(path));
-                break;
-            case Save::BrokenLink:
-                EXPECT_EQ(message, vcl::save_text::BrokenLink(path));
-                EXPECT_EQ(GetFileAttributesW(named.c_str()), INVALID_FILE_ATTRIBUTES) << "the link was replaced";
                 break;
             default:
                 break;
@@ -702,7 +694,7 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
             EXPECT_EQ(vcl::fileio::Recover(named, &unreadable), vcl::fileio::RecoverResult::Unreadable);
             EXPECT_EQ(fs::path(unreadable.native()), newCopy);
             EXPECT_EQ(bytesOf(file), expected(row.file)) << "after a start that could not read the copy";
-            EXPECT_EQ(ReadBytes(vcl::fileio::RecoveryCopy(file.wstring()).native()), SavedState("1"));
+            EXPECT_EQ(bytesOf(vcl::fileio::RecoveryCopy(file.wstring()).native()), SavedState("1"));
         }
         newHolder.Release();
         // The next start.
@@ -710,7 +702,7 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         EXPECT_EQ(bytesOf(file), expected(row.afterStart)) << "after the next start";
         if (row.kept) EXPECT_EQ(bytesOf(dir.Dir() / L"setting.ini.vyr-kept"), expected(row.kept));
         EXPECT_EQ(Listing(dir.Dir()), before);
-        if (row.linked && !none) EXPECT_EQ(Listing(file.parent_path()), std::vector<std::wstring>{L"setting.ini"});
+        if (row.linked) EXPECT_EQ(Listing(file.parent_path()), std::vector<std::wstring>{L"setting.ini"});
         EXPECT_EQ(CopiesLeft(file), std::vector<std::wstring>{});
         if (row.linked) RemoveLinkFolder(dir.Dir());
     }
