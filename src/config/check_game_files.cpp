@@ -36,7 +36,7 @@ bool TForm1::RecoverGameFiles() {
         if (!(paths.front() == GameFile(name))) paths.push_back(GameFile(name));
         for (const vcl::Path& path : paths) {
             vcl::Path copy;
-            const std::string file = vcl::PathText(path);
+            const std::string file = vcl::fileio::PathToUtf8(path);
             switch (vcl::fileio::Recover(path, &copy)) {
             case vcl::fileio::RecoverResult::Nothing:
                 break;
@@ -47,18 +47,18 @@ bool TForm1::RecoverGameFiles() {
                 break;
             case vcl::fileio::RecoverResult::Failed:
                 vcl::ShowMessage(file + " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
-                                 vcl::PathText(copy) + ".\n\n" + file +
-                                 " cannot be restored; the previous options are in " + vcl::PathText(copy) + ".");
+                                 vcl::fileio::PathToUtf8(copy) + ".\n\n" + file +
+                                 " cannot be restored; the previous options are in " + vcl::fileio::PathToUtf8(copy) + ".");
                 settled = false;
                 break;
             case vcl::fileio::RecoverResult::Unreadable:
-                vcl::ShowMessage(vcl::save_text::UnreadableAtLoad(file, vcl::PathText(copy)));
+                vcl::ShowMessage(vcl::save_text::UnreadableAtLoad(file, vcl::fileio::PathToUtf8(copy)));
                 settled = false;
                 break;
             case vcl::fileio::RecoverResult::KeptOther:
                 // The file is whole: the load goes on, and the player knows
                 // where the earlier options are.
-                vcl::ShowMessage(vcl::save_text::KeptOtherAtLoad(file, vcl::PathText(copy)));
+                vcl::ShowMessage(vcl::save_text::KeptOtherAtLoad(file, vcl::fileio::PathToUtf8(copy)));
                 break;
             }
         }

@@ -13,12 +13,12 @@
 #include <thread>
 
 #include "save_states.h"
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 #include "files/fileio.h"
 #include "files/inifile.h"
 #include "files/save_text.h"
 #include "vcl/sysutils.h"
-#include "files/win32/fileio_seam.h"
+#include "files/win32/fileio_seam_win.h"
 
 namespace wt {
 namespace {
@@ -1194,7 +1194,7 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
 }
 
 // The player saves with Ctrl+S while the game holds setting.ini open.
-class HeldSave : public ToolTest {};
+class HeldSave : public ExeTest {};
 
 TEST_F(HeldSave, CtrlSSavesAFileTheGameHoldsOpenAndLeavesNothingBehind) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));

@@ -21,8 +21,4 @@ public:
     Path RealPath(const Path& folder) override;
 };
 
-// The user's local application data folder, read where the system keeps it,
-// so that the shell's large library stays out of the program's start-up.
-Path LocalAppDataFolder();
-
 } // namespace vcl::win32
