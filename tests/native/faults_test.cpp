@@ -137,9 +137,9 @@ TEST_F(ToolTest, EveryLoadSettlesASaveCutShortFirst) {
             if (when != When::Start) Start();
             platform.messages.clear();
             const fs::path file = dir / "setting.ini";
-            WriteFile(file, state.file);
-            WriteFile(vcl::fileio::RecoveryCopy(file, "-7"), old);
-            WriteFile(vcl::fileio::NewCopy(file, "-7"), written);
+            scratch::Put(file, state.file);
+            scratch::Put(vcl::fileio::RecoveryCopy(file, "-7"), old);
+            scratch::Put(vcl::fileio::NewCopy(file, "-7"), written);
             if (when == When::Start) Start();
             if (when == When::Refresh) Form1->Aktu->Click();
             if (when == When::German) Form1->Deutsch1->Click();
@@ -150,7 +150,7 @@ TEST_F(ToolTest, EveryLoadSettlesASaveCutShortFirst) {
             if (state.kept) {
                 EXPECT_EQ(platform.messages[0],
                           vcl::save_text::KeptOtherAtLoad(path, vcl::fileio::PathToUtf8(dir / "setting.ini.vyr-kept")));
-                EXPECT_EQ(ReadFile(dir / "setting.ini.vyr-kept"), old);
+                EXPECT_EQ(scratch::Bytes(dir / "setting.ini.vyr-kept"), old);
             } else {
                 EXPECT_EQ(platform.messages[0].rfind("Das Speichern in " + path + " wurde unterbrochen", 0), 0u)
                     << platform.messages[0];
