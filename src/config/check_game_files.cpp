@@ -48,7 +48,8 @@ bool TForm1::RecoverGameFiles() {
             case vcl::fileio::RecoverResult::Failed:
                 vcl::ShowMessage(file + " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
                                  vcl::fileio::PathToUtf8(copy) + ".\n\n" + file +
-                                 " cannot be restored; the previous options are in " + vcl::fileio::PathToUtf8(copy) + ".");
+                                 " cannot be restored; the previous options are in " + vcl::fileio::PathToUtf8(copy) +
+                                 ".");
                 settled = false;
                 break;
             case vcl::fileio::RecoverResult::Unreadable:
