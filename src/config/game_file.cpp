@@ -141,14 +141,14 @@ std::optional<vcl::Path> UsedCopy(const char* name, StoreUse use) {
 // with the change, so that the game never reads a part of it. A copy that the
 // game made meanwhile is never replaced: the edits go onto it. A copy that
 // cannot be made is reported by its own name.
-void WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const std::vector<vcl::IniEntry>& entries) {
+void WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vcl::TIniFile::Edits& edits) {
     const auto notMade = [&] {
         return vcl::EIniFileException(vcl::save_text::CopyNotMade(PathToUtf8(copy), PathToUtf8(original)));
     };
     const auto bytes = ReadAll(original);
     // An original that cannot be read either gives its own write error.
-    if (!bytes) return vcl::TIniFile(original).WriteStrings(entries);
-    const auto next = vcl::ini::WriteMany(*bytes, entries);
+    if (!bytes) return vcl::TIniFile(original).WriteStrings(edits);
+    const auto next = vcl::ini::WriteMany(*bytes, edits(*bytes));
     if (!next) throw notMade();
     if (*next == *bytes) return;
     if (!CreateFolders(copy.parent_path())) throw notMade();
@@ -156,7 +156,7 @@ void WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const st
     case WriteResult::Ok:
         return;
     case WriteResult::Changed:
-        vcl::TIniFile(copy).WriteStrings(entries);
+        vcl::TIniFile(copy).WriteStrings(edits);
         return;
     default:
         throw notMade();
@@ -173,6 +173,10 @@ vcl::Path TForm1::GameIniFile(const char* name) const {
 }
 
 void TForm1::WriteGameIni(const char* name, const std::vector<vcl::IniEntry>& entries) {
+    WriteGameIni(name, [&](const std::string&) { return entries; });
+}
+
+void TForm1::WriteGameIni(const char* name, const vcl::TIniFile::Edits& entries) {
     const vcl::Path original = GameFile(name);
     const StoreUse use = CurrentStoreUse();
     const auto copy = UsedCopy(name, use);
