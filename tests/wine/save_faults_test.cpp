@@ -854,7 +854,8 @@ void KillDuringSaves(bool held, std::size_t padding = 0, int rounds = 200, int m
         const bool started = WaitForSingleObject(ready, 10000) == WAIT_OBJECT_0;
         if (aim) {
             // The write in place follows its recovery copy within moments.
-            WaitUntil([&] { return !OurFiles(f.file, L".vyr-old").empty(); }, Ms(3000));
+            const fs::path copy = vcl::fileio::RecoveryCopy(f.file, "-" + std::to_string(pi.dwProcessId)).native();
+            WaitUntil([&] { return GetFileAttributesW(copy.c_str()) != INVALID_FILE_ATTRIBUTES; }, Ms(3000));
             LARGE_INTEGER now{}, until{}, perSecond{};
             QueryPerformanceFrequency(&perSecond);
             QueryPerformanceCounter(&until);
