@@ -1,6 +1,7 @@
 // The check of the game folder and the tool's language preference.
 #include "Unit1.h"
 #include "files/fileio.h"
+#include "files/save_text.h"
 
 using vcl::fileio::FileExists;
 

@@ -6,6 +6,7 @@
 
 #include "Unit1.h"
 #include "files/fileio.h"
+#include "files/save_text.h"
 #include "vcl/codepoints.h"
 
 namespace gamefile {
@@ -104,21 +105,41 @@ using gamefile::StoreUse;
 
 // A write that the game folder refuses, as Windows redirects it for the game:
 // the copy is made only when the write changes the file, and is written whole
-// with the change, so that the game never reads a part of it. False when the
-// copy cannot be made; the write then goes to the original and reports it.
-bool WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vcl::TIniFile::Edits& edits) {
+// with the change, so that the game never reads a part of it. A copy that the
+// game made meanwhile is never replaced: the edits go onto it. A copy that
+// cannot be made is reported by its own name.
+void WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vcl::TIniFile::Edits& edits) {
+    const auto notMade = [&] {
+        return vcl::EIniFileException(vcl::save_text::CopyNotMade(PathToUtf8(copy), PathToUtf8(original)));
+    };
     const auto bytes = ReadAll(original);
-    if (!bytes) return false;
+    // An original that cannot be read either gives its own write error.
+    if (!bytes) return vcl::TIniFile(original).WriteStrings(edits);
     const auto next = vcl::ini::WriteMany(*bytes, edits(*bytes));
-    if (!next) return false;
-    if (*next == *bytes) return true;
-    return CreateFolders(copy.parent_path()) && ReplaceAll(RealPath(copy), *next) == WriteResult::Ok;
+    if (!next) throw notMade();
+    if (*next == *bytes) return;
+    if (!CreateFolders(copy.parent_path())) throw notMade();
+    switch (ReplaceAll(copy, *next)) {
+    case WriteResult::Ok:
+        return;
+    case WriteResult::Changed:
+        vcl::TIniFile(copy).WriteStrings(edits);
+        return;
+    default:
+        throw notMade();
+    }
+}
+
+// The real path of a folder; the name itself where the system cannot say.
+vcl::Path RealPathOr(const vcl::Path& folder) {
+    vcl::Path real = RealPath(folder);
+    return real.empty() ? folder : real;
 }
 
 } // namespace
 
 GameFiles::GameFiles(const vcl::Path& folder)
-    : folder_(folder), realFolder_(RealPath(folder)), use_(gamefile::StoreUseFor(vcl::GetPlatform().GetUacState())) {
+    : folder_(folder), realFolder_(RealPathOr(folder)), use_(gamefile::StoreUseFor(vcl::GetPlatform().GetUacState())) {
     if (use_ != StoreUse::Both && use_ != StoreUse::Redirected) return;
     // The copies lie in the VirtualStore only when the game folder really
     // lies in a protected folder: a short name, a link or a substituted drive
@@ -162,34 +183,47 @@ void GameFiles::Write(const char* name, const vcl::TIniFile::Edits& entries) con
         vcl::TIniFile(*copy).WriteStrings(entries);
         return;
     }
-    if (copy && AccessDenied(original) && WriteIntoNewCopy(original, *copy, entries)) return;
+    if (copy && AccessDenied(original)) return WriteIntoNewCopy(original, *copy, entries);
     vcl::TIniFile(original).WriteStrings(entries);
 }
 
-void GameFiles::Recover() const {
+bool GameFiles::Recover() const {
+    bool settled = true;
     for (const char* name : {"setting.ini", "system.ini"}) {
         // An elevated tool saves into the game folder's file and its copy.
         std::vector<vcl::Path> paths{GameReads(name)};
         if (!(paths.front() == InGameFolder(name))) paths.push_back(InGameFolder(name));
         for (const vcl::Path& path : paths) {
             vcl::Path copy;
-            switch (vcl::fileio::Recover(RealPath(path), &copy)) {
-            case RecoverResult::Nothing:
+            const std::string file = vcl::fileio::PathToUtf8(path);
+            switch (vcl::fileio::Recover(path, &copy)) {
+            case vcl::fileio::RecoverResult::Nothing:
                 break;
-            case RecoverResult::RestoredOld:
-                vcl::ShowMessage("Das Speichern in " + PathToUtf8(path) +
-                                 " wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\nSaving to " +
-                                 PathToUtf8(path) + " was interrupted; the options have been restored.");
+            case vcl::fileio::RecoverResult::RestoredOld:
+                vcl::ShowMessage("Das Speichern in " + file +
+                                 " wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\nSaving to " + file +
+                                 " was interrupted; the options have been restored.");
                 break;
-            case RecoverResult::Failed:
-                vcl::ShowMessage(PathToUtf8(path) +
-                                 " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
-                                 PathToUtf8(copy) + ".\n\n" + PathToUtf8(path) +
-                                 " cannot be restored; the previous options are in " + PathToUtf8(copy) + ".");
+            case vcl::fileio::RecoverResult::Failed:
+                vcl::ShowMessage(file + " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
+                                 vcl::fileio::PathToUtf8(copy) + ".\n\n" + file +
+                                 " cannot be restored; the previous options are in " + vcl::fileio::PathToUtf8(copy) +
+                                 ".");
+                settled = false;
+                break;
+            case vcl::fileio::RecoverResult::Unreadable:
+                vcl::ShowMessage(vcl::save_text::UnreadableAtLoad(file, vcl::fileio::PathToUtf8(copy)));
+                settled = false;
+                break;
+            case vcl::fileio::RecoverResult::KeptOther:
+                // The file is whole: the load goes on, and the player knows
+                // where the earlier options are.
+                vcl::ShowMessage(vcl::save_text::KeptOtherAtLoad(file, vcl::fileio::PathToUtf8(copy)));
                 break;
             }
         }
     }
+    return settled;
 }
 
 void GameFiles::TellOtherAccount() const {

@@ -78,8 +78,9 @@ public:
     void Write(const char* name, const std::vector<vcl::IniEntry>& entries) const;
     // The same, with the entries decided on each file's bytes as its write reads them.
     void Write(const char* name, const vcl::TIniFile::Edits& edits) const;
-    // Puts right the game files that a save cut short left torn, and says so.
-    void Recover() const;
+    // Puts right the game files that a save cut short left torn, and says so;
+    // false where a file stays unsettled (it is then not to be loaded).
+    bool Recover() const;
     // When elevated as another account, says which files the tool edits.
     void TellOtherAccount() const;
 

@@ -32,8 +32,10 @@ void TForm1::FormCreate(TObject*) {
     GameDir += vcl::Path::preferred_separator;
     Lang = 0;
     FillTexts();
+    // A torn file is never loaded: its values would count as loaded, and the
+    // next save would write them back.
     const GameFiles files(GameDir);
-    files.Recover();
+    if (!files.Recover()) return;
     CheckGameFiles(files);
     files.TellOtherAccount();
     ApplyLanguage();
@@ -52,6 +54,8 @@ void TForm1::LoadSequence() {
     // not let a save write them over what the file holds now.
     ForgetLoadedValues();
     const GameFiles files(GameDir);
+    // A save cut short is settled first, as at the start and before a save.
+    if (!files.Recover()) return;
     CheckGameFiles(files);
     ApplyLanguage();
     LoadSettings(files);
