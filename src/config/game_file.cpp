@@ -144,7 +144,10 @@ bool WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const st
     const auto next = vcl::ini::WriteMany(*bytes, entries);
     if (!next) return false;
     if (*next == *bytes) return true;
-    return CreateFolders(copy.parent_path()) && ReplaceAll(copy, *next) == WriteResult::Ok;
+    if (!CreateFolders(copy.parent_path()) || ReplaceAll(copy, *next) != WriteResult::Ok) return false;
+    // The copy starts from the original, which is what the game read before.
+    vcl::TellWritten(copy, &*bytes, *next);
+    return true;
 }
 
 } // namespace

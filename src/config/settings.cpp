@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "Unit1.h"
+#include "vcl/mask.h"
 
 using namespace vcl;
 
@@ -141,5 +142,59 @@ bool TForm1::SaveSettings() {
     }
     for (int file = 0; file < GameIniCount; ++file)
         if (!edits[file].empty()) WriteGameIni(GameIniNames[file], edits[file]);
+    TellStatesNotKept();
     return true;
+}
+
+std::vector<vcl::IniKey> TForm1::OptionKeys() {
+    std::vector<vcl::IniKey> keys;
+    for (const Option& o : Options) keys.push_back({o.Shown.Section, o.Shown.Name});
+    return keys;
+}
+
+int TForm1::TakeOptions(const std::string& settingIni, bool take, std::vector<std::string>* notTaken) {
+    const auto values = vcl::ini::ReadMany(settingIni, OptionKeys());
+    int differ = 0;
+    for (size_t i = 0; i < std::size(Options); ++i) {
+        std::visit(
+            [&](auto member) {
+                auto* control = this->*member;
+                using T = std::remove_pointer_t<decltype(control)>;
+                // What the control would hold, as a load reads the value;
+                // nothing for a value it cannot show.
+                bool taken = values[i].has_value();
+                bool changes = false;
+                if (taken) {
+                    const std::string& value = *values[i];
+                    if constexpr (std::is_same_v<T, TComboBox>) {
+                        int index = -1;
+                        taken = TryStrToInt(value, index) && index >= 0 &&
+                                index < static_cast<int>(control->Items().size());
+                        changes = taken && control->ItemIndex() != index;
+                        if (changes && take) control->SetItemIndex(index);
+                    } else if constexpr (std::is_same_v<T, TMaskEdit>) {
+                        changes = control->Text() != vcl::mask::Read(vcl::mask::Display(value));
+                        if (changes && take) control->SetText(value);
+                    } else {
+                        bool checked = false;
+                        try {
+                            checked = StrToBool(value);
+                        } catch (const EConvertError&) {
+                            taken = false;
+                        }
+                        changes = taken && control->Checked() != checked;
+                        if (changes && take) control->SetChecked(checked);
+                    }
+                }
+                if (!taken && notTaken) {
+                    if constexpr (std::is_same_v<T, TCheckBox>) notTaken->push_back(control->Caption());
+                    else notTaken->push_back(control->AccessibleName());
+                }
+                // The player's own change: a save writes it, F5 drops it.
+                if (changes && take) control->UserChanged();
+                differ += changes;
+            },
+            Options[i].Control);
+    }
+    return differ;
 }

@@ -15,6 +15,7 @@ std::string IniValue;
 TForm1::TForm1() : TForm("Form1") { Load(Form1Description()); }
 
 void TForm1::FormCreate(TObject*) {
+    KeepStates();
     vcl::Path exe = GetPlatform().ExePath();
     if (!exe.has_parent_path()) {
         // Without its own folder the tool cannot know where the game's files

@@ -92,12 +92,11 @@ bool Writable(const std::filesystem::path& path) {
 }
 
 Path RealPath(const Path& path) {
+    // Links anywhere in the name are followed, the folders' too, also for a
+    // file that does not exist yet.
     std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        auto target = std::filesystem::canonical(path, ec);
-        if (!ec) return target;
-    }
-    return path;
+    auto target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target;
 }
 
 Path LocalDataFolder() {

@@ -19,6 +19,7 @@ public:
     ScreenModes GetScreenModes(const TForm& form) override;
     UacState GetUacState() override;
     Path RealPath(const Path& folder) override;
+    std::string DateTimeText(std::int64_t secondsSince1970) override;
 };
 
 // The user's local application data folder, read where the system keeps it,
