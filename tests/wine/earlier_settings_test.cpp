@@ -144,7 +144,9 @@ TEST_F(EarlierSettings, SavesAreListedAndTheFirstStateComesBackByCtrlS) {
     entries = OpenSubMenu();
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_TRUE(entries[4].grayed && entries[4].checked) << "the first state is what the window shows";
-    PickWith({VK_RETURN}); // the first entry that is not greyed: the third save
+    // Down from where the keyboard opens the list: to the third or the second
+    // save, both with the first option at "Hoch".
+    PickWith({VK_DOWN, VK_RETURN});
     EXPECT_TRUE(WaitUntil([&] { return TextOf((*win)["ComboBox1"]).find(L"Hoch") != std::wstring::npos; }));
     ASSERT_TRUE(RefreshByKeyboard());
     ExpectShowsValues(*win, German, SampleShown());
