@@ -38,15 +38,16 @@ void TForm1::RecoverGameFiles() {
             case vcl::fileio::RecoverResult::Nothing:
                 break;
             case vcl::fileio::RecoverResult::RestoredOld:
-                vcl::ShowMessage("Das Speichern in " + vcl::PathText(path) +
+                vcl::ShowMessage("Das Speichern in " + vcl::fileio::PathToUtf8(path) +
                                  " wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\nSaving to " +
-                                 vcl::PathText(path) + " was interrupted; the options have been restored.");
+                                 vcl::fileio::PathToUtf8(path) + " was interrupted; the options have been restored.");
                 break;
             case vcl::fileio::RecoverResult::Failed:
-                vcl::ShowMessage(vcl::PathText(path) +
+                vcl::ShowMessage(vcl::fileio::PathToUtf8(path) +
                                  " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
-                                 vcl::PathText(copy) + ".\n\n" + vcl::PathText(path) +
-                                 " cannot be restored; the previous options are in " + vcl::PathText(copy) + ".");
+                                 vcl::fileio::PathToUtf8(copy) + ".\n\n" + vcl::fileio::PathToUtf8(path) +
+                                 " cannot be restored; the previous options are in " + vcl::fileio::PathToUtf8(copy) +
+                                 ".");
                 break;
             }
         }

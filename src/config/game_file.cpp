@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Unit1.h"
+#include "files/fileio.h"
 #include "vcl/codepoints.h"
 
 namespace gamefile {
@@ -182,6 +183,6 @@ void TForm1::WriteGameIni(const char* name, const std::vector<vcl::IniEntry>& en
 void TForm1::TellOtherAccount() {
     if (CurrentStoreUse() != StoreUse::OtherAccount) return;
     std::string text = Text(TextId::OtherAccountEdits);
-    text.replace(text.find("%s"), 2, vcl::PathText(GameDir));
+    text.replace(text.find("%s"), 2, vcl::fileio::PathToUtf8(GameDir));
     vcl::ShowMessage(text);
 }

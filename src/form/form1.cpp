@@ -86,7 +86,7 @@ void TForm1::SpeedButton1Click(TObject*) {
         if (!SaveSettings()) return;
         // The game runs in its own folder, wherever the tool was started from.
         std::string reason = GetPlatform().ShellOpen(*this, client, GameDir);
-        if (!reason.empty()) throw Exception(PathText(client) + " kann nicht gestartet werden: " + reason);
+        if (!reason.empty()) throw Exception(fileio::PathToUtf8(client) + " kann nicht gestartet werden: " + reason);
         Close();
         return;
     }

@@ -11,14 +11,11 @@
 #include <vector>
 
 #include "vcl/display_modes.h"
-#include "files/fileio.h"
+#include "files/path.h"
 #include "vcl/mask.h"
 #include "vcl/sysutils.h"
 
 namespace vcl {
-
-// A path as UTF-8 text, for messages.
-inline std::string PathText(const Path& p) { return fileio::PathToUtf8(p); }
 
 class TObject {
 public:

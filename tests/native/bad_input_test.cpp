@@ -3,7 +3,7 @@
 #include <random>
 
 #include "../common/utf16.h"
-#include "tool_fixture.h"
+#include "form_fixture.h"
 
 namespace {
 

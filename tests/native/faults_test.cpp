@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "tool_fixture.h"
+#include "form_fixture.h"
 #include "files/fileio.h"
 
 namespace {
@@ -56,8 +56,9 @@ TEST_F(ToolTest, FullDiskKeepsTheOldFileAndShowsTheWriteError) {
         setrlimit(RLIMIT_FSIZE, &limit);
         Form1->ComboBox1->SetItemIndex(0);
         Form1->Spei->Click();
-        bool shown = platform.errors.size() == 1 && platform.errors[0] == "In " + vcl::PathText(dir / "setting.ini") +
-                                                                              " kann nicht geschrieben werden.";
+        bool shown = platform.errors.size() == 1 &&
+                     platform.errors[0] ==
+                         "In " + vcl::fileio::PathToUtf8(dir / "setting.ini") + " kann nicht geschrieben werden.";
         _exit(shown ? 0 : 1);
     }
     int status = 0;
@@ -83,7 +84,7 @@ TEST_F(ToolTest, GameRewritingSettingsWhileOpenIsSeenByRefresh) {
     MakeGame();
     Start();
     for (const char* value : {"0", "1", "2"}) {
-        WriteFile(dir / "setting.ini", std::string("[Visual]\nTEXTURELOD=") + value + "\n");
+        scratch::Put(dir / "setting.ini", std::string("[Visual]\nTEXTURELOD=") + value + "\n");
         Form1->Aktu->Click();
         EXPECT_EQ(Form1->ComboBox1->ItemIndex(), std::stoi(value));
     }
@@ -94,13 +95,13 @@ TEST_F(ToolTest, GameRewritingSettingsWhileOpenIsSeenByRefresh) {
 TEST_F(ToolTest, StartAfterASaveCutShortInPlaceRestoresTheOptions) {
     const std::string torn = std::string(FullSettings).substr(0, 100);
     MakeGame(torn);
-    WriteFile(vcl::fileio::RecoveryCopy(dir / "setting.ini"), FullSettings);
+    scratch::Put(vcl::fileio::RecoveryCopy(dir / "setting.ini"), FullSettings);
     Start();
     EXPECT_TRUE(platform.errors.empty());
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(
-        platform.messages[0].rfind("Das Speichern in " + vcl::PathText(dir / "setting.ini") + " wurde unterbrochen", 0),
-        0u)
+    EXPECT_EQ(platform.messages[0].rfind(
+                  "Das Speichern in " + vcl::fileio::PathToUtf8(dir / "setting.ini") + " wurde unterbrochen", 0),
+              0u)
         << platform.messages[0];
     EXPECT_EQ(Settings(), FullSettings);
     EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);

@@ -1,5 +1,5 @@
 // The text table and putting a language on the window.
-#include "tool_fixture.h"
+#include "form_fixture.h"
 
 #include <array>
 #include <string_view>

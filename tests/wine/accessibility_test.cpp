@@ -2,7 +2,7 @@
 // label on its left (the two resolution fields say which one they are), in
 // the language shown, asked of the running tool through the system's
 // accessibility interface from this process, as a screen reader asks.
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 
 #include <oleacc.h>
 
@@ -83,11 +83,11 @@ void ExpectNames(const Window& w, int lang) {
     }
 }
 
-class AccessibleNames : public ToolTest {
+class AccessibleNames : public ExeTest {
 protected:
     void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
     void TearDown() override {
-        ToolTest::TearDown();
+        ExeTest::TearDown();
         CoUninitialize();
     }
 };

@@ -1,5 +1,5 @@
 // The menu commands and the start button.
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 
 namespace wt {
 namespace {
@@ -53,7 +53,7 @@ struct Launch {
 
 void PrintTo(const Launch& row, std::ostream* os) { *os << row.name; }
 
-class StartButton : public ToolTest, public ::testing::WithParamInterface<Launch> {};
+class StartButton : public ExeTest, public ::testing::WithParamInterface<Launch> {};
 
 TEST_P(StartButton, SavesStartsTheFirstCandidateInTheGameFolderAndEnds) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"), GetParam().clients);
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Candidates, StartButton,
                                                   L"VyrOnlineEng0.exe"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class StartButtonNoClient : public ToolTest, public ::testing::WithParamInterface<int> {};
+class StartButtonNoClient : public ExeTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(StartButtonNoClient, ShowsMessage1InTheLanguageAndChangesNothing) {
     const int lang = GetParam();
@@ -110,7 +110,7 @@ TEST_P(StartButtonNoClient, ShowsMessage1InTheLanguageAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Languages, StartButtonNoClient, ::testing::Values(German, English),
                          [](const auto& info) { return std::string(LangName(info.param)); });
 
-class Commands : public ToolTest {};
+class Commands : public ExeTest {};
 
 TEST_F(Commands, F5ShowsWhatWasStoredOutsideAndDropsUnsavedChanges) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
@@ -156,7 +156,7 @@ enum class Quit { Beenden, CloseButton, AltF4 };
 
 void PrintTo(Quit way, std::ostream* os) { *os << static_cast<int>(way); }
 
-class Quitting : public ToolTest, public ::testing::WithParamInterface<Quit> {};
+class Quitting : public ExeTest, public ::testing::WithParamInterface<Quit> {};
 
 TEST_P(Quitting, EndsWithoutSaving) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));

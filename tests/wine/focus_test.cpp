@@ -1,14 +1,14 @@
 // After a message box the window is ready for the keyboard at once: the box
 // belongs to the window, and closing it brings the focus back to the control
 // that had it. Worked with real keys only.
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 
 namespace wt {
 namespace {
 
 const std::string kSystemWithoutMode = "[CLIENTVERSION]\r\nVERSION=1041\r\n\r\n[EDITTOOL]\r\nLANG=0\r\n";
 
-class AfterABox : public ToolTest {
+class AfterABox : public ExeTest {
 protected:
     void SetUp() override {
         MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));

@@ -1,7 +1,7 @@
 // Every caption is whole whatever fonts the system has. Run with the rest in
 // a prefix with Wine's fonts, and by ./dev once more in a prefix without
 // them, where VYR_WITHOUT_DESIGN_FONT=1 makes sure "MS Sans Serif" is missing.
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 
 #include <cstdlib>
 
@@ -81,7 +81,7 @@ void ExpectWholeCaptions(const Window& w, Probe& probe) {
     }
 }
 
-class CaptionsFit : public ToolTest {};
+class CaptionsFit : public ExeTest {};
 
 TEST_F(CaptionsFit, EveryLabelCheckBoxAndListItemShowsItsWholeTextInBothLanguages) {
     const char* without = std::getenv("VYR_WITHOUT_DESIGN_FONT");

@@ -1,6 +1,6 @@
 // A control whose painting fails: the error is shown once, the window is
 // still drawn and answers the keyboard.
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 
 namespace wt {
 namespace {
@@ -23,7 +23,7 @@ int DialogsOf(DWORD pid) {
     return search.found;
 }
 
-class PaintFailure : public ToolTest {};
+class PaintFailure : public ExeTest {};
 
 TEST_F(PaintFailure, IsShownOnceAndTheWindowStaysUsable) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <set>
 
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 
 namespace wt {
 namespace {
@@ -65,7 +65,7 @@ HWND OpenMenuWindow(const ToolProcess& tool) {
     return found;
 }
 
-class ResolutionMenu : public ToolTest {
+class ResolutionMenu : public ExeTest {
 protected:
     // Opens "Data" > "Auflösung" with the keyboard, as a player does, and
     // returns its entries once the menu window shows them.

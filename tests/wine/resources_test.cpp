@@ -1,6 +1,6 @@
 // The version information that the program file carries, as Explorer's
 // Properties and the shell read it.
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 
 #include <vector>
 

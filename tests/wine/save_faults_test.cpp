@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "save_states.h"
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 #include "files/fileio.h"
 #include "files/inifile.h"
 #include "vcl/sysutils.h"
@@ -880,7 +880,7 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
 }
 
 // The player saves with Ctrl+S while the game holds setting.ini open.
-class HeldSave : public ToolTest {};
+class HeldSave : public ExeTest {};
 
 TEST_F(HeldSave, CtrlSSavesAFileTheGameHoldsOpenAndLeavesNothingBehind) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));

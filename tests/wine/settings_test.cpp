@@ -1,6 +1,6 @@
 // Loading the game's options into the window and saving them back, checked on
 // the files' bytes.
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 
 #include <atomic>
 #include <thread>
@@ -10,7 +10,7 @@ namespace {
 
 using namespace expect;
 
-class SettingsLoad : public ToolTest, public ::testing::WithParamInterface<int> {};
+class SettingsLoad : public ExeTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SettingsLoad, EveryControlShowsItsStoredValue) {
     const int lang = GetParam();
@@ -23,7 +23,7 @@ TEST_P(SettingsLoad, EveryControlShowsItsStoredValue) {
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsLoad, ::testing::Values(German, English),
                          [](const auto& info) { return std::string(LangName(info.param)); });
 
-class Settings : public ToolTest {};
+class Settings : public ExeTest {};
 
 TEST_F(Settings, SaveWritesTheOptionsAndChangesNothingElse) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));

@@ -1,13 +1,13 @@
 // Start-up, the single-instance guard, the game folder check at start and
 // shut-down, seen from outside the process.
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 
 namespace wt {
 namespace {
 
 using namespace expect;
 
-class Startup : public ToolTest {
+class Startup : public ExeTest {
 protected:
     // A folder for the tool's working directory; a member, so that it goes
     // only after TearDown has ended the tool that holds it.
@@ -78,7 +78,7 @@ struct FailedCheck {
 
 void PrintTo(const FailedCheck& row, std::ostream* os) { *os << row.name; }
 
-class StartupCheck : public ToolTest, public ::testing::WithParamInterface<FailedCheck> {};
+class StartupCheck : public ExeTest, public ::testing::WithParamInterface<FailedCheck> {};
 
 TEST_P(StartupCheck, ShowsOneMessageAndEnds) {
     const FailedCheck& row = GetParam();

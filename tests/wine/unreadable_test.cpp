@@ -1,7 +1,7 @@
 // A game file that another program holds open sharing nothing while the tool
 // loads: the player sees the read error, the window stays, and a save after
 // the file is free again writes only what the player changed.
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 
 namespace wt {
 namespace {
@@ -21,7 +21,7 @@ struct HeldCase {
     friend void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class HeldWhileLoading : public ToolTest, public ::testing::WithParamInterface<HeldCase> {};
+class HeldWhileLoading : public ExeTest, public ::testing::WithParamInterface<HeldCase> {};
 
 TEST_P(HeldWhileLoading, ThePlayerSeesTheReadErrorAndASaveLosesNothing) {
     const HeldCase& c = GetParam();

@@ -3,7 +3,7 @@
 // VirtualStore copy, as a real Windows leaves it behind after the game has
 // saved its options once, and sets the UAC policy of a Windows that
 // virtualizes (Wine's own says it does not).
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 
 #include <knownfolders.h>
 #include <shlobj.h>
@@ -45,7 +45,7 @@ std::string CopySettingIni() {
     return s;
 }
 
-class VirtualStore : public ToolTest {
+class VirtualStore : public ExeTest {
 protected:
     fs::path gameDir, storeDir;
 
@@ -65,7 +65,7 @@ protected:
     }
 
     void TearDown() override {
-        ToolTest::TearDown(); // ends the tool and removes the game folder
+        ExeTest::TearDown(); // ends the tool and removes the game folder
         policy_.reset();
         if (!ours_) return;
         std::error_code ec;
@@ -248,7 +248,7 @@ TEST_F(VirtualStore, AFolderReachedByAnotherNameIsJudgedByWhereItLies) {
 // for a user without administrator rights. Wine runs as root in the other
 // tests, and root writes anywhere; ./dev runs this one as the user nobody
 // in a folder that belongs to root and names it in VYR_REFUSED_GAME.
-class RefusedAccess : public ToolTest {};
+class RefusedAccess : public ExeTest {};
 
 TEST_F(RefusedAccess, OnlyAWriteThatChangesTheFileCopiesItIntoTheVirtualStore) {
     wchar_t dirText[32768];

@@ -1,6 +1,6 @@
 // The main window: frame, layout, fonts, texts, hints and menu in each
 // language state; keyboard behaviour; scaling at 144 dpi.
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,7 +43,7 @@ const char* RowControl(const Control& label) {
     return nullptr;
 }
 
-class WindowLayout : public ToolTest, public ::testing::WithParamInterface<int> {};
+class WindowLayout : public ExeTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(WindowLayout, EveryControlInPlaceWithItsFontTextsAndHints) {
     const int lang = GetParam();
@@ -106,7 +106,7 @@ TEST_P(WindowLayout, EveryControlInPlaceWithItsFontTextsAndHints) {
 INSTANTIATE_TEST_SUITE_P(States, WindowLayout, ::testing::Values(Design, German, English),
                          [](const auto& info) { return std::string(LangName(info.param)); });
 
-class WindowKeys : public ToolTest {
+class WindowKeys : public ExeTest {
 protected:
     void SetUp() override {
         MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
@@ -292,7 +292,7 @@ private:
     bool had_ = false;
 };
 
-class WindowDpi : public ToolTest {
+class WindowDpi : public ExeTest {
 protected:
     // Every control where the layout puts it at the scale, the others at their
     // scaled sizes, the labels at the size of their captions in their scaled

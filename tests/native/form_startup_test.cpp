@@ -1,6 +1,6 @@
 // Start-up: the folder check, the language preference and what the first
 // window shows, for each kind of game folder.
-#include "tool_fixture.h"
+#include "form_fixture.h"
 
 namespace {
 

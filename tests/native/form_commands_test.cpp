@@ -1,6 +1,7 @@
 // The menu commands and the start button.
 #include "../common/utf16.h"
-#include "tool_fixture.h"
+#include "form_fixture.h"
+#include "files/fileio.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ TEST_F(ToolTest, FailedLanguageWriteStopsTheCommand) {
     fs::create_directory(dir / "system.ini");
     Form1->Englisch1->Click();
     ASSERT_EQ(platform.errors.size(), 1u);
-    EXPECT_EQ(platform.errors[0], "In " + vcl::PathText(dir / "system.ini") + " kann nicht geschrieben werden.");
+    EXPECT_EQ(platform.errors[0],
+              "In " + vcl::fileio::PathToUtf8(dir / "system.ini") + " kann nicht geschrieben werden.");
     EXPECT_EQ(Lang, 0);
     EXPECT_TRUE(Form1->Englisch1->Checked()); // marks as set before the write
     EXPECT_EQ(Form1->Label3->Caption(), "Texturen");
@@ -197,8 +199,8 @@ TEST_F(ToolTest, FailedWriteStartsNoClient) {
     ASSERT_TRUE(platform.errors.empty());
     Player(Form1->ComboBox1).Chooses(0);
     Form1->SpeedButton1->Click();
-    EXPECT_EQ(platform.errors,
-              std::vector<std::string>{"In " + vcl::PathText(dir / "setting.ini") + " kann nicht geschrieben werden."});
+    EXPECT_EQ(platform.errors, std::vector<std::string>{"In " + vcl::fileio::PathToUtf8(dir / "setting.ini") +
+                                                        " kann nicht geschrieben werden."});
     EXPECT_TRUE(platform.launches.empty());
     EXPECT_FALSE(Form1->Closed());
     EXPECT_EQ(Settings(), settings);

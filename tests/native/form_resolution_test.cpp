@@ -1,5 +1,5 @@
 // The resolution menu: which sizes it lists and how it names and marks them.
-#include "tool_fixture.h"
+#include "form_fixture.h"
 
 namespace {
 
@@ -156,9 +156,9 @@ TEST_F(ResolutionMenu, ChoosingFillsBothFieldsAsThePlayersChangeAndASaveWritesTh
     EXPECT_EQ(Ini("setting.ini", "Visual", "RESOLUTIONHEIGHT"), "1024");
 
     // A load that failed leaves the fields out of a save; a chosen size is the player's own.
-    std::string broken = ReadFile(dir / "setting.ini");
+    std::string broken = scratch::Bytes(dir / "setting.ini");
     broken.replace(broken.find("TEXTURELOD=") + 11, 1, "x");
-    WriteFile(dir / "setting.ini", broken);
+    scratch::Put(dir / "setting.ini", broken);
     Form1->Aktu->Click();
     ASSERT_EQ(platform.errors.size(), 1u);
     Open();

@@ -1,6 +1,6 @@
 // A game folder inside a redirected folder: the tool uses the files that the
 // game itself uses, its VirtualStore copies.
-#include "tool_fixture.h"
+#include "form_fixture.h"
 
 #include "files/fileio.h"
 
@@ -119,9 +119,9 @@ TEST_F(VirtualStoreTest, HowTheSystemTreatsTheGameDecidesTheFilesUsed) {
         SCOPED_TRACE(c.what);
         fs::remove_all(store);
         fs::remove(game / "setting.ini");
-        if (c.original) WriteFile(game / "setting.ini", FullSettings);
+        if (c.original) scratch::Put(game / "setting.ini", FullSettings);
         if (c.copy) PutCopy("setting.ini", CopySettings);
-        WriteFile(game / "system.ini", GameSystem);
+        scratch::Put(game / "system.ini", GameSystem);
         platform.uac = {c.elevated, c.otherAccount, c.enableLua, c.enableVirtualization};
         platform.messages.clear();
         Start();
@@ -161,14 +161,14 @@ TEST_F(VirtualStoreTest, AFolderReachedThroughALinkIsJudgedByWhereItLeads) {
         {"a path through another folder and back", "Windows/../Program Files (x86)/./VYR-Online", true},
         {"a link inside the protected folder that leads out", "Program Files (x86)/VYR-Out", false},
     };
-    WriteFile(game / "setting.ini", FullSettings);
-    WriteFile(game / "system.ini", GameSystem);
-    WriteFile(dir / "Games" / "VYR-Real" / "setting.ini", FullSettings);
-    WriteFile(dir / "Games" / "VYR-Real" / "system.ini", GameSystem);
-    WriteFile(dir / "Games" / "VYR-Real" / "VyrOnline.exe", "MZ");
+    scratch::Put(game / "setting.ini", FullSettings);
+    scratch::Put(game / "system.ini", GameSystem);
+    scratch::Put(dir / "Games" / "VYR-Real" / "setting.ini", FullSettings);
+    scratch::Put(dir / "Games" / "VYR-Real" / "system.ini", GameSystem);
+    scratch::Put(dir / "Games" / "VYR-Real" / "VyrOnline.exe", "MZ");
     PutCopy("setting.ini", CopySettings);
     fs::create_directories(outStore);
-    WriteFile(outStore / "setting.ini", CopySettings);
+    scratch::Put(outStore / "setting.ini", CopySettings);
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.what);
         platform.exePath = dir / c.reached / "VYRedittool.exe";
@@ -248,7 +248,7 @@ protected:
 
 TEST_F(RefusedAccessTest, AGameFolderWithoutWriteAccessGetsItsFilesCopiedToTheVirtualStoreOnTheFirstChange) {
     const std::string system = std::string(GameSystem) + "[CLIENTVERSION]\r\nMODE_WINDOW=1\r\n";
-    WriteFile(game / "system.ini", system);
+    scratch::Put(game / "system.ini", system);
     const std::string shown = RunAsNobody([this] {
         std::string log;
         if (!vcl::fileio::AccessDenied(game / "setting.ini")) log += "setting.ini not seen as refused\n";
@@ -264,13 +264,13 @@ TEST_F(RefusedAccessTest, AGameFolderWithoutWriteAccessGetsItsFilesCopiedToTheVi
     });
     EXPECT_EQ(shown, "");
     // The originals as they were; the copies hold them with the save applied.
-    EXPECT_EQ(ReadFile(game / "setting.ini"), FullSettings);
-    EXPECT_EQ(ReadFile(game / "system.ini"), system);
+    EXPECT_EQ(scratch::Bytes(game / "setting.ini"), FullSettings);
+    EXPECT_EQ(scratch::Bytes(game / "system.ini"), system);
     std::string expected = FullSettings;
     expected.replace(expected.find("TEXTURELOD=2"), 12, "TEXTURELOD=0");
     expected.replace(expected.find("WINDOWMODE=1"), 12, "WINDOWMODE=0");
-    EXPECT_EQ(ReadFile(store / "setting.ini"), expected);
-    EXPECT_EQ(ReadFile(store / "system.ini"), std::string(GameSystem) + "[CLIENTVERSION]\r\nMODE_WINDOW=0\r\n");
+    EXPECT_EQ(scratch::Bytes(store / "setting.ini"), expected);
+    EXPECT_EQ(scratch::Bytes(store / "system.ini"), std::string(GameSystem) + "[CLIENTVERSION]\r\nMODE_WINDOW=0\r\n");
 }
 
 // A read-only file is no lack of access: the game would not be redirected

@@ -50,7 +50,7 @@ private:
 // A control's expected rectangle in Panel1 at a dpi scale.
 RECT ScaledRect(const expect::Control& control, double scale);
 
-class ToolTest : public ::testing::Test {
+class ExeTest : public ::testing::Test {
 protected:
     void TearDown() override;
 

@@ -123,10 +123,6 @@ inline PlayerPeer& Player(vcl::TControl* control) {
     return p;
 }
 
-// The names some tests still use for scratch::Bytes and scratch::Put.
-inline std::string ReadFile(const fs::path& p) { return scratch::Bytes(p); }
-inline void WriteFile(const fs::path& p, const std::string& bytes) { scratch::Put(p, bytes); }
-
 // A complete setting.ini as the game writes it, every option away from 0.
 inline const char* const FullSettings =
     "[Visual]\r\n"
@@ -192,9 +188,9 @@ protected:
     // A game folder: setting.ini, system.ini and a client.
     void MakeGame(const std::string& settings = FullSettings, const std::string& system = "[EDITTOOL]\r\nLANG=0\r\n",
                   const char* client = "VyrOnline.exe") {
-        if (!settings.empty()) WriteFile(dir / "setting.ini", settings);
-        if (!system.empty()) WriteFile(dir / "system.ini", system);
-        if (client) WriteFile(dir / client, "MZ");
+        if (!settings.empty()) scratch::Put(dir / "setting.ini", settings);
+        if (!system.empty()) scratch::Put(dir / "system.ini", system);
+        if (client) scratch::Put(dir / client, "MZ");
     }
 
     // Starts the tool as the program does: create the main form, then show it.
@@ -209,8 +205,8 @@ protected:
         vcl::Application->Run();
     }
 
-    std::string Settings() const { return ReadFile(dir / "setting.ini"); }
-    std::string System() const { return ReadFile(dir / "system.ini"); }
+    std::string Settings() const { return scratch::Bytes(dir / "setting.ini"); }
+    std::string System() const { return scratch::Bytes(dir / "system.ini"); }
     std::string Ini(const char* file, const char* section, const char* key) const {
         return vcl::TIniFile(dir / file).ReadString(section, key, "Default");
     }

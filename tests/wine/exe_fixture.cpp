@@ -1,4 +1,4 @@
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,31 +212,31 @@ HWND Window::operator[](const std::string& name) const {
 
 // ---- The fixture.
 
-void ToolTest::TearDown() {
+void ExeTest::TearDown() {
     probe_.reset();
     tool.reset(); // ends a tool that still runs
     game.reset();
 }
 
-GameFolder& ToolTest::MakeGame(std::optional<std::string> settingIni, std::optional<std::string> systemIni,
-                               std::vector<std::wstring> clients) {
+GameFolder& ExeTest::MakeGame(std::optional<std::string> settingIni, std::optional<std::string> systemIni,
+                              std::vector<std::wstring> clients) {
     game = std::make_unique<GameFolder>(std::move(settingIni), std::move(systemIni), std::move(clients));
     return *game;
 }
 
-ToolProcess& ToolTest::Start(const fs::path& workDir) {
+ToolProcess& ExeTest::Start(const fs::path& workDir) {
     probe_.reset();
     win.reset();
     tool = std::make_unique<ToolProcess>(game->Tool(), workDir, elevation);
     return *tool;
 }
 
-Window* ToolTest::StartWindow(const fs::path& workDir) {
+Window* ExeTest::StartWindow(const fs::path& workDir) {
     Start(workDir);
     return FindWindow();
 }
 
-Window* ToolTest::StartPastTheBox() {
+Window* ExeTest::StartPastTheBox() {
     Start();
     auto box = tool->WaitMessageBox();
     if (!box || !tool->PressOk(*box)) {
@@ -246,7 +246,7 @@ Window* ToolTest::StartPastTheBox() {
     return FindWindow();
 }
 
-Window* ToolTest::FindWindow() {
+Window* ExeTest::FindWindow() {
     HWND main = tool->WaitMainWindow();
     if (!main) {
         auto box = tool->WaitMessageBox(Ms(0));
@@ -259,12 +259,12 @@ Window* ToolTest::FindWindow() {
     return win->problems.empty() ? win.get() : nullptr;
 }
 
-Probe& ToolTest::TheProbe() {
+Probe& ExeTest::TheProbe() {
     if (!probe_) probe_ = std::make_unique<Probe>(*tool);
     return *probe_;
 }
 
-bool ToolTest::PressAndSettle(WORD vk, bool ctrl) {
+bool ExeTest::PressAndSettle(WORD vk, bool ctrl) {
     HWND before = tool->Focused();
     PressKey(vk, ctrl);
     PressKey(VK_TAB);
@@ -274,22 +274,22 @@ bool ToolTest::PressAndSettle(WORD vk, bool ctrl) {
     });
 }
 
-bool ToolTest::SaveByKeyboard() {
+bool ExeTest::SaveByKeyboard() {
     FocusControl(*tool, (*win)["ComboBox1"]);
     return PressAndSettle('S', true);
 }
 
-bool ToolTest::RefreshByKeyboard() {
+bool ExeTest::RefreshByKeyboard() {
     FocusControl(*tool, (*win)["ComboBox1"]);
     return PressAndSettle(VK_F5);
 }
 
-void ToolTest::PressCtrlS() {
+void ExeTest::PressCtrlS() {
     FocusControl(*tool, (*win)["ComboBox1"]);
     PressKey('S', true);
 }
 
-bool ToolTest::ToggleCheck(const std::string& name) {
+bool ExeTest::ToggleCheck(const std::string& name) {
     HWND box = (*win)[name];
     bool before = IsChecked(box);
     ClickCenter(box);

@@ -1,7 +1,8 @@
 // A game file that is there but cannot be read when a load runs: the player
 // is told, no control takes a value from the failed read, and a save
 // afterwards writes only what the player changed.
-#include "tool_fixture.h"
+#include "form_fixture.h"
+#include "files/fileio.h"
 
 #include <sys/stat.h>
 
@@ -82,7 +83,7 @@ TEST_P(UnreadableTest, LoadSaysSoAndASaveWritesOnlyThePlayersChanges) {
             Start();
             errors("start with the file readable");
         }
-        WriteFile(dir / "setting.ini", SettingsWith(game));
+        scratch::Put(dir / "setting.ini", SettingsWith(game));
         ::chmod(unreadable.c_str(), 0200);
         if (c.when == When::Start) Start();
         if (c.when == When::Refresh) Form1->Aktu->Click();
@@ -100,7 +101,7 @@ TEST_P(UnreadableTest, LoadSaysSoAndASaveWritesOnlyThePlayersChanges) {
     });
 
     std::string error = c.error;
-    error.replace(error.find("%s"), 2, vcl::PathText(unreadable));
+    error.replace(error.find("%s"), 2, vcl::fileio::PathToUtf8(unreadable));
     EXPECT_EQ(shown, "load: " + error + "\n");
     EXPECT_EQ(Settings(), SettingsWith(saved));
     std::string lang = system;

@@ -1,5 +1,5 @@
 // Loading setting.ini into the controls and saving the controls back.
-#include "tool_fixture.h"
+#include "form_fixture.h"
 
 namespace {
 
