@@ -4,7 +4,7 @@
 
 #include "files/fileio.h"
 #include "files/kept_states.h"
-#include "tool_fixture.h"
+#include "form_fixture.h"
 
 namespace {
 

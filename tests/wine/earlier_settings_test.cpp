@@ -4,7 +4,7 @@
 
 #include "files/fileio.h"
 #include "files/kept_states.h"
-#include "tool_fixture.h"
+#include "exe_fixture.h"
 #include "vcl/win32/win32platform.h"
 
 namespace wt {
@@ -33,7 +33,7 @@ std::wstring PlayersDateTime(std::int64_t seconds) {
     return std::wstring(date) + L" " + time;
 }
 
-class EarlierSettings : public ToolTest {
+class EarlierSettings : public ExeTest {
 protected:
     fs::path states;
 
@@ -48,7 +48,7 @@ protected:
     }
 
     void TearDown() override {
-        ToolTest::TearDown();
+        ExeTest::TearDown();
         std::error_code ec;
         if (!states.empty()) fs::remove_all(states, ec);
     }
