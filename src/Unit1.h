@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/option_rule.h"
 #include "lang/text_id.h"
 #include "vcl/application.h"
 #include "files/inifile.h"
@@ -121,6 +122,13 @@ public:
     // game reads them: the copy, the original, or both when the tool runs
     // elevated. A write that changes nothing makes no copy.
     void WriteGameIni(const char* name, const std::vector<vcl::IniEntry>& entries);
+    // The same, with the entries decided on each file's bytes as its write reads them.
+    void WriteGameIni(const char* name, const vcl::TIniFile::Edits& edits);
+
+    // Marks the option control as set by a command on the player's behalf:
+    // a save writes its value as the player's own choice, whatever the file
+    // holds by then. For commands that set a control's value from code.
+    void SetByCommand(const vcl::TControl& control);
 
 private:
     // CheckGameFiles, ApplyLanguage and LoadSettings: what the start, the
@@ -134,11 +142,13 @@ private:
     void CheckGameFiles();
     void LoadSettings();
 
-    // Which of the option controls hold a value that came from the file in
-    // the last load, by their row in the options table (empty before the
-    // first load); a control that holds neither such a value nor the
-    // player's own change is left out of a save.
-    std::vector<bool> Loaded;
+    // Each option's state, by its row in the options table: what the file
+    // held when the control last showed it, and who set the control last.
+    std::vector<options::RowState> OptionRows;
+    // Lets the option controls report the player's changes into OptionRows.
+    void BindOptions();
+    // Controls that showed the file's value no longer do (a load begins).
+    void ForgetLoadedValues();
 
     void SelectLanguage(int lang);
     // A file in the game folder itself.

@@ -2,7 +2,7 @@
 // instance. It is held from start to shut-down; its handle is closed when the
 // guard goes, and with the last handle the mutex ceases to exist.
 #pragma once
-#include "vcl/win32/handles.h"
+#include "base/win32/handles_win.h"
 
 class TInstanceGuard {
 public:
@@ -16,6 +16,6 @@ public:
 private:
     // Null when the mutex could be neither created nor opened; the tool then
     // runs without the guard.
-    vcl::win32::UniqueKernelHandle InstanceMutex;
+    base::win32::UniqueKernelHandle InstanceMutex;
     bool anotherInstance_ = false;
 };

@@ -8,7 +8,7 @@
 #include "Unit2.h"
 #include "vcl/win32/system_function_win.h"
 #include "vcl/win32/trace_win.h"
-#include "vcl/win32/win32platform.h"
+#include "vcl/win32/platform_win.h"
 
 namespace {
 

@@ -139,10 +139,10 @@ std::optional<vcl::Path> UsedCopy(const char* name, StoreUse use) {
 // the copy is made only when the write changes the file, and is written whole
 // with the change, so that the game never reads a part of it. False when the
 // copy cannot be made; the write then goes to the original and reports it.
-bool WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const std::vector<vcl::IniEntry>& entries) {
+bool WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vcl::TIniFile::Edits& edits) {
     const auto bytes = ReadAll(original);
     if (!bytes) return false;
-    const auto next = vcl::ini::WriteMany(*bytes, entries);
+    const auto next = vcl::ini::WriteMany(*bytes, edits(*bytes));
     if (!next) return false;
     if (*next == *bytes) return true;
     if (!CreateFolders(copy.parent_path()) || ReplaceAll(copy, *next) != WriteResult::Ok) return false;
@@ -161,6 +161,10 @@ vcl::Path TForm1::GameIniFile(const char* name) const {
 }
 
 void TForm1::WriteGameIni(const char* name, const std::vector<vcl::IniEntry>& entries) {
+    WriteGameIni(name, [&](const std::string&) { return entries; });
+}
+
+void TForm1::WriteGameIni(const char* name, const vcl::TIniFile::Edits& entries) {
     const vcl::Path original = GameFile(name);
     const StoreUse use = CurrentStoreUse();
     const auto copy = UsedCopy(name, use);

@@ -2,7 +2,6 @@
 // table holds every key a control reads or writes, and drives both directions,
 // so loading and saving cannot drift apart.
 #include <optional>
-#include <type_traits>
 #include <variant>
 
 #include "Unit1.h"
@@ -69,36 +68,70 @@ constexpr bool ShownInSettingIni() {
 }
 static_assert(ShownInSettingIni());
 
-} // namespace
+// One exchange per kind of control, both ways: what a value read from the
+// file puts on the control, and the value the control stands for in the file
+// (nullopt for none). A value that does not convert raises the conversion error.
+void Show(TComboBox& box, const std::string& value) { box.SetItemIndex(StrToInt(value)); }
+void Show(TMaskEdit& field, const std::string& value) { field.SetText(value); }
+void Show(TCheckBox& check, const std::string& value) { check.SetChecked(StrToBool(value)); }
 
-void TForm1::LoadSettings() {
-    // Nothing counts as loaded until this load has put the file's value on it.
-    Loaded.assign(std::size(Options), false);
+std::optional<std::string> ValueOf(const TComboBox& box) {
+    // No item selected: a value the list does not know, or text typed into
+    // the field. The file keeps what it holds.
+    const int index = box.ItemIndex();
+    if (index < 0) return std::nullopt;
+    return IntToStr(index);
+}
+std::optional<std::string> ValueOf(const TMaskEdit& field) { return field.Text(); }
+std::optional<std::string> ValueOf(const TCheckBox& check) { return check.Checked() ? "1" : "0"; }
+
+// Calls f with the option's control, as its own kind.
+template <class F> decltype(auto) WithControl(TForm1& form, const Option& option, F&& f) {
+    return std::visit([&](auto member) -> decltype(auto) { return f(*(form.*member)); }, option.Control);
+}
+
+// The keys that the controls show, by row.
+std::vector<vcl::IniKey> ShownKeys() {
     std::vector<vcl::IniKey> keys;
     for (const Option& o : Options) keys.push_back({o.Shown.Section, o.Shown.Name});
+    return keys;
+}
+
+} // namespace
+
+void TForm1::BindOptions() {
+    OptionRows.assign(std::size(Options), {});
+    for (size_t i = 0; i < std::size(Options); ++i)
+        WithControl(*this, Options[i], [this, i](vcl::TControl& control) {
+            control.OnUserChange = [this, i](TObject*) { OptionRows[i].By = options::SetBy::Player; };
+        });
+}
+
+void TForm1::SetByCommand(const vcl::TControl& control) {
+    for (size_t i = 0; i < std::size(Options); ++i)
+        if (WithControl(*this, Options[i], [&](vcl::TControl& c) { return &c == &control; }))
+            OptionRows[i].By = options::SetBy::Command;
+}
+
+void TForm1::ForgetLoadedValues() {
+    // The player's own choices stay until a load reaches their controls.
+    for (options::RowState& row : OptionRows)
+        if (row.By == options::SetBy::Load) row = {};
+}
+
+void TForm1::LoadSettings() {
+    // Nothing counts as the file's until this load has put it on the control.
+    ForgetLoadedValues();
     // The file as it is on disk now, read once for every key. A file that
-    // cannot be read stops the load here, with no control marked loaded.
-    const std::vector<std::string> values =
-        vcl::TIniFile(GameIniFile(GameIniNames[SettingIni])).ReadStrings(keys, "Default");
+    // cannot be read stops the load here, with no control set from it.
+    const std::vector<std::optional<std::string>> values =
+        vcl::TIniFile(GameIniFile(GameIniNames[SettingIni])).ReadValues(ShownKeys());
     for (size_t i = 0; i < std::size(Options); ++i) {
-        IniValue = values[i];
+        IniValue = values[i].value_or("Default");
         if (IniValue == "Default") IniValue = "0";
-        std::visit(
-            [&](auto member) {
-                auto* control = this->*member;
-                using T = std::remove_pointer_t<decltype(control)>;
-                if constexpr (std::is_same_v<T, TComboBox>) {
-                    control->SetItemIndex(StrToInt(IniValue));
-                } else if constexpr (std::is_same_v<T, TMaskEdit>) {
-                    control->SetText(IniValue);
-                } else {
-                    control->SetChecked(StrToBool(IniValue));
-                }
-                // The control now shows the file's value, and no change of the player's.
-                control->Modified = false;
-            },
-            Options[i].Control);
-        Loaded[i] = true;
+        WithControl(*this, Options[i], [&](auto& control) { Show(control, IniValue); });
+        // The control now shows the file's value, and no change of the player's.
+        OptionRows[i] = {options::SetBy::Load, values[i]};
     }
 }
 
@@ -108,93 +141,79 @@ bool TForm1::SaveSettings() {
         vcl::ShowMessage(Text(TextId::ClientMissing));
         return false;
     }
+    const size_t count = std::size(Options);
+    std::vector<std::optional<std::string>> mine(count);
+    for (size_t i = 0; i < count; ++i)
+        mine[i] = WithControl(*this, Options[i], [](const auto& control) { return ValueOf(control); });
+    // Which rows the last write of their shown key's file took the control's
+    // value for; their companion keys in another file follow that.
+    std::vector<bool> written(count, false);
     // Every value of a file is gathered first and the file is written once,
-    // so a save leaves each file wholly as it was or wholly saved.
-    std::vector<vcl::IniEntry> edits[GameIniCount];
-    for (size_t i = 0; i < std::size(Options); ++i) {
-        const Option& o = Options[i];
-        // The value the control stands for, or nothing when the file keeps its own.
-        const std::optional<std::string> value = std::visit(
-            [&](auto member) -> std::optional<std::string> {
-                auto* control = this->*member;
-                using T = std::remove_pointer_t<decltype(control)>;
-                // A control that neither the file nor the player filled (a load
-                // cut short, or never run) must not overwrite the player's value.
-                const bool loaded = i < Loaded.size() && Loaded[i];
-                if (!loaded && !control->Modified) return std::nullopt;
-                if constexpr (std::is_same_v<T, TComboBox>) {
-                    // No item selected: a value the list does not know, or text
-                    // typed into the field. The file keeps what it holds.
-                    int index = control->ItemIndex();
-                    if (index < 0) return std::nullopt;
-                    return IntToStr(index);
-                } else if constexpr (std::is_same_v<T, TMaskEdit>) {
-                    return control->Text();
-                } else {
-                    return control->Checked() ? "1" : "0";
+    // so a save leaves each file wholly as it was or wholly saved. What is
+    // written is decided on the file as the write reads it.
+    for (int file = 0; file < GameIniCount; ++file) {
+        WriteGameIni(GameIniNames[file], [&, file](const std::string& current) {
+            const std::vector<std::optional<std::string>> theirs = vcl::ini::ReadMany(current, ShownKeys());
+            std::vector<vcl::IniEntry> edits;
+            for (size_t i = 0; i < count; ++i) {
+                const Option& o = Options[i];
+                if (o.Shown.File == file) {
+                    written[i] = options::ToWrite(OptionRows[i], theirs[i], mine[i]).has_value();
+                    if (written[i]) edits.push_back({o.Shown.Section, o.Shown.Name, *mine[i]});
                 }
-            },
-            o.Control);
-        if (!value) continue;
-        edits[o.Shown.File].push_back({o.Shown.Section, o.Shown.Name, *value});
-        for (const Key& k : o.Also)
-            if (k.Name) edits[k.File].push_back({k.Section, k.Name, *value});
+                for (const Key& k : o.Also)
+                    if (k.Name && k.File == file && written[i]) edits.push_back({k.Section, k.Name, *mine[i]});
+            }
+            return edits;
+        });
     }
-    for (int file = 0; file < GameIniCount; ++file)
-        if (!edits[file].empty()) WriteGameIni(GameIniNames[file], edits[file]);
+    // What was written is now the file's value: the window follows the file
+    // from here, as for a value it loaded.
+    for (size_t i = 0; i < count; ++i)
+        if (written[i]) OptionRows[i] = {options::SetBy::Load, vcl::ini::ReadsAs(*mine[i])};
     TellStatesNotKept();
     return true;
 }
 
-std::vector<vcl::IniKey> TForm1::OptionKeys() {
-    std::vector<vcl::IniKey> keys;
-    for (const Option& o : Options) keys.push_back({o.Shown.Section, o.Shown.Name});
-    return keys;
-}
+std::vector<vcl::IniKey> TForm1::OptionKeys() { return ShownKeys(); }
 
 int TForm1::TakeOptions(const std::string& settingIni, bool take, std::vector<std::string>* notTaken) {
-    const auto values = vcl::ini::ReadMany(settingIni, OptionKeys());
+    const auto values = vcl::ini::ReadMany(settingIni, ShownKeys());
     int differ = 0;
     for (size_t i = 0; i < std::size(Options); ++i) {
-        std::visit(
-            [&](auto member) {
-                auto* control = this->*member;
-                using T = std::remove_pointer_t<decltype(control)>;
-                // What the control would hold, as a load reads the value;
-                // nothing for a value it cannot show.
-                bool taken = values[i].has_value();
-                bool changes = false;
-                if (taken) {
-                    const std::string& value = *values[i];
-                    if constexpr (std::is_same_v<T, TComboBox>) {
-                        int index = -1;
-                        taken = TryStrToInt(value, index) && index >= 0 &&
-                                index < static_cast<int>(control->Items().size());
-                        changes = taken && control->ItemIndex() != index;
-                        if (changes && take) control->SetItemIndex(index);
-                    } else if constexpr (std::is_same_v<T, TMaskEdit>) {
-                        changes = control->Text() != vcl::mask::Read(vcl::mask::Display(value));
-                        if (changes && take) control->SetText(value);
-                    } else {
-                        bool checked = false;
-                        try {
-                            checked = StrToBool(value);
-                        } catch (const EConvertError&) {
-                            taken = false;
-                        }
-                        changes = taken && control->Checked() != checked;
-                        if (changes && take) control->SetChecked(checked);
+        WithControl(*this, Options[i], [&](auto& control) {
+            using T = std::remove_reference_t<decltype(control)>;
+            // What the control would hold, as a load reads the value; nothing
+            // for a value it cannot show.
+            bool taken = values[i].has_value();
+            bool changes = false;
+            if (taken) {
+                const std::string& value = *values[i];
+                if constexpr (std::is_same_v<T, TComboBox>) {
+                    int index = -1;
+                    taken = TryStrToInt(value, index) && index >= 0 && index < static_cast<int>(control.Items().size());
+                    changes = taken && control.ItemIndex() != index;
+                } else if constexpr (std::is_same_v<T, TMaskEdit>) {
+                    changes = control.Text() != vcl::mask::Read(vcl::mask::Display(value));
+                } else {
+                    try {
+                        changes = control.Checked() != StrToBool(value);
+                    } catch (const EConvertError&) {
+                        taken = false;
                     }
                 }
-                if (!taken && notTaken) {
-                    if constexpr (std::is_same_v<T, TCheckBox>) notTaken->push_back(control->Caption());
-                    else notTaken->push_back(control->AccessibleName());
+                // Shown as a load shows it, then saved as the player's own choice.
+                if (changes && take) {
+                    Show(control, value);
+                    SetByCommand(control);
                 }
-                // The player's own change: a save writes it, F5 drops it.
-                if (changes && take) control->UserChanged();
-                differ += changes;
-            },
-            Options[i].Control);
+            }
+            if (!taken && notTaken) {
+                if constexpr (std::is_same_v<T, TCheckBox>) notTaken->push_back(control.Caption());
+                else notTaken->push_back(control.AccessibleName());
+            }
+            differ += changes;
+        });
     }
     return differ;
 }

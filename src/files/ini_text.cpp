@@ -216,6 +216,19 @@ template <class Unit> std::string ValueOf(std::basic_string_view<Unit> t, Encodi
 
 } // namespace
 
+std::string ReadsAs(const std::string& value) {
+    std::size_t b = 0, e = value.size();
+    Trim(std::string_view(value), b, e);
+    std::string_view v(value.data() + b, e - b);
+    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
+    // At most kMaxValueLength characters: UTF-8 continuation bytes do not count.
+    std::size_t end = 0;
+    for (std::size_t count = 0; end < v.size() && count < kMaxValueLength; ++count) do
+            ++end;
+        while (end < v.size() && (static_cast<unsigned char>(v[end]) & 0xC0) == 0x80);
+    return std::string(v.substr(0, end));
+}
+
 std::optional<std::string> Read(const std::string& fileBytes, const std::string& section, const std::string& key) {
     const auto sectionName = LookupName(section);
     const auto keyName = LookupName(key);

@@ -32,6 +32,7 @@ void TellWritten(const Path& fileName, const std::string* before, const std::str
 std::optional<std::string> ini::WriteMany(const std::string& fileBytes, const std::vector<IniEntry>& entries) {
     std::string next = fileBytes;
     for (const IniEntry& e : entries) {
+        if (Read(next, e.section, e.key) == ReadsAs(e.value)) continue;
         auto edited = Write(next, e.section, e.key, e.value);
         if (!edited) return std::nullopt;
         next = std::move(*edited);
@@ -50,18 +51,23 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
 }
 
 std::vector<std::string> TIniFile::ReadStrings(const std::vector<IniKey>& keys, const std::string& def) const {
-    const auto bytes = ReadExisting(fileName_);
     std::vector<std::string> out;
     out.reserve(keys.size());
-    if (!bytes) {
-        out.assign(keys.size(), def);
-        return out;
-    }
-    for (auto& value : ini::ReadMany(*bytes, keys)) out.push_back(value ? std::move(*value) : def);
+    for (auto& value : ReadValues(keys)) out.push_back(value ? std::move(*value) : def);
     return out;
 }
 
+std::vector<std::optional<std::string>> TIniFile::ReadValues(const std::vector<IniKey>& keys) const {
+    const auto bytes = ReadExisting(fileName_);
+    if (!bytes) return std::vector<std::optional<std::string>>(keys.size());
+    return ini::ReadMany(*bytes, keys);
+}
+
 void TIniFile::WriteStrings(const std::vector<IniEntry>& entries) {
+    WriteStrings([&](const std::string&) { return entries; });
+}
+
+void TIniFile::WriteStrings(const Edits& edits) {
     const std::string error = "In " + fileio::PathToUtf8(fileName_) + " kann nicht geschrieben werden";
     const auto keptError = [&](const Path& copy) {
         return EIniFileException(error + "; die bisherigen Optionen liegen in " + fileio::PathToUtf8(copy));
@@ -82,7 +88,7 @@ void TIniFile::WriteStrings(const std::vector<IniEntry>& entries) {
             if (!bytes) throw EIniFileException(error);
             current = std::move(*bytes);
         }
-        auto edited = ini::WriteMany(current, entries);
+        auto edited = ini::WriteMany(current, edits(current));
         if (!edited) throw EIniFileException(error);
         const std::string& next = *edited;
         // The values are on disk already: nothing to write, but a file that

@@ -1,6 +1,7 @@
 // The INI file object: one read or one write on a file, semantics as the
 // platform's private-profile functions, but line-preserving and crash-safe.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,8 +38,14 @@ std::optional<std::string> Write(const std::string& fileBytes, const std::string
 // Read(fileBytes, keys[i].section, keys[i].key) gives.
 std::vector<std::optional<std::string>> ReadMany(const std::string& fileBytes, const std::vector<IniKey>& keys);
 
-// The file's bytes after Write for each entry in turn; nullopt as Write.
+// The file's bytes after Write for each entry in turn; nullopt as Write. An
+// entry whose key already reads as its value (see ReadsAs) is left as it is,
+// so that a write that changes no value changes no byte.
 std::optional<std::string> WriteMany(const std::string& fileBytes, const std::vector<IniEntry>& entries);
+
+// What Read gives for a key written with value: blanks around it and one pair
+// of enclosing quotes removed, at most 2047 characters.
+std::string ReadsAs(const std::string& value);
 
 } // namespace ini
 
@@ -65,10 +72,19 @@ public:
     // The values of many keys from one reading of the file, def for each one
     // missing. Errors as ReadString.
     std::vector<std::string> ReadStrings(const std::vector<IniKey>& keys, const std::string& def) const;
+    // The same, with nullopt for each key (or the file) missing.
+    std::vector<std::optional<std::string>> ReadValues(const std::vector<IniKey>& keys) const;
     // Writes every entry, in order, as one edit of the file: the file holds
     // what the writes one by one would leave, and is replaced once, so that
     // it holds either all of them or none. Errors as WriteString.
     void WriteStrings(const std::vector<IniEntry>& entries);
+    // The entries to write, decided on the file's bytes as the write read them
+    // (empty where there is no file).
+    using Edits = std::function<std::vector<IniEntry>(const std::string& current)>;
+    // As above, with the entries decided on the bytes that the write is made
+    // from: when the file changes between the read and the replace, they are
+    // decided again on what it holds then.
+    void WriteStrings(const Edits& edits);
 
 private:
     Path fileName_;

@@ -12,7 +12,10 @@ std::array<TTextRow, 2> Texts;
 bool CloseOnShow = false;
 std::string IniValue;
 
-TForm1::TForm1() : TForm("Form1") { Load(Form1Description()); }
+TForm1::TForm1() : TForm("Form1") {
+    Load(Form1Description());
+    BindOptions();
+}
 
 void TForm1::FormCreate(TObject*) {
     KeepStates();
@@ -47,7 +50,7 @@ void TForm1::LoadSequence() {
     // The values on the window are the file's as the last load found it: a
     // sequence that an error stops before LoadSettings fills them again must
     // not let a save write them over what the file holds now.
-    Loaded.clear();
+    ForgetLoadedValues();
     CheckGameFiles();
     ApplyLanguage();
     LoadSettings();

@@ -47,8 +47,8 @@ void TForm1::AuflPopup(TObject*) {
                                // As if the player had typed the size: shown now, saved by a save.
                                MaskEdit1->SetText(IntToStr(size.Width));
                                MaskEdit2->SetText(IntToStr(size.Height));
-                               MaskEdit1->UserChanged();
-                               MaskEdit2->UserChanged();
+                               SetByCommand(*MaskEdit1);
+                               SetByCommand(*MaskEdit2);
                            }});
     }
     Aufl->Choices = std::move(choices);

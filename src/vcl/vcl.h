@@ -105,10 +105,12 @@ public:
     std::string NamePart;
     std::string AccessibleName() const;
 
-    // True once the user has changed the control's value; setting it from code
-    // never does. The native side calls UserChanged().
-    bool Modified = false;
-    void UserChanged() { Modified = true; }
+    // Runs when the user has changed the control's value; setting it from
+    // code never does. The native side calls UserChanged().
+    TNotifyEvent OnUserChange;
+    void UserChanged() {
+        if (OnUserChange) OnUserChange(this);
+    }
 
     // The control's context menu: the sub-menu of this item. Null: the
     // control's own, if it has one.

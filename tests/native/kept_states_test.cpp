@@ -221,7 +221,6 @@ TEST_F(EarlierSettings, ListsEachSaveWithItsDifferencesAndTakesOneBack) {
     EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);
     EXPECT_EQ(Form1->MaskEdit1->Text(), "1024");
     EXPECT_TRUE(Form1->CheckBox2->Checked());
-    EXPECT_TRUE(Form1->ComboBox1->Modified);
     EXPECT_EQ(Settings(), saved);
     EXPECT_EQ(Tails().back(), "0 Optionen anders\tvor der ersten Änderung");
     Form1->AktuClick(nullptr);

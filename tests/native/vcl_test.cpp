@@ -101,6 +101,8 @@ public:
 
 TEST(Components, SettersReachThePeerAndReadsAskIt) {
     TComboBox box("ComboBox1");
+    int userChanges = 0;
+    box.OnUserChange = [&](TObject*) { ++userChanges; };
     auto owned = std::make_unique<FakePeer>();
     FakePeer* peer = owned.get();
     box.AttachPeer(std::move(owned));
@@ -110,7 +112,8 @@ TEST(Components, SettersReachThePeerAndReadsAskIt) {
     EXPECT_EQ(peer->calls, (std::vector<std::string>{"items:2", "index:-1", "index:1"}));
     peer->userIndex = 0; // the user picked another item
     EXPECT_EQ(box.ItemIndex(), 0);
-    EXPECT_FALSE(box.Modified);
+    // Setting from code is never the user's change.
+    EXPECT_EQ(userChanges, 0);
 
     TMaskEdit field("MaskEdit1");
     auto fieldPeer = std::make_unique<FakePeer>();

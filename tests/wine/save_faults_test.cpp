@@ -17,7 +17,7 @@
 #include "files/fileio.h"
 #include "files/inifile.h"
 #include "vcl/sysutils.h"
-#include "files/win32/fileio_seam.h"
+#include "files/win32/fileio_seam_win.h"
 
 namespace wt {
 namespace {

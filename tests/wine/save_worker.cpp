@@ -14,7 +14,7 @@
 #include "save_states.h"
 #include "files/fileio.h"
 #include "files/inifile.h"
-#include "files/win32/fileio_seam.h"
+#include "files/win32/fileio_seam_win.h"
 
 namespace {
 

@@ -103,17 +103,17 @@ struct Stored {
 
 TEST_F(Settings, ValuesOutsideThePlainFormLoadAndSaveAsTheGameExpects) {
     const std::vector<Stored> rows = {
-        {"TEXTURELOD", "5", L"", "5"},          // unknown to the tool: kept
-        {"TERRAINLOD", "-7", L"", "-7"},        // likewise
-        {"RENEWALLUI", "7", L"", "7"},          // the disabled box too
-        {"SHADOW", "0x3", L"Aus", "3"},         // hexadecimal
-        {"GAMMA", "$4", L"5", "4"},             // hexadecimal, shown as the number minus one
-        {"GRASSRENDERING", " 1 ", L"Aus", "1"}, // blanks around the value
-        {"WATEREFFECT", "\"1\"", L"Aus", "1"},  // quotes
-        {"EFFECT", "Default", L"Hoch", "0"},    // the word for a missing value
+        {"TEXTURELOD", "5", L"", "5"},             // unknown to the tool: kept
+        {"TERRAINLOD", "-7", L"", "-7"},           // likewise
+        {"RENEWALLUI", "7", L"", "7"},             // the disabled box too
+        {"SHADOW", "0x3", L"Aus", "3"},            // hexadecimal
+        {"GAMMA", "$4", L"5", "4"},                // hexadecimal, shown as the number minus one
+        {"GRASSRENDERING", " 1 ", L"Aus", " 1 "},  // blanks around the value: reads as 1, kept
+        {"WATEREFFECT", "\"1\"", L"Aus", "\"1\""}, // quotes: likewise
+        {"EFFECT", "Default", L"Hoch", "0"},       // the word for a missing value
         {"CHARFOV", std::nullopt, L"Maximal", "0"},
         {"RESOLUTIONWIDTH", "12345", L"1234", "1234"},
-        {"RESOLUTIONHEIGHT", "7a8", L"7a8_", "7a8 "},
+        {"RESOLUTIONHEIGHT", "7a8", L"7a8_", "7a8"}, // "7a8 " reads the same: not rewritten
         {"HIGH_EFFECT", "true", L"checked", "1"},
         {"HIGH_EFFECT2", "0", nullptr, "1"}, // follows HIGH_EFFECT
         {"WINDOWMODE", "-1", L"checked", "1"},

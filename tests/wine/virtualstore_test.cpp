@@ -204,8 +204,9 @@ TEST_F(VirtualStore, AnElevatedToolSavesIntoTheOriginalAndTheCopy) {
     ExpectShowsValues(*w, German, CopyShown());
     ChangeAndSave(*w, 1);
     EXPECT_EQ(ReadBytes(storeDir / L"setting.ini"), IniReplace(copy, "TEXTURELOD", "1"));
-    // The original takes every value the window holds, and keeps its own lines.
-    EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(CopySettingIni(), "TEXTURELOD", "1"));
+    // The original takes the player's choice and keeps its own lines and its
+    // own values of the options the player did not touch.
+    EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(SampleSettingIni(), "TEXTURELOD", "1"));
     EXPECT_FALSE(fs::exists(storeDir / L"system.ini")); // a write that changes nothing makes no copy
 }
 

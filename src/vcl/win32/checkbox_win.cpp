@@ -3,9 +3,11 @@
 #include <commctrl.h>
 
 #include "vcl/win32/form_win.h"
-#include "vcl/win32/text_win.h"
+#include "base/win32/text_win.h"
 
 namespace vcl::win32 {
+
+using base::win32::Widen;
 namespace {
 
 // Check box: the box left of its caption.

@@ -4,9 +4,12 @@
 
 #include "vcl/win32/accessible_win.h"
 #include "vcl/win32/form_win.h"
-#include "vcl/win32/text_win.h"
+#include "base/win32/text_win.h"
 
 namespace vcl::win32 {
+
+using base::win32::Narrow;
+using base::win32::Widen;
 namespace {
 
 // Combo box: a list with an editable field and automatic completion.

@@ -6,10 +6,13 @@
 #include "resource.h" // res/: ids shared with the resource script
 #include "vcl/win32/menu_win.h"
 #include "vcl/win32/control_win.h"
-#include "vcl/win32/text_win.h"
+#include "base/win32/text_win.h"
 #include "vcl/win32/trace_win.h"
 
 namespace vcl::win32 {
+
+using base::win32::UniqueIcon;
+using base::win32::Widen;
 namespace {
 
 // A tool window: slim caption with a close button only, no sizing frame. It

@@ -10,7 +10,7 @@
 
 #include "vcl/form.h"
 #include "vcl/win32/gdi_win.h"
-#include "vcl/win32/handles.h"
+#include "base/win32/handles_win.h"
 #include "vcl/win32/tooltip_win.h"
 #include "vcl/win32/window_win.h"
 
@@ -73,7 +73,7 @@ private:
 
     TForm& form_;
     FontCache fonts_; // first member: outlives every use of its fonts
-    UniqueIcon bigIcon_, smallIcon_;
+    base::win32::UniqueIcon bigIcon_, smallIcon_;
     std::unique_ptr<Tooltip> tips_;
     std::shared_ptr<MenuBar> menu_;
     std::vector<ControlPeer*> controls_;

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "vcl/win32/system_function_win.h"
-#include "vcl/win32/text_win.h"
+#include "base/win32/text_win.h"
 
 namespace vcl::win32 {
+
+using base::win32::UniqueFont;
+using base::win32::Widen;
 namespace {
 
 // Functions of newer systems, looked up so that the program still starts on older ones.

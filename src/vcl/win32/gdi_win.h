@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "vcl/vcl.h"
-#include "vcl/win32/handles.h"
+#include "base/win32/handles_win.h"
 
 namespace vcl::win32 {
 
@@ -45,7 +45,7 @@ private:
     const std::wstring& StandIn(const TFont& font, int pixels);
 
     using Key = std::tuple<std::wstring, int, bool, bool>; // face, character height in pixels, bold, ANSI
-    std::map<Key, UniqueFont> fonts_;
+    std::map<Key, base::win32::UniqueFont> fonts_;
     std::map<std::string, bool> installed_;
     std::map<std::tuple<std::string, int, bool>, std::wstring> standIns_;
 };

@@ -3,9 +3,12 @@
 #include <commctrl.h>
 
 #include "vcl/win32/form_win.h"
-#include "vcl/win32/text_win.h"
+#include "base/win32/text_win.h"
 
 namespace vcl::win32 {
+
+using base::win32::Narrow;
+using base::win32::Widen;
 namespace {
 
 // Mask edit: four optional digits; every change goes through the mask's rules.

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "vcl/win32/form_win.h"
-#include "vcl/win32/text_win.h"
+#include "base/win32/text_win.h"
 
 namespace vcl::win32 {
+
+using base::win32::UniqueMenu;
+using base::win32::Widen;
 namespace {
 
 constexpr TShortCut scShift = 0x2000;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "vcl/form.h"
-#include "vcl/win32/handles.h"
+#include "base/win32/handles_win.h"
 
 namespace vcl::win32 {
 
@@ -59,8 +59,8 @@ private:
 
     TMainMenu* mainMenu_;
     const TForm& form_;
-    UniqueMenu bar_;
-    UniqueAccel accelerators_;
+    base::win32::UniqueMenu bar_;
+    base::win32::UniqueAccel accelerators_;
     HWND window_ = nullptr;
     std::map<TMenuItem*, Entry> entries_;
     std::map<UINT, TMenuItem*> commands_;

@@ -1,7 +1,7 @@
 #include "vcl/win32/control_win.h"
 
 #include "vcl/win32/form_win.h"
-#include "vcl/win32/text_win.h"
+#include "base/win32/text_win.h"
 
 namespace vcl::win32 {
 namespace {

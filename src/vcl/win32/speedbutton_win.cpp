@@ -11,9 +11,11 @@
 #include "vcl/win32/accessible_win.h"
 #include "vcl/win32/form_win.h"
 #include "vcl/win32/system_function_win.h"
-#include "vcl/win32/text_win.h"
+#include "base/win32/text_win.h"
 
 namespace vcl::win32 {
+
+using base::win32::Widen;
 namespace {
 
 // Speed button: a raised push button for the mouse only. It never takes

@@ -6,6 +6,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 namespace vcl::win32 {
 
 class Window {
@@ -61,5 +63,8 @@ private:
     Kind kind_ = Kind::None;
     WNDPROC original_ = nullptr; // a subclassed control's own procedure
 };
+
+// The window's text, whatever its length.
+std::wstring WindowText(HWND hwnd);
 
 } // namespace vcl::win32

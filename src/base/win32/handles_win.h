@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace vcl::win32 {
+namespace base::win32 {
 
 template <class Traits> class UniqueHandle {
 public:
@@ -69,4 +69,4 @@ using UniqueIcon = UniqueHandle<NullInvalidTraits<HICON, CloseIcon>>;
 using UniqueAccel = UniqueHandle<NullInvalidTraits<HACCEL, CloseAccel>>;
 using UniqueModule = UniqueHandle<NullInvalidTraits<HMODULE, CloseModule>>;
 
-} // namespace vcl::win32
+} // namespace base::win32

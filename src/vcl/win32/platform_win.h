@@ -22,8 +22,4 @@ public:
     std::string DateTimeText(std::int64_t secondsSince1970) override;
 };
 
-// The user's local application data folder, read where the system keeps it,
-// so that the shell's large library stays out of the program's start-up.
-Path LocalAppDataFolder();
-
 } // namespace vcl::win32

@@ -1,4 +1,4 @@
-#include "vcl/win32/win32platform.h"
+#include "vcl/win32/platform_win.h"
 
 #include <windows.h>
 
@@ -12,11 +12,19 @@
 
 #include "vcl/win32/display_modes_win.h"
 #include "vcl/win32/form_win.h"
-#include "vcl/win32/handles.h"
+#include "base/win32/folders_win.h"
+#include "base/win32/handles_win.h"
 #include "vcl/win32/system_function_win.h"
-#include "vcl/win32/text_win.h"
+#include "base/win32/text_win.h"
 
 namespace vcl::win32 {
+
+using base::win32::LocalAppDataFolder;
+using base::win32::RegistryFolder;
+using base::win32::SystemErrorText;
+using base::win32::UniqueFile;
+using base::win32::UniqueKernelHandle;
+using base::win32::Widen;
 namespace {
 
 std::wstring Title() { return Application ? Widen(Application->Title) : std::wstring(); }
@@ -31,24 +39,6 @@ void Box(const std::string& text, UINT icon) {
     if (owner && !IsWindowVisible(owner)) owner = nullptr;
     UINT modality = owner ? MB_APPLMODAL : MB_TASKMODAL;
     MessageBoxW(owner, Widen(text).c_str(), Title().c_str(), MB_OK | modality | MB_SETFOREGROUND | icon);
-}
-
-// A folder as the system keeps it in the registry, where its known-folder
-// functions read it, with its variables expanded; empty when it has none (a
-// 32-bit Windows has no Program Files (x86)). Read here, because the shell's
-// library that offers those functions costs every start-up a megabyte.
-Path RegistryFolder(HKEY root, const wchar_t* key, const wchar_t* value) {
-    std::wstring raw(32768, L'\0');
-    DWORD size = static_cast<DWORD>(raw.size() * sizeof(wchar_t));
-    if (RegGetValueW(root, key, value, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, raw.data(),
-                     &size) != ERROR_SUCCESS)
-        return {};
-    raw.resize(wcsnlen(raw.c_str(), raw.size()));
-    std::wstring expanded(32768, L'\0');
-    const DWORD n = ExpandEnvironmentStringsW(raw.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
-    if (n == 0 || n > expanded.size()) return {};
-    expanded.resize(n - 1);
-    return Path(expanded);
 }
 
 // A value under the system's UAC policy key, in the 64-bit view of the
@@ -178,26 +168,21 @@ Path Win32Platform::ExePath() {
     }
 }
 
-Path LocalAppDataFolder() {
-    return RegistryFolder(HKEY_CURRENT_USER,
-                          L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
-                          L"Local AppData");
-}
-
 KnownFolders Win32Platform::GetKnownFolders() {
     // They do not change while the tool runs.
     static const KnownFolders folders = [] {
         const wchar_t* const current = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
         KnownFolders f;
-        for (Path p : {RegistryFolder(HKEY_LOCAL_MACHINE, current, L"ProgramFilesDir"),
-                       RegistryFolder(HKEY_LOCAL_MACHINE, current, L"ProgramFilesDir (x86)"),
-                       RegistryFolder(HKEY_LOCAL_MACHINE,
-                                      L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", L"ProgramData")})
-            if (!p.empty()) f.Redirected.push_back(std::move(p));
+        for (std::wstring p :
+             {RegistryFolder(HKEY_LOCAL_MACHINE, current, L"ProgramFilesDir"),
+              RegistryFolder(HKEY_LOCAL_MACHINE, current, L"ProgramFilesDir (x86)"),
+              RegistryFolder(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList",
+                             L"ProgramData")})
+            if (!p.empty()) f.Redirected.push_back(Path(std::move(p)));
         wchar_t windows[MAX_PATH];
         UINT n = GetSystemWindowsDirectoryW(windows, MAX_PATH);
         if (n > 0 && n < MAX_PATH) f.Redirected.push_back(Path(std::wstring(windows, n)));
-        f.LocalAppData = LocalAppDataFolder();
+        f.LocalAppData = Path(LocalAppDataFolder());
         return f;
     }();
     return folders;

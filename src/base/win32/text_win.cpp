@@ -1,10 +1,8 @@
-#include "vcl/win32/text_win.h"
-
-#include "vcl/sysutils.h"
+#include "base/win32/text_win.h"
 
 #include <climits>
 
-namespace vcl::win32 {
+namespace base::win32 {
 
 std::wstring Widen(std::string_view utf8) {
     if (utf8.empty() || utf8.size() > INT_MAX) return {};
@@ -22,15 +20,6 @@ std::string Narrow(std::wstring_view utf16) {
     return out;
 }
 
-std::wstring WindowText(HWND hwnd) {
-    int length = GetWindowTextLengthW(hwnd);
-    if (length <= 0) return {};
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    int n = GetWindowTextW(hwnd, text.data(), length + 1);
-    text.resize(static_cast<size_t>(n > 0 ? n : 0));
-    return text;
-}
-
 std::string SystemErrorText(DWORD code) {
     wchar_t* buffer = nullptr;
     DWORD n =
@@ -39,8 +28,8 @@ std::string SystemErrorText(DWORD code) {
     std::wstring text(buffer ? buffer : L"", n);
     if (buffer) LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-    if (text.empty()) return "Fehler " + IntToStr(static_cast<long long>(code));
+    if (text.empty()) return "Fehler " + std::to_string(code);
     return Narrow(text);
 }
 
-} // namespace vcl::win32
+} // namespace base::win32

@@ -1,0 +1,140 @@
+// The replace: a new copy written beside the file, given the old file's
+// access list and attributes, and renamed over it in one step; a write in
+// place where the rename cannot keep all the file has.
+#include <vector>
+
+#include "files/win32/fileio_win.h"
+
+namespace vcl::fileio {
+namespace {
+
+// What a replace must carry over from the old file.
+struct OldFile {
+    std::vector<unsigned char> security; // its access list, as a self-relative descriptor
+    DWORD links = 1;
+};
+
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+bool RetryableRename(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; }
+
+// Whether the file at target still holds expected (true when nothing was
+// expected); nullopt when it cannot be read.
+std::optional<bool> StillHolds(const std::wstring& target, const std::string* expected) {
+    if (!expected) return true;
+    if (Injected(seam::Call::ReadAgain)) return std::nullopt;
+    File f(
+        CreateFileW(target.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!f || !GetFileSizeEx(f.Get(), &size)) return std::nullopt;
+    const auto now = ReadRest(f.Get(), static_cast<std::size_t>(size.QuadPart));
+    if (!now) return std::nullopt;
+    return *now == *expected;
+}
+
+WriteResult Replace(const Path& pathIn, const std::string& bytes, Path* keptIn, const std::string* expected,
+                    bool restore) {
+    const Path path = RealPath(pathIn);
+    const std::wstring target = Win32Path(path);
+    const DWORD attr = GetFileAttributesW(target.c_str());
+    const bool exists = attr != INVALID_FILE_ATTRIBUTES;
+    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
+        return WriteResult::Failed; // missing folder, no access, bad name
+    if (exists && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return WriteResult::Failed;
+
+    OldFile old;
+    if (exists) {
+        File f;
+        if (!Injected(seam::Call::OpenOld))
+            f.Reset(CreateFileW(target.c_str(), GENERIC_WRITE | READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        // A file we may not write, or one another program holds open without
+        // sharing writes, fails here, before anything is written.
+        if (!f) return WriteResult::Failed;
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (GetFileInformationByHandle(f.Get(), &info)) old.links = info.nNumberOfLinks;
+        DWORD need = 0;
+        GetKernelObjectSecurity(f.Get(), DACL_SECURITY_INFORMATION, nullptr, 0, &need);
+        old.security.resize(need);
+        if (need == 0 || Injected(seam::Call::GetSecurity) ||
+            !GetKernelObjectSecurity(f.Get(), DACL_SECURITY_INFORMATION, old.security.data(), need, &need))
+            old.security.clear();
+    }
+    const Copies inPlace = restore ? Copies::None : Copies::Beside;
+
+    std::wstring temp;
+    bool created = false;
+    File file = CreateWritten(path, bytes, {seam::Call::CreateTemp, seam::Call::WriteTemp, seam::Call::FlushTemp},
+                              &temp, &created);
+    if (!file) {
+        // A folder that takes no new files, where the file itself may be
+        // written (its installer granted that one file): write it in place,
+        // with the copies in the tool's own folder.
+        if (exists && !created && GetLastError() == ERROR_ACCESS_DENIED)
+            return WriteInPlace(path, target, bytes, restore ? Copies::None : Copies::Aside, expected, keptIn);
+        return WriteResult::Failed;
+    }
+    // The new copy takes the old file's access list and attributes before it
+    // takes its place. Where the access list cannot be carried over, the file
+    // is written in place, which keeps everything it has.
+    bool keepsAll = true;
+    if (exists) {
+        keepsAll = !old.security.empty() && !Injected(seam::Call::SetSecurity) &&
+                   SetKernelObjectSecurity(file.Get(), DACL_SECURITY_INFORMATION, old.security.data());
+    }
+    const bool closed = Close(file) && !Injected(seam::Call::CloseTemp);
+    if (closed && exists && (attr & kKeptAttributes) &&
+        (Injected(seam::Call::SetAttributes) || !SetFileAttributesW(temp.c_str(), attr & kKeptAttributes)))
+        keepsAll = false;
+    if (!closed) {
+        Delete(temp);
+        return WriteResult::Failed;
+    }
+    // A file with other names (hard links) keeps them only when written in place.
+    if (exists && (!keepsAll || old.links > 1)) {
+        Delete(temp);
+        return WriteInPlace(path, target, bytes, inPlace, expected, keptIn);
+    }
+
+    // A rename over the old file: a reader sees the old file or the new one,
+    // never none. A reader that has the file open blocks it while it reads
+    // (under Wine even when it shares deletion): wait a moment for a gap.
+    bool renamed = false;
+    DWORD error = 0;
+    const ULONGLONG until = GetTickCount64() + 100;
+    for (;;) {
+        // A change that another program wrote since the save read the file
+        // is not overwritten.
+        if (const auto same = exists ? StillHolds(target, expected) : true; !same || !*same) {
+            Delete(temp);
+            return same ? WriteResult::Changed : WriteResult::Failed;
+        }
+        renamed = !Injected(seam::Call::Rename) && Move(temp, target);
+        error = GetLastError();
+        if (renamed || !RetryableRename(error) || GetTickCount64() > until) break;
+        Sleep(1);
+    }
+    if (renamed) {
+        // Left-overs of a save cut short are of no use beside a whole file.
+        if (!restore) RemoveCopies(path);
+        return WriteResult::Ok;
+    }
+    Delete(temp);
+    // A program that keeps the file open blocks the rename for good.
+    if (exists && RetryableRename(error)) return WriteInPlace(path, target, bytes, inPlace, expected, keptIn);
+    SetLastError(error);
+    return WriteResult::Failed;
+}
+
+} // namespace
+
+WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn, const std::string* expected) {
+    return Replace(path, bytes, keptIn, expected, false);
+}
+
+bool WriteBack(const Path& path, const std::string& bytes) {
+    return Replace(path, bytes, nullptr, nullptr, true) == WriteResult::Ok;
+}
+
+} // namespace vcl::fileio
