@@ -5,7 +5,7 @@
 #include "files/fileio.h"
 #include "files/kept_states.h"
 #include "exe_fixture.h"
-#include "vcl/win32/win32platform.h"
+#include "base/win32/folders_win.h"
 
 namespace wt {
 namespace {
@@ -40,7 +40,7 @@ protected:
     // A game folder whose states folder holds nothing yet.
     void MakeFreshGame() {
         MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
-        states = fs::path(vcl::states::FolderFor(vcl::win32::LocalAppDataFolder(),
+        states = fs::path(vcl::states::FolderFor(base::win32::LocalAppDataFolder(),
                                                  vcl::fileio::RealPath(game->File(L"setting.ini").wstring()))
                               .native());
         std::error_code ec;

@@ -3,8 +3,8 @@
 
 #include "files/fileio.h"
 #include "files/kept_states.h"
-#include "vcl/win32/handles.h"
-#include "vcl/win32/text_win.h"
+#include "base/win32/handles_win.h"
+#include "base/win32/text_win.h"
 
 namespace vcl::fileio {
 
@@ -23,9 +23,9 @@ std::string WriteWhole(const Path& path, const std::string& bytes) {
     const std::wstring temp = path.native() + L".tmp";
     DWORD error = 0;
     {
-        win32::UniqueFile f(
+        base::win32::UniqueFile f(
             CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!f) return win32::SystemErrorText(GetLastError());
+        if (!f) return base::win32::SystemErrorText(GetLastError());
         DWORD written = 0;
         if (!WriteFile(f.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
             written != bytes.size())
@@ -34,7 +34,7 @@ std::string WriteWhole(const Path& path, const std::string& bytes) {
     }
     if (!error && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) error = GetLastError();
     if (error) DeleteFileW(temp.c_str());
-    return error ? win32::SystemErrorText(error) : std::string();
+    return error ? base::win32::SystemErrorText(error) : std::string();
 }
 
 } // namespace vcl::fileio

@@ -239,7 +239,7 @@ std::string Win32Platform::DateTimeText(std::int64_t seconds) {
     if (!GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 128, nullptr) ||
         !GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, time, 128))
         return Platform::DateTimeText(seconds);
-    return Narrow(date) + " " + Narrow(time);
+    return base::win32::Narrow(date) + " " + base::win32::Narrow(time);
 }
 
 } // namespace vcl::win32
