@@ -25,7 +25,8 @@ Path StatesFolder(const Path& fileName, Path* real) {
     const Path root = GetPlatform().GetKnownFolders().LocalAppData;
     if (root.empty()) return {};
     *real = fileio::RealPath(fileName);
-    return states::FolderFor(root, *real);
+    // A link whose file cannot be named has no states.
+    return real->empty() ? Path() : states::FolderFor(root, *real);
 }
 
 std::string Replaced(std::string text, const char* mark, const std::string& by) {
