@@ -121,6 +121,8 @@ void WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vc
     if (!CreateFolders(copy.parent_path())) throw notMade();
     switch (ReplaceAll(copy, *next)) {
     case WriteResult::Ok:
+        // The copy starts from the original, which is what the game read before.
+        vcl::TellWritten(copy, &*bytes, *next);
         return;
     case WriteResult::Changed:
         vcl::TIniFile(copy).WriteStrings(edits);
@@ -232,5 +234,3 @@ void GameFiles::TellOtherAccount() const {
     text.replace(text.find("%s"), 2, PathToUtf8(folder_));
     vcl::ShowMessage(text);
 }
-
-vcl::Path GameFiles::StatesFolder() const { return ToolDataFolder("states", realFolder_); }

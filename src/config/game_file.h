@@ -84,11 +84,6 @@ public:
     // When elevated as another account, says which files the tool edits.
     void TellOtherAccount() const;
 
-    // The tool's folder of kept states for this game:
-    // %LOCALAPPDATA%\VYR-Edit-Tool\states\<one name per real game folder>.
-    // Empty where the system names no local application data folder.
-    vcl::Path StatesFolder() const;
-
 private:
     // The VirtualStore copy of name that the tool uses beside the original,
     // or nullopt where it uses the original alone.

@@ -1,5 +1,6 @@
 // The application and what the framework needs from the operating system.
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "vcl/form.h"
@@ -54,6 +55,10 @@ public:
     // Elevation and the policy above; a plain user with the defaults where
     // the system has no such thing.
     virtual UacState GetUacState() { return {}; }
+    // A moment (seconds since 1970, UTC) as the user reads it: the date and
+    // the time without seconds, in the user's own format and time zone. Where
+    // the system has no such thing: "DD.MM.YYYY hh:mm" in UTC.
+    virtual std::string DateTimeText(std::int64_t secondsSince1970);
 };
 
 void SetPlatform(Platform* platform);

@@ -209,4 +209,18 @@ UacState Win32Platform::GetUacState() {
     return state;
 }
 
+std::string Win32Platform::DateTimeText(std::int64_t seconds) {
+    // FILETIME counts 100 ns steps since 1601.
+    const std::uint64_t ticks = static_cast<std::uint64_t>(seconds + 11644473600ll) * 10000000ull;
+    const FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME universal, local;
+    if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+        return Platform::DateTimeText(seconds);
+    wchar_t date[128], time[128];
+    if (!GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 128, nullptr) ||
+        !GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, time, 128))
+        return Platform::DateTimeText(seconds);
+    return base::win32::Narrow(date) + " " + base::win32::Narrow(time);
+}
+
 } // namespace vcl::win32

@@ -18,6 +18,7 @@ public:
     KnownFolders GetKnownFolders() override;
     ScreenModes GetScreenModes(const TForm& form) override;
     UacState GetUacState() override;
+    std::string DateTimeText(std::int64_t secondsSince1970) override;
 };
 
 } // namespace vcl::win32
