@@ -71,4 +71,9 @@ enum class TextId : int {
     NoFullScreenSizes = 59,
     // Said once at start by a tool elevated as another account than the desktop's.
     OtherAccountEdits = 60,
+    // Said once a run, after a save while the game runs.
+    GameTakesOptionsAtStart = 61,
+    // Said once a run, when the game has written back options that the
+    // player saved; %s: their labels.
+    GameSetOptionsBack = 62,
 };

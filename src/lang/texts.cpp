@@ -98,6 +98,15 @@ const Entry Table[] = {
      "setting.ini und system.ini in %s; Kopien im VirtualStore des angemeldeten Kontos bleiben, wie sie sind.",
      "The tool runs as administrator under another account than the one signed in. It edits setting.ini and "
      "system.ini in %s; copies in the VirtualStore of the signed-in account stay as they are."},
+    // Said once a run, after a save while the game runs.
+    {TextId::GameTakesOptionsAtStart,
+     "Das Spiel läuft. Es übernimmt die gespeicherten Optionen bei seinem nächsten Start und schreibt womöglich "
+     "seine eigenen, wenn es endet.",
+     "The game is running. It takes the saved options at its next start and may write its own when it ends."},
+    // Said once a run, when the game has written back options that the
+    // player saved; %s: their labels.
+    {TextId::GameSetOptionsBack, "Das Spiel hat diese gespeicherten Optionen zurückgesetzt: %s.",
+     "The game has set back these saved options: %s."},
 };
 
 } // namespace

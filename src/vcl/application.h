@@ -57,6 +57,16 @@ public:
     // The folder's real, long path, with links and short names followed, in
     // the form the system gives it; folder itself where it cannot be had.
     virtual Path RealPath(const Path& folder) { return folder; }
+    // Runs onChange on the loop's thread, between two messages, whenever
+    // something in one of the folders changes (a file written, made, renamed
+    // or removed). A call replaces the folders watched before; a folder that
+    // is not there is not watched.
+    virtual void WatchFolders(const std::vector<Path>&, std::function<void()> /*onChange*/) {}
+    // Runs fn once on the loop's thread, between two messages, ms
+    // milliseconds from now; a call replaces the one pending.
+    virtual void CallLater(unsigned /*ms*/, std::function<void()> /*fn*/) {}
+    // True when a process runs whose program file is one of programs.
+    virtual bool ProgramRunning(const std::vector<Path>& /*programs*/) { return false; }
 };
 
 void SetPlatform(Platform* platform);

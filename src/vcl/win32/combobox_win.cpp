@@ -154,6 +154,8 @@ public:
         return true;
     }
 
+    bool DroppedDown() const override { return SendMessageW(Hwnd(), CB_GETDROPPEDSTATE, 0, 0) != 0; }
+
     // The width that an item's text has in the field.
     int FieldRoom() const {
         COMBOBOXINFO info{};
@@ -181,6 +183,9 @@ private:
             break;
         case CBN_SELENDOK:
             control_.UserChanged();
+            break;
+        case CBN_CLOSEUP:
+            DispatchEvent(static_cast<TComboBox&>(control_).OnCloseUp, &control_);
             break;
         case CBN_SELCHANGE:
             // While the list is open, moving through it only previews; the
