@@ -9,7 +9,7 @@ namespace {
 // How long the file must be left alone before it is read, and the time
 // between the two reads that must agree, so that the values of a file still
 // being written are never shown.
-constexpr unsigned QuietMs = 100;
+constexpr unsigned QuietMs = 50;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "vcl/application.h"
 #include "vcl/win32/accessible_win.h"
 #include "vcl/win32/form_win.h"
 #include "base/win32/text_win.h"

@@ -238,6 +238,8 @@ Path Win32Platform::RealPath(const Path& folder) {
 
 namespace {
 
+using base::win32::UniqueHandle;
+
 // A change notification, closed by its own function.
 struct ChangeTraits {
     using Handle = HANDLE;
