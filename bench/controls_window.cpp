@@ -1,126 +1,61 @@
 // The real floor for start-up figures: the tool's window built the plainest
-// way. The same window classes, styles, places, fonts, German texts, list
-// items, hints, menu, shortcut keys, icon and manifest, and the selections
-// that the benchmark's setting.ini gives (each list's second item, "0" in the
-// fields, both boxes unchecked); one CreateWindowEx per control, no
-// framework, no files read.
+// way. Places, sizes, kinds, tab order, German texts, list items and hints come
+// from the written-down layout that the end-to-end tests hold the tool to
+// (tests/wine/expected.h), so the two windows cannot drift apart; a test of
+// that suite holds this window to the same layout. The same window classes,
+// styles, fonts, menu, shortcut keys, icon and manifest, and the selections
+// that the benchmark's setting.ini gives (each list's second item, "1" in the
+// fields, both boxes checked); one CreateWindowEx per control, no framework,
+// no files read.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <uxtheme.h>
 #include <vssym32.h>
 
+#include <algorithm>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+#include "expected.h"
+
 namespace {
 
-enum Kind { Label, Combo, Mask, Check };
+using namespace wt::expect;
 
-struct Control {
-    Kind kind;
-    int x, y, w, h;
-    const wchar_t* text;     // caption, or the field's text
-    const wchar_t* items[5]; // combo box items
-    const wchar_t* hint;
-    bool enabled;
-};
+const int kLang = German;
 
-// In the order the tool makes them: the 24 focusable controls by tab order, then the labels.
-const Control Controls[] = {
-    {Combo, 172, 8, 90, 21, nullptr, {L"Hoch", L"Mittel", L"Niedrig"}, nullptr, true},
-    {Combo, 172, 32, 90, 21, nullptr, {L"Hoch", L"Mittel", L"Niedrig"}, nullptr, true},
-    {Combo, 172, 56, 90, 21, nullptr, {L"Hoch", L"Mittel", L"Niedrig", L"Aus"}, nullptr, true},
-    {Combo, 172, 80, 90, 21, nullptr, {L"An", L"Aus"}, nullptr, true},
-    {Combo, 172, 104, 90, 21, nullptr, {L"An", L"Aus"}, nullptr, true},
-    {Combo, 172, 128, 90, 21, nullptr, {L"1", L"2", L"3", L"4", L"5"}, nullptr, true},
-    {Combo, 172, 152, 90, 21, nullptr, {L"Maximal", L"Hoch", L"Mittel", L"Niedrig"}, nullptr, true},
-    {Combo, 172, 224, 90, 21, nullptr, {L"Hoch", L"Mittel", L"Niedrig"}, nullptr, true},
-    {Mask, 172, 248, 34, 19, L"0___", {}, nullptr, true},
-    {Mask, 228, 248, 34, 19, L"0___", {}, nullptr, true},
-    {Combo, 172, 272, 90, 21, nullptr, {L"Neues", L"Altes"}, nullptr, false},
-    {Check,
-     272,
-     225,
-     89,
-     17,
-     L"Spezialeffekte",
-     {},
-     L"Blut und Köpfe der geköpften Monster fallen auf den Boden.",
-     true},
-    {Combo, 172, 176, 90, 21, nullptr, {L"Maximal", L"Hoch", L"Mittel", L"Niedrig", L"Minimal"}, nullptr, true},
-    {Combo, 172, 296, 90, 21, nullptr, {L"Shader", L"Kein Shader", L"Aus"}, nullptr, true},
-    {Combo, 172, 200, 90, 21, nullptr, {L"Maximal", L"Hoch", L"Mittel", L"Niedrig", L"Minimal"}, nullptr, true},
-    {Combo, 172, 320, 90, 21, nullptr, {L"An", L"Aus"}, nullptr, true},
-    {Combo, 401, 8, 90, 21, nullptr, {L"An", L"Aus"}, nullptr, true},
-    {Combo, 401, 32, 90, 21, nullptr, {L"Aktiv", L"Passiv"}, nullptr, true},
-    {Combo, 401, 56, 90, 21, nullptr, {L"An", L"Aus"}, nullptr, true},
-    {Combo, 401, 80, 90, 21, nullptr, {L"Alle an", L"Meine aus", L"Alle aus"}, nullptr, true},
-    {Combo, 401, 104, 90, 21, nullptr, {L"Anzeigen", L"Ausblenden"}, nullptr, true},
-    {Combo, 401, 128, 90, 21, nullptr, {L"Alle an", L"Alle aus", L"Meine aus"}, nullptr, true},
-    {Check,
-     272,
-     249,
-     89,
-     17,
-     L"Fenstermodus",
-     {},
-     L"VYR-Online wird im Windows-Fenstermodus gestartet. Beachtet die Auflösung.",
-     true},
-    {Combo, 401, 152, 90, 21, nullptr, {L"An", L"Aus"}, nullptr, true},
-    {Label, 13, 10, 0, 0, L"Texturen", {}, nullptr, true},
-    {Label, 13, 34, 0, 0, L"Landschaft", {}, nullptr, true},
-    {Label, 13, 58, 0, 0, L"Schatten", {}, nullptr, true},
-    {Label, 13, 82, 0, 0, L"Pflanzen", {}, nullptr, true},
-    {Label, 13, 106, 0, 0, L"Wassereffekte", {}, nullptr, true},
-    {Label, 13, 130, 0, 0, L"Helligkeit", {}, nullptr, true},
-    {Label, 13, 154, 0, 0, L"Charakter Sichtweite", {}, nullptr, true},
-    {Label, 13, 178, 0, 0, L"Dungeon Sichtweite", {}, nullptr, true},
-    {Label, 13, 202, 0, 0, L"Landschaft Sichtweite", {}, nullptr, true},
-    {Label, 13, 226, 0, 0, L"Effekte", {}, nullptr, true},
-    {Label, 13, 250, 0, 0, L"Auflösung", {}, nullptr, true},
-    {Label, 212, 250, 0, 0, L"X", {}, nullptr, true},
-    {Label, 13, 274, 0, 0, L"Benutzer-Interface", {}, nullptr, false},
-    {Label, 13, 298, 0, 0, L"Bloom Effekt", {}, L"real-world cameras", true},
-    {Label,
-     13,
-     322,
-     0,
-     0,
-     L"Asynhonous",
-     {},
-     L"Hochgeschwindigkeitstechnologie (Verarbeitung der Informationen in Blöcken)",
-     true},
-    {Label, 277, 10, 0, 0, L"Hilfe", {}, nullptr, true},
-    {Label,
-     277,
-     34,
-     0,
-     0,
-     L"Chat Art",
-     {},
-     L"Verändert die Eingabe. Methode 1: Enter Text Enter Text Enter Text - Methode 2: Enter + Eingabe + Enter und "
-     L"erneut Enter",
-     true},
-    {Label, 277, 58, 0, 0, L"Sprachfilter", {}, L"Filtert böse Wörter und ersetzt sie durch Fragezeichen \"?\".", true},
-    {Label, 277, 82, 0, 0, L"Kopfbedeckung", {}, nullptr, true},
-    {Label,
-     277,
-     106,
-     0,
-     0,
-     L"Anzeige HP/MP",
-     {},
-     L"Lebenspunkte und Mana als Zahl oben links im Fenster intigrieren.",
-     true},
-    {Label, 277, 130, 0, 0, L"Honor-Namen", {}, nullptr, true},
-    {Label,
-     277,
-     154,
-     0,
-     0,
-     L"Kampf-Interface",
-     {},
-     L"Der Schaden wird im Spiel über der jeweiligen Person eingeblendet.",
-     true},
-};
+// What the benchmark's setting.ini puts into the controls.
+const int kListIndex = 1;
+const wchar_t* const kFieldText = L"1___";
+const bool kChecked = true;
+
+const wchar_t* CaptionOf(const char* name) {
+    for (const Caption& c : Captions())
+        if (std::string(c.control) == name) return c.text[kLang];
+    return L"";
+}
+
+const wchar_t* HintOf(const char* name) {
+    for (const Caption& h : Hints())
+        if (std::string(h.control) == name) return h.text[kLang];
+    return nullptr;
+}
+
+// In the order the tool makes them: the focusable controls by tab order, then
+// the labels, then the start button.
+std::vector<Control> CreationOrder() {
+    std::vector<Control> order;
+    for (const Control& c : Controls())
+        if (c.tab >= 0) order.push_back(c);
+    std::sort(order.begin(), order.end(), [](const Control& a, const Control& b) { return a.tab < b.tab; });
+    for (const Control& c : Controls())
+        if (c.kind == Kind::Label) order.push_back(c);
+    for (const Control& c : Controls())
+        if (c.tab < 0 && c.kind != Kind::Label) order.push_back(c);
+    return order;
+}
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
@@ -165,7 +100,9 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         }
         HGDIOBJ old = SelectObject(dc, buttonFont);
         SetBkMode(dc, TRANSPARENT);
-        DrawTextW(dc, L"start Client", -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        wchar_t caption[64];
+        GetWindowTextW(hwnd, caption, 64);
+        DrawTextW(dc, caption, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(dc, old);
         EndPaint(hwnd, &ps);
         return 0;
@@ -190,19 +127,37 @@ HFONT Font(const wchar_t* face, int height, bool bold, BYTE charset) {
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
+// A menu caption with an accelerator letter: its first letter that no earlier
+// item of the same menu took.
+std::wstring Accel(const wchar_t* caption, std::wstring& taken) {
+    std::wstring text = caption;
+    for (size_t i = 0; i < text.size(); ++i) {
+        wchar_t letter = static_cast<wchar_t>(std::towlower(text[i]));
+        if (!std::iswalpha(letter) || taken.find(letter) != std::wstring::npos) continue;
+        taken += letter;
+        return text.insert(i, L"&");
+    }
+    return text;
+}
+
 HMENU Menu() {
+    std::wstring taken;
     HMENU language = CreatePopupMenu();
-    AppendMenuW(language, MF_STRING | MF_CHECKED, 1, L"&Deutsch");
-    AppendMenuW(language, MF_STRING, 2, L"&English");
+    AppendMenuW(language, MF_STRING | MF_CHECKED, 1, Accel(kDeutsch[kLang], taken).c_str());
+    AppendMenuW(language, MF_STRING, 2, Accel(kEnglish[kLang], taken).c_str());
+    taken.clear();
     HMENU data = CreatePopupMenu();
-    AppendMenuW(data, MF_POPUP, reinterpret_cast<UINT_PTR>(language), L"&Sprache");
-    AppendMenuW(data, MF_STRING, 3, L"&Aktuellisieren\tF5");
-    AppendMenuW(data, MF_STRING, 4, L"S&peichern\tStrg+S");
+    AppendMenuW(data, MF_POPUP, reinterpret_cast<UINT_PTR>(language), Accel(kSprache[kLang], taken).c_str());
+    AppendMenuW(data, MF_STRING, 3, (Accel(kAktu[kLang], taken) + L"\tF5").c_str());
+    AppendMenuW(data, MF_STRING, 4, (Accel(kSpei[kLang], taken) + L"\tStrg+S").c_str());
+    // The resolution list, filled when it opens.
+    AppendMenuW(data, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), Accel(kAufl[kLang], taken).c_str());
     AppendMenuW(data, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(data, MF_STRING, 5, L"&Beenden");
+    AppendMenuW(data, MF_STRING, 5, Accel(kBeen[kLang], taken).c_str());
+    taken.clear();
     HMENU bar = CreateMenu();
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(data), L"&Data");
-    AppendMenuW(bar, MF_STRING, 6, L"&Info");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(data), Accel(kData[kLang], taken).c_str());
+    AppendMenuW(bar, MF_STRING, 6, Accel(kInfo[kLang], taken).c_str());
     return bar;
 }
 
@@ -238,19 +193,20 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     SelectObject(screen, labelFont);
     HWND first = nullptr;
     int id = 101;
-    for (const Control& c : Controls) {
+    for (const Control& c : CreationOrder()) {
         HWND hwnd = nullptr;
         auto hmenu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++));
         switch (c.kind) {
-        case Label: {
+        case Kind::Label: {
+            const wchar_t* text = CaptionOf(c.name);
             SIZE size;
-            GetTextExtentPoint32W(screen, c.text, lstrlenW(c.text), &size);
-            hwnd = CreateWindowExW(0, WC_STATICW, c.text, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOTIFY, c.x,
-                                   c.y, size.cx, size.cy, panel, hmenu, instance, nullptr);
+            GetTextExtentPoint32W(screen, text, lstrlenW(text), &size);
+            hwnd = CreateWindowExW(0, WC_STATICW, text, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOTIFY, c.x, c.y,
+                                   size.cx, size.cy, panel, hmenu, instance, nullptr);
             SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont), FALSE);
             break;
         }
-        case Combo: {
+        case Kind::Combo: {
             // The height given to a drop-down combo box includes its list of 8 items.
             hwnd = CreateWindowExW(0, WC_COMBOBOXW, L"",
                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
@@ -263,39 +219,44 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             LRESULT field = SendMessageW(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
             if (rc.bottom - rc.top != c.h)
                 SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + c.h - (rc.bottom - rc.top));
-            for (const wchar_t* item : c.items)
-                if (item) SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-            SendMessageW(hwnd, CB_SETCURSEL, 1, 0);
+            for (const std::wstring& item : ItemsOf(c.name, kLang))
+                SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+            SendMessageW(hwnd, CB_SETCURSEL, kListIndex, 0);
             if (!first) first = hwnd;
             break;
         }
-        case Mask:
-            hwnd = CreateWindowExW(0, WC_EDITW, c.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
-                                   c.x, c.y, c.w, c.h, panel, hmenu, instance, nullptr);
+        case Kind::Mask:
+            hwnd = CreateWindowExW(0, WC_EDITW, kFieldText,
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, c.x, c.y, c.w, c.h,
+                                   panel, hmenu, instance, nullptr);
             SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(formFont), FALSE);
             SendMessageW(hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(1, 1));
             SendMessageW(hwnd, EM_SETLIMITTEXT, 4, 0);
             break;
-        case Check:
-            hwnd = CreateWindowExW(0, WC_BUTTONW, c.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, c.x,
-                                   c.y, c.w, c.h, panel, hmenu, instance, nullptr);
+        case Kind::Check:
+            hwnd =
+                CreateWindowExW(0, WC_BUTTONW, CaptionOf(c.name), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
+                                c.x, c.y, c.w, c.h, panel, hmenu, instance, nullptr);
             SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(formFont), FALSE);
+            SendMessageW(hwnd, BM_SETCHECK, kChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+            break;
+        case Kind::Button:
+            hwnd = CreateWindowExW(0, L"VYR.SpeedButton", CaptionOf(c.name), WS_CHILD | WS_VISIBLE, c.x, c.y, c.w, c.h,
+                                   panel, hmenu, instance, nullptr);
             break;
         }
         if (!c.enabled) EnableWindow(hwnd, FALSE);
-        if (c.hint) {
+        if (const wchar_t* hint = HintOf(c.name)) {
             TTTOOLINFOW ti{};
             ti.cbSize = TTTOOLINFOW_V2_SIZE;
             ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
             ti.hwnd = panel;
             ti.uId = reinterpret_cast<UINT_PTR>(hwnd);
-            ti.lpszText = const_cast<wchar_t*>(c.hint);
+            ti.lpszText = const_cast<wchar_t*>(hint);
             SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
         }
     }
     ReleaseDC(nullptr, screen);
-    CreateWindowExW(0, L"VYR.SpeedButton", L"start Client", WS_CHILD | WS_VISIBLE, 296, 312, 193, 33, panel,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
 
     ACCEL keys[] = {{FVIRTKEY, VK_F5, 3}, {FVIRTKEY | FCONTROL, 'S', 4}};
     HACCEL accelerators = CreateAcceleratorTableW(keys, 2);

@@ -50,7 +50,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     VYR_TRACE("common controls initialised");
 
     try {
-        vcl::Application->Initialize();
         vcl::Application->Title = "VYR-Edit-Tool";
         vcl::Application->CreateForm(Form1);
         VYR_TRACE("form created, FormCreate done");

@@ -117,32 +117,73 @@ std::optional<std::u32string> LookupName(const std::string& utf8) {
     return out;
 }
 
+// A key asked for, by folded names.
+struct Lookup {
+    std::u32string section, key;
+};
+
+// Where one lookup lies in the file: the first section of its name, in it the
+// first entry of its name, and the section's last entry before that key (or to
+// its end), else its header. Later sections of the same name do not count.
 struct Found {
     std::optional<Line> section;
     std::optional<Line> key;
-    std::optional<Line> last; // last entry of the section, else its header
+    std::optional<Line> last;
 };
 
-// The first section of that name, and in it the first entry of that name.
+// Every lookup in one pass over the text, which ends once each key is found
+// or its section is over.
 template <class Unit>
-Found Find(std::basic_string_view<Unit> t, Encoding enc, const std::u32string& section, const std::u32string& key) {
-    Found f;
+std::vector<Found> Find(std::basic_string_view<Unit> t, Encoding enc, const std::vector<Lookup>& lookups) {
+    std::vector<Found> found(lookups.size());
+    // The lookups by section name, each name once, with the keys still sought.
+    struct Group {
+        const std::u32string* section;
+        bool seen = false;
+        std::vector<std::size_t> open;
+    };
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < lookups.size(); ++i) {
+        auto g = std::find_if(groups.begin(), groups.end(),
+                              [&](const Group& x) { return *x.section == lookups[i].section; });
+        if (g == groups.end()) g = groups.insert(groups.end(), Group{&lookups[i].section, false, {}});
+        g->open.push_back(i);
+    }
     const auto name = [&](const Line& l) { return t.substr(l.nameBegin, l.nameEnd - l.nameBegin); };
-    for (std::size_t pos = 0; pos < t.size();) {
+    std::size_t pending = lookups.size();
+    Group* current = nullptr;
+    for (std::size_t pos = 0; pos < t.size() && pending > 0;) {
         const Line l = ParseLine(t, pos);
         pos = l.end;
         if (l.kind == Kind::Section) {
-            if (f.section) break;
-            if (SameName(name(l), enc, section)) f.section = f.last = l;
-        } else if (f.section && l.kind == Kind::Entry) {
-            if (SameName(name(l), enc, key)) {
-                f.key = l;
-                break;
+            // The keys not found in the section that ends here are missing.
+            if (current) {
+                pending -= current->open.size();
+                current->open.clear();
             }
-            f.last = l;
+            current = nullptr;
+            for (Group& g : groups)
+                if (!g.seen && SameName(name(l), enc, *g.section)) {
+                    g.seen = true;
+                    current = &g;
+                    for (std::size_t i : g.open) found[i].section = found[i].last = l;
+                    break;
+                }
+        } else if (current && l.kind == Kind::Entry) {
+            auto& open = current->open;
+            for (auto i = open.begin(); i != open.end();) {
+                if (SameName(name(l), enc, lookups[*i].key)) {
+                    found[*i].key = l;
+                    i = open.erase(i);
+                    --pending;
+                } else {
+                    found[*i].last = l;
+                    ++i;
+                }
+            }
         }
     }
-    return f;
+    return found;
 }
 
 // Runs fn on the file's text as code units, with the encoding and the size of
@@ -230,65 +271,26 @@ std::string ReadsAs(const std::string& value) {
 }
 
 std::optional<std::string> Read(const std::string& fileBytes, const std::string& section, const std::string& key) {
-    const auto sectionName = LookupName(section);
-    const auto keyName = LookupName(key);
-    if (!sectionName || !keyName) return std::nullopt;
-    return WithText(fileBytes, [&](auto t, Encoding enc, std::size_t) -> std::optional<std::string> {
-        const Found f = Find(t, enc, *sectionName, *keyName);
-        if (!f.key || !f.key->hasValue) return std::nullopt;
-        return ValueOf(t, enc, *f.key);
-    });
+    return ReadMany(fileBytes, {IniKey{section, key}})[0];
 }
 
 std::vector<std::optional<std::string>> ReadMany(const std::string& fileBytes, const std::vector<IniKey>& keys) {
     std::vector<std::optional<std::string>> values(keys.size());
-    // The sections asked for, each with the keys asked for in it; as in Read,
-    // only the first section of a name counts, and in it the first entry of a
-    // name decides.
-    struct Wanted {
-        std::u32string section;
-        bool seen = false;
-        std::vector<std::pair<std::u32string, std::size_t>> keys; // name, index in keys
-    };
-    std::vector<Wanted> wanted;
-    std::size_t pending = 0;
+    // Names that find nothing are not looked up.
+    std::vector<Lookup> lookups;
+    std::vector<std::size_t> index; // of each lookup in keys
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        const auto sectionName = LookupName(keys[i].section);
-        const auto keyName = LookupName(keys[i].key);
+        auto sectionName = LookupName(keys[i].section);
+        auto keyName = LookupName(keys[i].key);
         if (!sectionName || !keyName) continue;
-        auto w = std::find_if(wanted.begin(), wanted.end(), [&](const Wanted& x) { return x.section == *sectionName; });
-        if (w == wanted.end()) w = wanted.insert(wanted.end(), Wanted{*sectionName, false, {}});
-        w->keys.emplace_back(*keyName, i);
-        ++pending;
+        lookups.push_back({std::move(*sectionName), std::move(*keyName)});
+        index.push_back(i);
     }
-    if (pending == 0) return values;
+    if (lookups.empty()) return values;
     WithText(fileBytes, [&](auto t, Encoding enc, std::size_t) {
-        const auto name = [&](const Line& l) { return t.substr(l.nameBegin, l.nameEnd - l.nameBegin); };
-        Wanted* current = nullptr;
-        for (std::size_t pos = 0; pos < t.size() && pending > 0;) {
-            const Line l = ParseLine(t, pos);
-            pos = l.end;
-            if (l.kind == Kind::Section) {
-                current = nullptr;
-                for (Wanted& w : wanted)
-                    if (!w.seen && SameName(name(l), enc, w.section)) {
-                        w.seen = true;
-                        current = &w;
-                        break;
-                    }
-            } else if (current && l.kind == Kind::Entry) {
-                auto& ks = current->keys;
-                for (auto k = ks.begin(); k != ks.end();) {
-                    if (!SameName(name(l), enc, k->first)) {
-                        ++k;
-                        continue;
-                    }
-                    if (l.hasValue) values[k->second] = ValueOf(t, enc, l);
-                    k = ks.erase(k);
-                    --pending;
-                }
-            }
-        }
+        const std::vector<Found> found = Find(t, enc, lookups);
+        for (std::size_t j = 0; j < found.size(); ++j)
+            if (found[j].key && found[j].key->hasValue) values[index[j]] = ValueOf(t, enc, *found[j].key);
         return 0;
     });
     return values;
@@ -327,7 +329,7 @@ std::optional<std::string> Write(const std::string& fileBytes, const std::string
         };
         const std::string keyLine = keyText + "=" + value;
 
-        const Found f = Find(t, enc, *sectionName, *keyName);
+        const Found f = Find(t, enc, {Lookup{*sectionName, *keyName}})[0];
         std::size_t from, to;
         std::string text;
         if (f.key) {

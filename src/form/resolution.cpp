@@ -2,7 +2,6 @@
 // window, read each time the menu opens, since monitors, drivers and docks
 // change while the tool runs.
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "Unit1.h"
@@ -11,15 +10,20 @@ using namespace vcl;
 
 namespace {
 
-// The size that a save would write from the two fields; none when a field is
-// empty, has a gap or holds 0.
+// The size that a save would write from the two fields: the text each field
+// reads, as a plain decimal number; none when a field is empty, has a gap or
+// holds 0.
 std::optional<ScreenSize> FieldSize(const TMaskEdit& width, const TMaskEdit& height) {
     auto number = [](std::string text) -> int {
         while (!text.empty() && text.back() == ' ') text.pop_back();
-        while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-        if (text.empty() || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        const std::size_t first = text.find_first_not_of(' ');
+        // Digits only, as the mask takes them: TryStrToInt alone would also
+        // take a sign or a hexadecimal number from the file.
+        int value = 0;
+        if (first == std::string::npos || text.find_first_not_of("0123456789", first) != std::string::npos ||
+            !TryStrToInt(text, value))
             return 0;
-        return std::stoi(text);
+        return value;
     };
     ScreenSize size{number(width.Text()), number(height.Text())};
     if (size.Width <= 0 || size.Height <= 0) return std::nullopt;

@@ -80,7 +80,6 @@ public:
     std::string Title;
     TForm* MainForm = nullptr;
 
-    void Initialize() {}
     // Creates the form (which runs its OnCreate through the error handling),
     // gives it its native window, and makes the first one the main form.
     template <class T> void CreateForm(std::unique_ptr<T>& ref) {

@@ -89,6 +89,23 @@ TEST(IniRead, FindsValuesAsTheProfileFunctionsDo) {
     }
 }
 
+// Every lookup of the table at once, in one pass over each case's file: each
+// reads what it reads alone, however the other lookups share or end sections.
+TEST(IniRead, ManyLookupsInOnePassReadWhatEachReadsAlone) {
+    std::vector<vcl::IniKey> keys;
+    for (const auto& c : kReadCases) keys.push_back({c.section, c.key});
+    for (std::size_t own = 0; own < std::size(kReadCases); ++own) {
+        const ReadCase& c = kReadCases[own];
+        SCOPED_TRACE(c.name);
+        const auto many = vcl::ini::ReadMany(c.file, keys);
+        ASSERT_EQ(many.size(), keys.size());
+        EXPECT_EQ(many[own], c.value);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(many[i], vcl::ini::Read(c.file, keys[i].section, keys[i].key))
+                << "[" << keys[i].section << "] " << keys[i].key;
+    }
+}
+
 struct WriteCase {
     const char* name;
     string before;

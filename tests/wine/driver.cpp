@@ -151,6 +151,9 @@ MessageBoxInfo ReadBox(HWND dlg) {
 
 fs::path ToolExe() { return Located(L"VYR_TOOL_EXE", SelfDir() / L".." / L".." / L"VYRedittool.exe"); }
 fs::path StubExe() { return Located(L"VYR_CLIENT_STUB", SelfDir() / L"ClientStub.exe"); }
+fs::path PlainWindowExe() {
+    return Located(L"VYR_PLAIN_WINDOW_EXE", SelfDir() / L".." / L".." / L"bench" / L"controls_window.exe");
+}
 
 std::optional<std::string> TryReadBytes(const fs::path& file, DWORD* error) {
     // Shares everything, as the game reading beside a running tool would.

@@ -26,6 +26,9 @@ inline constexpr Ms kWait{8000};
 // VYRedittool.exe two folders up from this test program and ClientStub.exe beside it.
 fs::path ToolExe();
 fs::path StubExe();
+// The start-up benchmark's plain program of the same window: VYR_PLAIN_WINDOW_EXE
+// if set, else bench/controls_window.exe beside VYRedittool.exe.
+fs::path PlainWindowExe();
 
 // One read, sharing the file as the game does; nullopt and the system's error
 // code when the file cannot be opened or read.

@@ -43,6 +43,52 @@ const char* RowControl(const Control& label) {
     return nullptr;
 }
 
+// The window as the layout has it in a language state: frame, every control
+// in its place with its class, size, font, state and tab stop, nothing else on
+// the panel, the focusable controls made in tab order, and every text.
+void ExpectLayout(const Window& w, Probe& probe, int lang) {
+    ExpectFrame(w.main, 1.0);
+    for (const auto& c : Controls()) {
+        SCOPED_TRACE(c.name);
+        HWND hwnd = w[c.name];
+        RECT r = RectIn(hwnd, w.panel);
+        EXPECT_EQ(IsWindowEnabled(hwnd) != FALSE, c.enabled) << "enabled";
+        EXPECT_EQ((GetWindowLongW(hwnd, GWL_STYLE) & WS_TABSTOP) != 0, c.tab >= 0) << "tab stop";
+        if (c.kind == Kind::Button) continue; // the start button's font is its own and may be replaced
+        FontInfo font = probe.Font(hwnd, TextOf(hwnd));
+        EXPECT_EQ(Narrow(font.face), "MS Sans Serif");
+        if (c.kind == Kind::Label) {
+            EXPECT_EQ(font.height, -13);
+            EXPECT_EQ(font.weight, FW_BOLD);
+            // A label sizes itself to its caption and ends before its row's control.
+            EXPECT_EQ(r.right - r.left, font.extent.cx) << "width of \"" << Narrow(TextOf(hwnd)) << "\"";
+            EXPECT_EQ(r.bottom - r.top, font.extent.cy) << "height";
+            if (const char* next = RowControl(c)) {
+                EXPECT_LE(r.right, RectIn(w[next], w.panel).left) << "runs into " << next;
+            }
+        } else {
+            EXPECT_EQ(r.right - r.left, c.w) << "width";
+            EXPECT_EQ(r.bottom - r.top, c.h) << "height";
+            EXPECT_EQ(font.height, -11);
+            EXPECT_EQ(font.weight, FW_NORMAL);
+        }
+    }
+    const std::vector<HWND> children = Children(w.panel);
+    EXPECT_EQ(children.size(), Controls().size()) << "windows on the panel";
+    // The dialog keys walk the controls in the order they were made.
+    std::vector<std::string> made, byTab;
+    for (HWND child : children)
+        for (const auto& c : Controls())
+            if (c.tab >= 0 && w[c.name] == child) made.push_back(c.name);
+    std::vector<const Control*> focusable;
+    for (const auto& c : Controls())
+        if (c.tab >= 0) focusable.push_back(&c);
+    std::sort(focusable.begin(), focusable.end(), [](auto* a, auto* b) { return a->tab < b->tab; });
+    for (const Control* c : focusable) byTab.push_back(c->name);
+    EXPECT_EQ(made, byTab) << "the focusable controls in the order of making";
+    ExpectTexts(w, probe, lang);
+}
+
 class WindowLayout : public ExeTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(WindowLayout, EveryControlInPlaceWithItsFontTextsAndHints) {
@@ -56,35 +102,7 @@ TEST_P(WindowLayout, EveryControlInPlaceWithItsFontTextsAndHints) {
     }
     Window* w = FindWindow();
     ASSERT_TRUE(w);
-    ExpectFrame(w->main, 1.0);
-    Probe& probe = TheProbe();
-
-    for (const auto& c : Controls()) {
-        SCOPED_TRACE(c.name);
-        HWND hwnd = (*w)[c.name];
-        RECT r = RectIn(hwnd, w->panel);
-        EXPECT_EQ(IsWindowEnabled(hwnd) != FALSE, c.enabled) << "enabled";
-        EXPECT_EQ((GetWindowLongW(hwnd, GWL_STYLE) & WS_TABSTOP) != 0, c.tab >= 0) << "tab stop";
-        if (c.kind == Kind::Button) continue; // the start button's font is its own and may be replaced
-        FontInfo font = probe.Font(hwnd, TextOf(hwnd));
-        EXPECT_EQ(Narrow(font.face), "MS Sans Serif");
-        if (c.kind == Kind::Label) {
-            EXPECT_EQ(font.height, -13);
-            EXPECT_EQ(font.weight, FW_BOLD);
-            // A label sizes itself to its caption and ends before its row's control.
-            EXPECT_EQ(r.right - r.left, font.extent.cx) << "width of \"" << Narrow(TextOf(hwnd)) << "\"";
-            EXPECT_EQ(r.bottom - r.top, font.extent.cy) << "height";
-            if (const char* next = RowControl(c)) {
-                EXPECT_LE(r.right, RectIn((*w)[next], w->panel).left) << "runs into " << next;
-            }
-        } else {
-            EXPECT_EQ(r.right - r.left, c.w) << "width";
-            EXPECT_EQ(r.bottom - r.top, c.h) << "height";
-            EXPECT_EQ(font.height, -11);
-            EXPECT_EQ(font.weight, FW_NORMAL);
-        }
-    }
-    ExpectTexts(*w, probe, lang);
+    ExpectLayout(*w, TheProbe(), lang);
     if (lang == Design) { // nothing was loaded from setting.ini
         for (const auto& o : Options()) {
             HWND hwnd = (*w)[o.control];
@@ -105,6 +123,22 @@ TEST_P(WindowLayout, EveryControlInPlaceWithItsFontTextsAndHints) {
 
 INSTANTIATE_TEST_SUITE_P(States, WindowLayout, ::testing::Values(Design, German, English),
                          [](const auto& info) { return std::string(LangName(info.param)); });
+
+// The start-up benchmark measures the tool against a plain program of the same
+// window; that program must show the window the tool shows (in German), or its
+// figure is the floor of another window.
+TEST(PlainWindow, ShowsTheToolsWindow) {
+    const fs::path exe = PlainWindowExe();
+    ASSERT_TRUE(fs::exists(exe)) << Narrow(exe.wstring()) << " was not built";
+    TempDir dir;
+    ToolProcess plain(exe, dir.Dir());
+    HWND main = plain.WaitMainWindow();
+    ASSERT_TRUE(main) << "the plain window did not show";
+    Window w(main);
+    ASSERT_EQ(w.problems, "");
+    Probe probe(plain);
+    ExpectLayout(w, probe, German);
+}
 
 class WindowKeys : public ExeTest {
 protected:

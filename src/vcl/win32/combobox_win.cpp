@@ -59,9 +59,7 @@ public:
             SendMessageW(Hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), known->second.fieldHeight);
         }
         // A new combo box is empty, with no item selected.
-        for (const std::string& item : items)
-            SendMessageW(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
-        items_ = std::move(items);
+        Fill(std::move(items));
         if (index >= 0) SetItemIndex(index);
         Created();
     }
@@ -70,9 +68,7 @@ public:
         FromCode code(*this);
         if (items != items_) {
             SendMessageW(Hwnd(), CB_RESETCONTENT, 0, 0);
-            for (const std::string& item : items)
-                SendMessageW(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
-            items_ = items;
+            Fill(items);
             // Other items may need another size of a stand-in font.
             if (form_.Fonts().Replaced(form_.FontOf(control_))) Layout();
         } else {
@@ -198,6 +194,13 @@ private:
         }
         result = 0;
         return true;
+    }
+
+    // Puts the items into the empty list.
+    void Fill(std::vector<std::string> items) {
+        for (const std::string& item : items)
+            SendMessageW(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+        items_ = std::move(items);
     }
 
     HWND list_ = nullptr;
