@@ -124,8 +124,9 @@ private:
     std::string ReadIni(const vcl::Path& FileName, const std::string& Section, const std::string& Key);
     void WriteIni(const vcl::Path& FileName, const std::string& Section, const std::string& Key,
                   const std::string& Value);
-    // Puts right a game file that a save cut short left torn, and says so.
-    void RecoverGameFiles();
+    // Puts right a game file that a save cut short left torn, and says so;
+    // false where a file stays unsettled (it is then not to be loaded).
+    bool RecoverGameFiles();
     void CheckGameFiles();
     void LoadSettings();
 

@@ -1,6 +1,7 @@
 // The check of the game folder and the tool's language preference.
 #include "Unit1.h"
 #include "files/fileio.h"
+#include "files/save_text.h"
 
 using vcl::fileio::FileExists;
 
@@ -27,31 +28,43 @@ bool TForm1::ClientPresent() {
     return false;
 }
 
-void TForm1::RecoverGameFiles() {
+bool TForm1::RecoverGameFiles() {
+    bool settled = true;
     for (const char* name : {"setting.ini", "system.ini"}) {
         // An elevated tool saves into the game folder's file and its copy.
         std::vector<vcl::Path> paths{GameIniFile(name)};
         if (!(paths.front() == GameFile(name))) paths.push_back(GameFile(name));
         for (const vcl::Path& path : paths) {
             vcl::Path copy;
+            const std::string file = vcl::fileio::PathToUtf8(path);
             switch (vcl::fileio::Recover(path, &copy)) {
             case vcl::fileio::RecoverResult::Nothing:
                 break;
             case vcl::fileio::RecoverResult::RestoredOld:
-                vcl::ShowMessage("Das Speichern in " + vcl::fileio::PathToUtf8(path) +
-                                 " wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\nSaving to " +
-                                 vcl::fileio::PathToUtf8(path) + " was interrupted; the options have been restored.");
+                vcl::ShowMessage("Das Speichern in " + file +
+                                 " wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\nSaving to " + file +
+                                 " was interrupted; the options have been restored.");
                 break;
             case vcl::fileio::RecoverResult::Failed:
-                vcl::ShowMessage(vcl::fileio::PathToUtf8(path) +
-                                 " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
-                                 vcl::fileio::PathToUtf8(copy) + ".\n\n" + vcl::fileio::PathToUtf8(path) +
+                vcl::ShowMessage(file + " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
+                                 vcl::fileio::PathToUtf8(copy) + ".\n\n" + file +
                                  " cannot be restored; the previous options are in " + vcl::fileio::PathToUtf8(copy) +
                                  ".");
+                settled = false;
+                break;
+            case vcl::fileio::RecoverResult::Unreadable:
+                vcl::ShowMessage(vcl::save_text::UnreadableAtLoad(file, vcl::fileio::PathToUtf8(copy)));
+                settled = false;
+                break;
+            case vcl::fileio::RecoverResult::KeptOther:
+                // The file is whole: the load goes on, and the player knows
+                // where the earlier options are.
+                vcl::ShowMessage(vcl::save_text::KeptOtherAtLoad(file, vcl::fileio::PathToUtf8(copy)));
                 break;
             }
         }
     }
+    return settled;
 }
 
 void TForm1::CheckGameFiles() {

@@ -6,6 +6,7 @@
 
 #include "Unit1.h"
 #include "files/fileio.h"
+#include "files/save_text.h"
 #include "vcl/codepoints.h"
 
 namespace gamefile {
@@ -137,15 +138,29 @@ std::optional<vcl::Path> UsedCopy(const char* name, StoreUse use) {
 
 // A write that the game folder refuses, as Windows redirects it for the game:
 // the copy is made only when the write changes the file, and is written whole
-// with the change, so that the game never reads a part of it. False when the
-// copy cannot be made; the write then goes to the original and reports it.
-bool WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vcl::TIniFile::Edits& edits) {
+// with the change, so that the game never reads a part of it. A copy that the
+// game made meanwhile is never replaced: the edits go onto it. A copy that
+// cannot be made is reported by its own name.
+void WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vcl::TIniFile::Edits& edits) {
+    const auto notMade = [&] {
+        return vcl::EIniFileException(vcl::save_text::CopyNotMade(PathToUtf8(copy), PathToUtf8(original)));
+    };
     const auto bytes = ReadAll(original);
-    if (!bytes) return false;
+    // An original that cannot be read either gives its own write error.
+    if (!bytes) return vcl::TIniFile(original).WriteStrings(edits);
     const auto next = vcl::ini::WriteMany(*bytes, edits(*bytes));
-    if (!next) return false;
-    if (*next == *bytes) return true;
-    return CreateFolders(copy.parent_path()) && ReplaceAll(copy, *next) == WriteResult::Ok;
+    if (!next) throw notMade();
+    if (*next == *bytes) return;
+    if (!CreateFolders(copy.parent_path())) throw notMade();
+    switch (ReplaceAll(copy, *next)) {
+    case WriteResult::Ok:
+        return;
+    case WriteResult::Changed:
+        vcl::TIniFile(copy).WriteStrings(edits);
+        return;
+    default:
+        throw notMade();
+    }
 }
 
 } // namespace
@@ -183,7 +198,7 @@ void TForm1::WriteGameIni(const char* name, const vcl::TIniFile::Edits& entries)
         vcl::TIniFile(*copy).WriteStrings(entries);
         return;
     }
-    if (copy && AccessDenied(original) && WriteIntoNewCopy(original, *copy, entries)) return;
+    if (copy && AccessDenied(original)) return WriteIntoNewCopy(original, *copy, entries);
     vcl::TIniFile(original).WriteStrings(entries);
 }
 

@@ -1,8 +1,10 @@
 // File access that the INI layer and the file test need. Implemented once for
 // POSIX (native tests) and once in win32/ for Windows.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/path.h"
 
@@ -32,13 +34,25 @@ enum class WriteResult {
     // (the next start, or save, puts it back where the file is torn).
     KeptAside,
     // Nothing written: the file no longer held the expected content when the
-    // save came to replace it (another program wrote it meanwhile).
+    // save came to replace it (another program wrote it meanwhile), or a file
+    // appeared where the save expected none.
     Changed,
+    // Nothing written: the tool's own folder for the copies of a write in
+    // place, named by keptIn, could not be made or written.
+    CopiesFolderFailed,
+    // Nothing written: the name is a link whose file cannot be named, and
+    // replacing it would replace the link itself.
+    BrokenLink,
 };
 
 // The file that a name stands for: the target of a link, else the name
-// itself. A save, its copies and the recovery all go by this name.
+// itself. A save, its copies and the recovery all go by this name. Empty when
+// the name is a link whose file cannot be named (it leads nowhere, or the
+// system does not say where).
 Path RealPath(const Path& path);
+
+// Waits a moment of ms milliseconds.
+void Pause(int ms);
 
 // Replaces (or creates) the file with bytes in one step: a new copy is written
 // beside it, flushed to disk and renamed over the old one, keeping the old
@@ -50,16 +64,20 @@ Path RealPath(const Path& path);
 // written. A read-only file, a locked file, a missing folder or a full disk
 // give Failed and leave the old file as it was. With expected, the file is
 // read again just before it is replaced or written in place, and Changed is
-// given when it no longer holds expected. After a save that succeeds, no file
-// of ours is left beside the file.
+// given when it no longer holds expected. A file that was missing is made
+// without replacing anything: where one appeared meanwhile, Changed. After a
+// save that succeeds, no file of ours is left beside the file.
 WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn = nullptr,
                        const std::string* expected = nullptr);
 
 // The files a save keeps beside the file while it writes it in place: the
 // file's content before the save, and the content the save writes. Each
-// exists only when it is whole.
+// exists only when it is whole. Named for this instance (InstanceTag), or
+// for the instance with the tag given.
 Path RecoveryCopy(const Path& path);
 Path NewCopy(const Path& path);
+Path RecoveryCopy(const Path& path, const std::string& tag);
+Path NewCopy(const Path& path, const std::string& tag);
 // The name under which a save writes a copy before renaming it.
 Path TempCopy(const Path& path);
 
@@ -79,31 +97,97 @@ bool Remove(const Path& path);
 // others for when a left-over under that name cannot be removed.
 constexpr int kTempNames = 4;
 Path TempCopy(const Path& path, int n);
+Path TempCopy(const Path& path, int n, const std::string& tag);
 
-// Removes the copies a save keeps of the file at place, the recovery copy
-// first: the new copy stays as long as the recovery copy does, so that the
-// recovery can still tell a whole file from a torn one. True when all are gone.
+// Removes the copies a save of this instance (or of the one with tag) keeps
+// of the file at place, the recovery copy first: the new copy stays as long
+// as the recovery copy does, so that the recovery can still tell a whole file
+// from a torn one. True when all are gone.
 bool RemoveCopies(const Path& place);
+bool RemoveCopies(const Path& place, const std::string& tag);
 
 // Puts bytes into the file for the recovery, as ReplaceAll does, except that
 // where it must write in place it makes no copies: the recovery's own hold
 // the states. True when the file holds bytes whole.
 bool WriteBack(const Path& path, const std::string& bytes);
 
-enum class RecoverResult { Nothing, RestoredOld, Failed };
+enum class RecoverResult {
+    Nothing,
+    RestoredOld,
+    // The old content could not be written back: keptIn names the copy that
+    // holds it.
+    Failed,
+    // The file or a copy is there but cannot be read now (another program
+    // holds it): nothing was restored or removed; keptIn names it. A load or
+    // save a moment later settles it.
+    Unreadable,
+    // The file holds a whole state that another program wrote after the save
+    // was cut short: it stays, and the content from before that save is kept
+    // under the name keptIn (KeptCopy), where no later save or recovery
+    // touches it.
+    KeptOther,
+};
 
 // After a save that was cut short while writing the file in place: where the
-// file is what a cut write leaves (each byte the old or the new content's, in
-// its place), puts the content it held before the save back; any other
-// content is a whole state written by someone else and stays. Then removes
-// what the save left, the recovery copy first. Looks for the copies beside
-// the file and in CopiesFolder. On Failed, keptIn names the copy that holds
-// the options.
+// file is what a cut write leaves (IsCutWrite), puts the content it held
+// before the save back; any other content is a whole state written by
+// someone else and stays. Then removes what the save left, the recovery copy
+// first. Looks for the copies beside the file and in CopiesFolder, of every
+// instance of the tool that is no longer writing (its lock is free); the
+// copies of one that still writes are left to it. A copy that cannot be read
+// is waited for a moment, as a save waits for a held file.
 RecoverResult Recover(const Path& path, Path* keptIn = nullptr);
 
 // True when current is what writing one of a and b over the other in place
-// and stopping at any point can leave.
+// and stopping at any point can leave: a write runs front to back, so the
+// file is the written content up to some point, and after that the content
+// it wrote over, then zeros (an extension the disk never got), or nothing,
+// with a length between the two contents'.
 bool IsCutWrite(const std::string& current, const std::string& a, const std::string& b);
+
+// The name under which the recovery keeps the content from before a save
+// when another program wrote the file after that save was cut short: the
+// first of <name>.vyr-kept, <name>.vyr-kept-2, ... that is free.
+Path KeptCopy(const Path& path);
+
+// The tag that sets this instance's copies and temporary files apart from
+// another instance's (two players logged on at once): "-" and the process id.
+std::string InstanceTag();
+
+// The lock that an instance holds open while its copies of the file at place
+// may be in use: a file it opens without sharing its deletion, deleted when it
+// closes (also when the instance is killed).
+Path LockName(const Path& place, const std::string& tag);
+
+// True when the lock exists and its instance still holds it open. A lock
+// that an instance left behind (a power loss) is removed.
+bool LockHeld(const Path& lock);
+
+// Holds this instance's lock beside place while it lives; Held() is false
+// where it could not be made (the folder takes no new files).
+class InstanceLock {
+public:
+    explicit InstanceLock(const Path& place);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+    bool Held() const { return handle_ != -1; }
+
+private:
+    std::intptr_t handle_ = -1; // a handle or a descriptor
+    Path name_;
+};
+
+// This process's id.
+unsigned long ProcessId();
+
+// Gives a file a new name in the same folder, never replacing a file that has
+// that name already. True when it was renamed.
+bool Rename(const Path& from, const Path& to);
+
+// The names of the files in folder whose name begins with prefix (letters
+// compared as the system compares names).
+std::vector<std::string> NamesStartingWith(const Path& folder, const std::string& prefix);
 
 // True when path names an existing file that this user may not write for lack
 // of access: opening it for writing is refused, though it is not marked

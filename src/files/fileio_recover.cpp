@@ -2,6 +2,7 @@
 // on top of the file primitives.
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "files/fileio.h"
@@ -20,16 +21,90 @@ Path CopiesPlace(const Path& path) {
     return folder.empty() ? Path() : folder / path.filename();
 }
 
+// The kinds of file a save names after the file, each followed by the tag of
+// the instance that wrote it (none for one of an older version).
+const char* const kCopyKinds[] = {".vyr-old", ".vyr-new", ".vyr-tmp", ".vyr-tmp1", ".vyr-tmp2", ".vyr-tmp3"};
+
+bool IsTag(const std::string& text) {
+    if (text.empty()) return true;
+    if (text.size() < 2 || text[0] != '-') return false;
+    return std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The tags of the instances whose copies or temporary files lie at place.
+std::set<std::string> TagsAt(const Path& place) {
+    std::set<std::string> tags;
+    const std::string base = PathToUtf8(place.filename());
+    for (const std::string& name : NamesStartingWith(place.parent_path(), base + ".vyr-")) {
+        const std::string rest = name.substr(base.size());
+        for (const char* kind : kCopyKinds) {
+            const std::string k = kind;
+            // Letters as the system compares names; the kinds hold no others.
+            if (rest.size() < k.size()) continue;
+            std::string head = rest.substr(0, k.size());
+            std::transform(head.begin(), head.end(), head.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+            if (head == k && IsTag(rest.substr(k.size()))) tags.insert(rest.substr(k.size()));
+        }
+    }
+    return tags;
+}
+
+// Reads a file that exists, waiting a moment while another program holds it
+// (a scanner, a backup); nullopt when it is gone or stays unreadable, with
+// *unreadable telling which.
+std::optional<std::string> ReadWaiting(const Path& path, bool* unreadable) {
+    *unreadable = false;
+    for (int attempt = 0;; ++attempt) {
+        if (!FileExists(path)) return std::nullopt;
+        if (auto bytes = ReadAll(path)) return bytes;
+        if (attempt == 20) break;
+        Pause(10);
+    }
+    *unreadable = FileExists(path);
+    return std::nullopt;
+}
+
+// The end of a cut write of written over over: written up to some point,
+// then over's bytes in their place, then zeros.
+bool IsCutWriteOf(const std::string& current, const std::string& written, const std::string& over) {
+    std::size_t i = 0;
+    while (i < current.size() && i < written.size() && current[i] == written[i]) ++i;
+    while (i < current.size() && i < over.size() && current[i] == over[i]) ++i;
+    return std::all_of(current.begin() + static_cast<std::ptrdiff_t>(i), current.end(),
+                       [](char c) { return c == '\0'; });
+}
+
 } // namespace
 
-Path RecoveryCopy(const Path& path) { return WithSuffix(path, ".vyr-old"); }
+std::string InstanceTag() {
+    static const std::string tag = "-" + std::to_string(ProcessId());
+    return tag;
+}
 
-Path NewCopy(const Path& path) { return WithSuffix(path, ".vyr-new"); }
+Path RecoveryCopy(const Path& path, const std::string& tag) { return WithSuffix(path, ".vyr-old" + tag); }
 
-Path TempCopy(const Path& path) { return WithSuffix(path, ".vyr-tmp"); }
+Path NewCopy(const Path& path, const std::string& tag) { return WithSuffix(path, ".vyr-new" + tag); }
 
-Path TempCopy(const Path& path, int n) {
-    return n == 0 ? TempCopy(path) : WithSuffix(path, ".vyr-tmp" + std::to_string(n));
+Path TempCopy(const Path& path, int n, const std::string& tag) {
+    return WithSuffix(path, (n == 0 ? std::string(".vyr-tmp") : ".vyr-tmp" + std::to_string(n)) + tag);
+}
+
+Path RecoveryCopy(const Path& path) { return RecoveryCopy(path, InstanceTag()); }
+
+Path NewCopy(const Path& path) { return NewCopy(path, InstanceTag()); }
+
+Path TempCopy(const Path& path) { return TempCopy(path, 0, InstanceTag()); }
+
+Path TempCopy(const Path& path, int n) { return TempCopy(path, n, InstanceTag()); }
+
+Path LockName(const Path& place, const std::string& tag) { return WithSuffix(place, ".vyr-lock" + tag); }
+
+Path KeptCopy(const Path& path) {
+    for (int n = 1;; ++n) {
+        const Path name = WithSuffix(path, n == 1 ? std::string(".vyr-kept") : ".vyr-kept-" + std::to_string(n));
+        if (!FileExists(name)) return name;
+    }
 }
 
 Path CopiesFolder(const Path& path) {
@@ -37,7 +112,8 @@ Path CopiesFolder(const Path& path) {
     if (base.empty()) return {};
     // FNV-1a over the full name, letters folded as Windows compares names.
     std::uint64_t hash = 14695981039346656037ull;
-    for (char c : PathToUtf8(RealPath(path))) {
+    const Path real = RealPath(path);
+    for (char c : PathToUtf8(real.empty() ? path : real)) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (c == '/') c = '\\';
         hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
@@ -48,56 +124,82 @@ Path CopiesFolder(const Path& path) {
     return base / PathFromUtf8("VYR-Edit-Tool") / PathFromUtf8("copies") / PathFromUtf8(name);
 }
 
-bool RemoveCopies(const Path& place) {
-    bool gone = Remove(RecoveryCopy(place)) && Remove(NewCopy(place));
-    for (int n = 0; n < kTempNames; ++n) gone = Remove(TempCopy(place, n)) && gone;
+bool RemoveCopies(const Path& place, const std::string& tag) {
+    bool gone = Remove(RecoveryCopy(place, tag)) && Remove(NewCopy(place, tag));
+    for (int n = 0; n < kTempNames; ++n) gone = Remove(TempCopy(place, n, tag)) && gone;
     return gone;
 }
+
+bool RemoveCopies(const Path& place) { return RemoveCopies(place, InstanceTag()); }
 
 bool IsCutWrite(const std::string& current, const std::string& a, const std::string& b) {
     const std::size_t shorter = std::min(a.size(), b.size()), longer = std::max(a.size(), b.size());
     if (current.size() < shorter || current.size() > longer) return false;
-    for (std::size_t i = 0; i < current.size(); ++i)
-        if (!(i < a.size() && current[i] == a[i]) && !(i < b.size() && current[i] == b[i])) return false;
-    return true;
+    // Either way round: a save's write, or the write-back of the old content
+    // over a part of it.
+    return IsCutWriteOf(current, a, b) || IsCutWriteOf(current, b, a);
 }
 
 RecoverResult Recover(const Path& pathIn, Path* keptIn) {
     const Path path = RealPath(pathIn);
-    const bool exists = FileExists(path);
+    // A link that leads nowhere has no file to settle; the save refuses it.
+    if (path.empty()) return RecoverResult::Nothing;
     RecoverResult result = RecoverResult::Nothing;
+    const auto tell = [&](RecoverResult r, const Path& name) {
+        if (keptIn) *keptIn = name;
+        return r;
+    };
     for (const Path& place : {path, CopiesPlace(path)}) {
         if (place.empty()) continue;
-        const auto oldCopy = RecoveryCopy(place), newCopy = NewCopy(place);
-        if (!FileExists(oldCopy)) {
-            // Without a recovery copy the file was never written in place: it
-            // is whole, and anything else of ours beside it is a left-over.
-            if (exists) RemoveCopies(place);
-            continue;
+        for (const std::string& tag : TagsAt(place)) {
+            // An instance that still writes keeps its copies in use: they are
+            // its to settle.
+            if (tag != InstanceTag() && LockHeld(LockName(place, tag))) continue;
+            const auto oldCopy = RecoveryCopy(place, tag), newCopy = NewCopy(place, tag);
+            const bool exists = FileExists(path);
+            if (!FileExists(oldCopy)) {
+                // Without a recovery copy the file was never written in place:
+                // it is whole, and anything else of ours beside it is a
+                // left-over.
+                if (exists) RemoveCopies(place, tag);
+                continue;
+            }
+            bool unreadable = false;
+            const auto before = ReadWaiting(oldCopy, &unreadable);
+            if (!before) {
+                if (unreadable) return tell(RecoverResult::Unreadable, oldCopy);
+                continue; // another instance settled it meanwhile
+            }
+            const auto after = ReadWaiting(newCopy, &unreadable);
+            if (unreadable) return tell(RecoverResult::Unreadable, newCopy);
+            std::optional<std::string> current;
+            if (exists) {
+                // A file that cannot be read now is not a torn one.
+                current = ReadWaiting(path, &unreadable);
+                if (unreadable) return tell(RecoverResult::Unreadable, path);
+            }
+            bool restore = !current, kept = false;
+            if (current && *current != *before && !(after && *current == *after)) {
+                // Without a new copy to tell a cut write by, the copy's own
+                // word; else only what a write front to back can leave.
+                restore = !after || IsCutWrite(*current, *after, *before);
+                kept = !restore;
+            }
+            if (restore) {
+                if (!WriteBack(path, *before)) return tell(RecoverResult::Failed, oldCopy);
+                result = RecoverResult::RestoredOld;
+            }
+            if (kept) {
+                // Another program's whole state stays; the content from before
+                // the save is on no other disk file, so it stays too, under a
+                // name no later save takes, and the player is told where.
+                const Path keep = KeptCopy(path);
+                if (!Rename(oldCopy, keep)) return tell(RecoverResult::Failed, oldCopy);
+                if (keptIn) *keptIn = keep;
+                result = RecoverResult::KeptOther;
+            }
+            RemoveCopies(place, tag);
         }
-        const auto fail = [&] {
-            if (keptIn) *keptIn = oldCopy;
-            return RecoverResult::Failed;
-        };
-        const auto before = ReadAll(oldCopy);
-        if (!before) return fail();
-        const auto after = FileExists(newCopy) ? ReadAll(newCopy) : std::nullopt;
-        std::optional<std::string> current;
-        if (exists) {
-            // A file that cannot be read now is not a torn one.
-            current = ReadAll(path);
-            if (!current) return fail();
-        }
-        bool restore = !current;
-        if (current && *current != *before) {
-            if (after) restore = *current != *after && IsCutWrite(*current, *after, *before);
-            else restore = true; // no new copy to tell a cut write by: the copy's own word
-        }
-        if (restore) {
-            if (!WriteBack(path, *before)) return fail();
-            result = RecoverResult::RestoredOld;
-        }
-        RemoveCopies(place);
     }
     return result;
 }

@@ -2,6 +2,7 @@
 #include "files/inifile.h"
 
 #include "files/fileio.h"
+#include "files/save_text.h"
 #include "vcl/sysutils.h"
 
 namespace vcl {
@@ -60,14 +61,24 @@ void TIniFile::WriteStrings(const std::vector<IniEntry>& entries) {
 }
 
 void TIniFile::WriteStrings(const Edits& edits) {
-    const std::string error = "In " + fileio::PathToUtf8(fileName_) + " kann nicht geschrieben werden";
+    const std::string file = fileio::PathToUtf8(fileName_);
+    const std::string error = "In " + file + " kann nicht geschrieben werden";
     const auto keptError = [&](const Path& copy) {
         return EIniFileException(error + "; die bisherigen Optionen liegen in " + fileio::PathToUtf8(copy));
     };
     // A save cut short earlier is settled first, so that no save starts
     // beside copies of another state.
     Path keptIn;
-    if (fileio::Recover(fileName_, &keptIn) == fileio::RecoverResult::Failed) throw keptError(keptIn);
+    switch (fileio::Recover(fileName_, &keptIn)) {
+    case fileio::RecoverResult::Failed:
+        throw keptError(keptIn);
+    case fileio::RecoverResult::Unreadable:
+        throw EIniFileException(save_text::Unreadable(file, fileio::PathToUtf8(keptIn)));
+    case fileio::RecoverResult::KeptOther:
+        throw EIniFileException(save_text::KeptOther(file, fileio::PathToUtf8(keptIn)));
+    default:
+        break;
+    }
     // When another program writes the file between the read and the replace,
     // the edits go onto what it wrote, a few times at most.
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -98,9 +109,13 @@ void TIniFile::WriteStrings(const Edits& edits) {
             continue;
         case fileio::WriteResult::Failed:
             throw EIniFileException(error);
+        case fileio::WriteResult::CopiesFolderFailed:
+            throw EIniFileException(save_text::CopiesFolder(file, fileio::PathToUtf8(keptIn)));
+        case fileio::WriteResult::BrokenLink:
+            throw EIniFileException(save_text::BrokenLink(file));
         }
     }
-    throw EIniFileException(error);
+    throw EIniFileException(save_text::ChangedMeanwhile(file));
 }
 
 } // namespace vcl

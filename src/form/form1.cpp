@@ -32,7 +32,9 @@ void TForm1::FormCreate(TObject*) {
     GameDir += vcl::Path::preferred_separator;
     Lang = 0;
     FillTexts();
-    RecoverGameFiles();
+    // A torn file is never loaded: its values would count as loaded, and the
+    // next save would write them back.
+    if (!RecoverGameFiles()) return;
     CheckGameFiles();
     TellOtherAccount();
     ApplyLanguage();
@@ -50,6 +52,8 @@ void TForm1::LoadSequence() {
     // sequence that an error stops before LoadSettings fills them again must
     // not let a save write them over what the file holds now.
     ForgetLoadedValues();
+    // A save cut short is settled first, as at the start and before a save.
+    if (!RecoverGameFiles()) return;
     CheckGameFiles();
     ApplyLanguage();
     LoadSettings();

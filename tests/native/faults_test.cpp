@@ -8,6 +8,7 @@
 
 #include "form_fixture.h"
 #include "files/fileio.h"
+#include "files/save_text.h"
 
 namespace {
 
@@ -106,6 +107,60 @@ TEST_F(ToolTest, StartAfterASaveCutShortInPlaceRestoresTheOptions) {
     EXPECT_EQ(Settings(), FullSettings);
     EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);
     EXPECT_FALSE(fs::exists(vcl::fileio::RecoveryCopy(dir / "setting.ini")));
+}
+
+// Every load settles a save cut short first, as the start does: a torn file
+// gets its options back and is never loaded torn; a whole state that another
+// program wrote since stays and is loaded, and the player is told once where
+// the options from before that save are.
+TEST_F(ToolTest, EveryLoadSettlesASaveCutShortFirst) {
+    enum class When { Start, Refresh, German, English };
+    // The save wrote two values; the file shows the first of them when cut.
+    std::string written = StateWith("0");
+    written.replace(written.find("WINDOWMODE=1"), 12, "WINDOWMODE=0");
+    const std::string old = FullSettings, other = StateWith("1");
+    const std::size_t cut = written.find("TEXTURELOD=0") + 13;
+    const struct {
+        const char* name;
+        std::string file;
+        int shown; // TEXTURELOD on the window afterwards
+        bool kept;
+    } states[] = {
+        {"torn", written.substr(0, cut) + old.substr(cut), 2, false},
+        {"torn, the rest zeros", written.substr(0, cut) + std::string(old.size() - cut, '\0'), 2, false},
+        {"another program's whole write", other, 1, true},
+    };
+    for (When when : {When::Start, When::Refresh, When::German, When::English})
+        for (const auto& state : states) {
+            SCOPED_TRACE(std::string(state.name) + ", load " + std::to_string(static_cast<int>(when)));
+            MakeGame(old);
+            if (when != When::Start) Start();
+            platform.messages.clear();
+            const fs::path file = dir / "setting.ini";
+            scratch::Put(file, state.file);
+            scratch::Put(vcl::fileio::RecoveryCopy(file, "-7"), old);
+            scratch::Put(vcl::fileio::NewCopy(file, "-7"), written);
+            if (when == When::Start) Start();
+            if (when == When::Refresh) Form1->Aktu->Click();
+            if (when == When::German) Form1->Deutsch1->Click();
+            if (when == When::English) Form1->Englisch1->Click();
+            EXPECT_TRUE(platform.errors.empty());
+            ASSERT_EQ(platform.messages.size(), 1u);
+            const std::string path = vcl::fileio::PathToUtf8(file);
+            if (state.kept) {
+                EXPECT_EQ(platform.messages[0],
+                          vcl::save_text::KeptOtherAtLoad(path, vcl::fileio::PathToUtf8(dir / "setting.ini.vyr-kept")));
+                EXPECT_EQ(scratch::Bytes(dir / "setting.ini.vyr-kept"), old);
+            } else {
+                EXPECT_EQ(platform.messages[0].rfind("Das Speichern in " + path + " wurde unterbrochen", 0), 0u)
+                    << platform.messages[0];
+            }
+            EXPECT_EQ(Settings(), state.kept ? other : old);
+            EXPECT_EQ(Form1->ComboBox1->ItemIndex(), state.shown);
+            EXPECT_FALSE(fs::exists(vcl::fileio::RecoveryCopy(file, "-7")));
+            EXPECT_FALSE(fs::exists(vcl::fileio::NewCopy(file, "-7")));
+            fs::remove(dir / "setting.ini.vyr-kept");
+        }
 }
 
 } // namespace

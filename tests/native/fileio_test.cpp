@@ -5,11 +5,17 @@
 #include <optional>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "scratch_dir.h"
 #include "files/fileio.h"
+#include "files/inifile.h"
+#include "files/save_text.h"
+#include "vcl/sysutils.h"
 
 namespace {
 
@@ -76,6 +82,19 @@ TEST(FileIo, ReplaceAllThroughALinkKeepsTheLink) {
     ASSERT_EQ(vcl::fileio::ReplaceAll(dir / "link.ini", "new"), WriteResult::Ok);
     EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
     EXPECT_EQ(scratch::Bytes(dir / "real.ini"), "new");
+
+    // A link that leads nowhere is never replaced by a file, and a save
+    // through it names the link.
+    fs::remove(dir / "real.ini");
+    EXPECT_EQ(vcl::fileio::ReplaceAll(dir / "link.ini", "new"), WriteResult::BrokenLink);
+    try {
+        vcl::TIniFile(dir / "link.ini").WriteString("A", "X", "1");
+        ADD_FAILURE() << "the save through a link that leads nowhere went through";
+    } catch (const vcl::EIniFileException& e) {
+        EXPECT_EQ(std::string(e.what()), vcl::save_text::BrokenLink((dir / "link.ini").string()));
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
+    EXPECT_EQ(scratch::Names(dir.path()), std::vector<std::string>{"link.ini"});
 }
 
 // Each refusal leaves the folder as it was: the old file, no temporary copy.
@@ -139,17 +158,24 @@ TEST(FileIo, ReplaceAllRefusesWithoutPermission) {
 }
 
 // What a save cut short while writing a file in place leaves, and what the
-// next start makes of it: the file whole, and nothing of ours beside it.
+// next start makes of it: the file whole, nothing of ours beside it but the
+// content from before the save where another program wrote the file since
+// (kept under a name of its own), and the copies of an instance that still
+// writes untouched.
 TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
     using vcl::fileio::RecoverResult;
     const std::string a = "[Visual]\r\nTEXTURELOD=2\r\n", b = "[Visual]\r\nTEXTURELOD=0\r\nSHADOW=1\r\n";
     const std::string torn = b.substr(0, b.size() - 6);
+    const std::string tag = vcl::fileio::InstanceTag();
     const struct {
         const char* name;
         std::optional<std::string> file, oldCopy, newCopy, temp;
         RecoverResult result;
         std::optional<std::string> after;
         std::vector<std::string> left;
+        std::string copiesTag = vcl::fileio::InstanceTag(); // whose copies they are
+        bool ownerWrites = false;                           // that instance holds its lock
+        std::optional<std::string> kept = std::nullopt;     // what .vyr-kept holds
     } cases[] = {
         {"whole, left-overs", a, std::nullopt, b, "x", RecoverResult::Nothing, a, {"setting.ini"}},
         {"saved, copies not yet removed", b, a, b, std::nullopt, RecoverResult::Nothing, b, {"setting.ini"}},
@@ -164,7 +190,7 @@ TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
          std::nullopt,
          RecoverResult::Nothing,
          std::nullopt,
-         {"setting.ini.vyr-new"}},
+         {"setting.ini.vyr-new" + tag}},
         {"new written over old, cut short",
          b.substr(0, 22) + a.substr(22),
          a,
@@ -173,15 +199,66 @@ TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
          RecoverResult::RestoredOld,
          a,
          {"setting.ini"}},
-        {"a third whole state: it stays",
+        {"new cut short, the rest of its length zeros (an extension never written)",
+         b.substr(0, 12) + std::string(b.size() - 12, '\0'),
+         a,
+         b,
+         std::nullopt,
+         RecoverResult::RestoredOld,
+         a,
+         {"setting.ini"}},
+        {"a third whole state: it stays, and the old content is kept",
          "[Visual]\r\nTEXTURELOD=1\r\n",
          a,
          b,
          "x",
-         RecoverResult::Nothing,
+         RecoverResult::KeptOther,
          "[Visual]\r\nTEXTURELOD=1\r\n",
-         {"setting.ini"}},
-        {"emptied by someone else", "", a, b, std::nullopt, RecoverResult::Nothing, "", {"setting.ini"}},
+         {"setting.ini", "setting.ini.vyr-kept"},
+         tag,
+         false,
+         a},
+        {"emptied by someone else",
+         "",
+         a,
+         b,
+         std::nullopt,
+         RecoverResult::KeptOther,
+         "",
+         {"setting.ini", "setting.ini.vyr-kept"},
+         tag,
+         false,
+         a},
+        {"an ended instance's copies, or an older version's",
+         torn,
+         a,
+         b,
+         std::nullopt,
+         RecoverResult::RestoredOld,
+         a,
+         {"setting.ini"},
+         ""},
+        {"the copies of an instance that is writing are its own",
+         torn,
+         a,
+         b,
+         "x",
+         RecoverResult::Nothing,
+         torn,
+         {"setting.ini", "setting.ini.vyr-lock-1", "setting.ini.vyr-new-1", "setting.ini.vyr-old-1",
+          "setting.ini.vyr-tmp-1"},
+         "-1",
+         true},
+        {"an ended instance's left-overs beside a whole file, its lock left by a power loss",
+         a,
+         std::nullopt,
+         b,
+         "x",
+         RecoverResult::Nothing,
+         a,
+         {"setting.ini"},
+         "-1",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,39 +266,78 @@ TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
         const fs::path path = dir / "setting.ini";
         const std::pair<fs::path, const std::optional<std::string>*> files[] = {
             {path, &c.file},
-            {vcl::fileio::RecoveryCopy(path), &c.oldCopy},
-            {vcl::fileio::NewCopy(path), &c.newCopy},
-            {vcl::fileio::TempCopy(path), &c.temp},
+            {vcl::fileio::RecoveryCopy(path, c.copiesTag), &c.oldCopy},
+            {vcl::fileio::NewCopy(path, c.copiesTag), &c.newCopy},
+            {vcl::fileio::TempCopy(path, 0, c.copiesTag), &c.temp},
         };
         for (const auto& [p, bytes] : files)
             if (*bytes) scratch::Put(p, **bytes);
-        EXPECT_EQ(vcl::fileio::Recover(path), c.result);
+        // The other instance's lock: held open, or left behind.
+        const fs::path lock = vcl::fileio::LockName(path, c.copiesTag);
+        int held = -1;
+        if (c.copiesTag == "-1") {
+            scratch::Put(lock, "");
+            if (c.ownerWrites) {
+                held = ::open(lock.c_str(), O_RDWR);
+                ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+            }
+        }
+        fs::path kept;
+        EXPECT_EQ(vcl::fileio::Recover(path, &kept), c.result);
+        if (held >= 0) ::close(held);
         EXPECT_EQ(vcl::fileio::ReadAll(path), c.after);
         EXPECT_EQ(scratch::Names(dir.path()), c.left);
+        if (c.kept) {
+            EXPECT_EQ(kept, dir / "setting.ini.vyr-kept");
+            EXPECT_EQ(vcl::fileio::ReadAll(dir / "setting.ini.vyr-kept"), c.kept);
+        }
     }
+}
+
+// A later kept state never takes the name of an earlier one.
+TEST(FileIo, KeptStatesOfTwoRecoveriesBothStay) {
+    scratch::Dir dir;
+    const fs::path path = dir / "setting.ini";
+    for (const char* other : {"[A]\r\nX=1\r\n", "[A]\r\nX=2\r\n"}) {
+        scratch::Put(path, other);
+        scratch::Put(vcl::fileio::RecoveryCopy(path), std::string("[B]\r\nold=") + other);
+        scratch::Put(vcl::fileio::NewCopy(path), "[B]\r\nnew\r\n");
+        EXPECT_EQ(vcl::fileio::Recover(path), vcl::fileio::RecoverResult::KeptOther);
+    }
+    EXPECT_EQ(scratch::Names(dir.path()),
+              (std::vector<std::string>{"setting.ini", "setting.ini.vyr-kept", "setting.ini.vyr-kept-2"}));
+    EXPECT_EQ(scratch::Bytes(dir / "setting.ini.vyr-kept"), "[B]\r\nold=[A]\r\nX=1\r\n");
+    EXPECT_EQ(scratch::Bytes(dir / "setting.ini.vyr-kept-2"), "[B]\r\nold=[A]\r\nX=2\r\n");
 }
 
 // What a write of one content over another in place can leave when it stops
 // anywhere (also a write-back of the old over a part of the new), and what
-// it cannot: a content of its own.
+// it cannot: a content of its own. A write runs front to back, so a file
+// whose every byte is the one or the other's in its place is no cut write
+// where the two alternate more than once.
 TEST(FileIo, IsCutWriteTellsAWriteCutShortFromAnotherState) {
-    const std::string a = "GAMMA=1\r\nX=1\r\n", b = "GAMMA=2\r\nX=22\r\n";
+    const std::string a = "GAMMA=1\r\nX=1\r\nY=1\r\n", b = "GAMMA=2\r\nX=22\r\nY=2\r\n";
     const struct {
         std::string current;
         bool cut;
     } cases[] = {
         {a, true},
         {b, true},
-        {b.substr(0, 7) + a.substr(7), true}, // the first bytes new, the rest old
-        {b.substr(0, a.size() + 1), true},    // the new, longer, cut short past the old end
-        {a.substr(0, 7) + b.substr(7), true}, // the old written back over the new, cut short
-        {"GAMMA=3\r\nX=1\r\n", false},        // someone else's value
-        {a.substr(0, a.size() - 1), false},   // shorter than both
-        {b + "\r\n", false},                  // longer than both
+        {b.substr(0, 7) + a.substr(7), true},                           // the first bytes new, the rest old
+        {b.substr(0, a.size() + 1), true},                              // the new, longer, cut short past the old end
+        {a.substr(0, 7) + b.substr(7), true},                           // the old written back over the new, cut short
+        {b.substr(0, 10) + std::string(a.size() - 10, '\0'), true},     // the rest zeros
+        {b.substr(0, 10) + a.substr(10) + std::string(1, '\0'), true},  // old, then an extension of zeros
+        {"GAMMA=3\r\nX=1\r\nY=1\r\n", false},                           // someone else's value
+        {"GAMMA=1\r\nX=2\r\nY=1\r\n", false},                           // only the middle key new: a whole write
+        {b.substr(0, 10) + std::string(3, '\0') + a.substr(13), false}, // zeros, then old again
+        {a.substr(0, a.size() - 1), false},                             // shorter than both
+        {b + "\r\n", false},                                            // longer than both
+        {b + std::string(1, '\0'), false},                              // zeros past the longer one's end
         {"", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.current);
+        SCOPED_TRACE(::testing::PrintToString(c.current));
         EXPECT_EQ(vcl::fileio::IsCutWrite(c.current, b, a), c.cut);
     }
 }

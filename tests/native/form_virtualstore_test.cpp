@@ -3,6 +3,7 @@
 #include "form_fixture.h"
 
 #include "files/fileio.h"
+#include "files/save_text.h"
 
 namespace {
 
@@ -288,6 +289,24 @@ TEST_F(RefusedAccessTest, AReadOnlyFileIsReportedAndNotCopied) {
     EXPECT_EQ(shown, "error: In " + (game / "setting.ini").string() + " kann nicht geschrieben werden.\n");
     EXPECT_EQ(scratch::Bytes(game / "setting.ini"), FullSettings);
     EXPECT_FALSE(fs::exists(store / "setting.ini"));
+}
+
+// A copy that cannot be made (a file where its folder would be) is named in
+// the error, and neither file is written.
+TEST_F(RefusedAccessTest, ACopyThatCannotBeMadeIsNamedAndNothingIsWritten) {
+    scratch::Put(dir / "AppData" / "Local" / "VirtualStore", "not a folder");
+    const std::string shown = RunAsNobody([this] {
+        Start();
+        Player(Form1->ComboBox1).Chooses(0);
+        Form1->Spei->Click();
+        return Shown(platform);
+    });
+    EXPECT_EQ(shown, "error: " +
+                         vcl::save_text::CopyNotMade(vcl::fileio::PathToUtf8(store / "setting.ini"),
+                                                     vcl::fileio::PathToUtf8(game / "setting.ini")) +
+                         "\n");
+    EXPECT_EQ(scratch::Bytes(game / "setting.ini"), FullSettings);
+    EXPECT_FALSE(fs::is_directory(dir / "AppData" / "Local" / "VirtualStore"));
 }
 
 } // namespace

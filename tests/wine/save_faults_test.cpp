@@ -16,6 +16,7 @@
 #include "exe_fixture.h"
 #include "files/fileio.h"
 #include "files/inifile.h"
+#include "files/save_text.h"
 #include "vcl/sysutils.h"
 #include "files/win32/fileio_seam_win.h"
 
@@ -163,7 +164,7 @@ std::vector<std::wstring> CopiesLeft(const fs::path& file) {
 // What a save ends in under a fault: the new options saved; the write error
 // with the file as it was; or the write error naming the recovery copy, with
 // the file at the old or the new options once the next start has run.
-enum class Outcome { Saved, Refused, KeptOld, KeptNew };
+enum class Outcome { Saved, Refused, KeptOld, KeptNew, CopiesFolder };
 
 const char* OutcomeName(Outcome o) {
     switch (o) {
@@ -175,6 +176,8 @@ const char* OutcomeName(Outcome o) {
         return "kept aside, old restored";
     case Outcome::KeptNew:
         return "kept aside, new whole";
+    case Outcome::CopiesFolder:
+        return "refused, naming the tool's folder for copies";
     }
     return "?";
 }
@@ -225,6 +228,9 @@ TEST(SaveFaults, EveryFailingSystemCallEndsAsItsRowSays) {
         // All written but not flushed, and not written back: the file holds
         // the new options whole, which the recovery leaves as they are.
         {{Call::FlushInPlace, Call::RestoreInPlace}, {S, S, O::KeptNew, O::KeptNew}},
+        // A folder that refuses new files, and the tool's own folder refuses
+        // the copies too.
+        {{Call::CreateTemp, Call::CreateNewCopy}, {R, O::CopiesFolder, R, O::CopiesFolder}},
     };
     g_reached.clear();
     const std::string before = SavedState("1"), after = SavedState("2");
@@ -258,6 +264,13 @@ TEST(SaveFaults, EveryFailingSystemCallEndsAsItsRowSays) {
                     EXPECT_EQ(message, error0);
                     EXPECT_EQ(ReadBytes(f.file), before);
                     break;
+                case Outcome::CopiesFolder:
+                    EXPECT_EQ(message,
+                              vcl::save_text::CopiesFolder(
+                                  Narrow(f.file.wstring()),
+                                  Narrow(fs::path(vcl::fileio::CopiesFolder(f.file.wstring()).native()).wstring())));
+                    EXPECT_EQ(ReadBytes(f.file), before);
+                    break;
                 case Outcome::KeptOld:
                 case Outcome::KeptNew:
                     EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " + Narrow(copy.wstring()));
@@ -274,6 +287,43 @@ TEST(SaveFaults, EveryFailingSystemCallEndsAsItsRowSays) {
         EXPECT_TRUE(g_reached.count(static_cast<Call>(c))) << vcl::fileio::seam::CallName(static_cast<Call>(c));
 }
 
+// Runs the save worker on file with the arguments given and waits for it;
+// its exit code.
+DWORD RunWorker(const fs::path& file, const std::wstring& args) {
+    PROCESS_INFORMATION pi{};
+    const std::wstring cmd = L"\"" + WorkerExe().wstring() + L"\" \"" + file.wstring() + L"\" none " + args;
+    if (StartProcess(WorkerExe(), cmd, {}, &pi) != 0) return 255;
+    WaitForSingleObject(pi.hProcess, 20000);
+    DWORD code = 254;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+// Another program's replace: its new file written beside and renamed over
+// the file, or into its place where it deleted it first.
+void ReplaceByRename(const fs::path& file, const std::string& bytes) {
+    const fs::path theirs = file.wstring() + L".theirs";
+    WriteBytes(theirs, bytes);
+    EXPECT_TRUE(MoveFileExW(theirs.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
+}
+
+// The files of ours of a kind (".vyr-old", ".vyr-new", ".vyr-kept") that lie
+// beside the file or in the tool's own folder for its copies, of any instance.
+std::vector<fs::path> OurFiles(const fs::path& file, const std::wstring& kind) {
+    std::vector<fs::path> found;
+    const fs::path folders[] = {file.parent_path(), fs::path(vcl::fileio::CopiesFolder(file.wstring()).native())};
+    for (const fs::path& dir : folders) {
+        std::error_code ec;
+        if (!fs::exists(dir, ec)) continue;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().wstring().rfind(file.filename().wstring() + kind, 0) == 0)
+                found.push_back(e.path());
+    }
+    return found;
+}
+
 // What the hook of a row does: fails calls (only once the file was opened for
 // a write so many times, so that the recovery before a save runs unhurt); at
 // one call, has a scanner open the recovery copy without sharing its
@@ -282,7 +332,12 @@ struct Meanwhile {
     std::set<Call> failing;
     int opensBeforeFailing = 0;
     std::optional<Call> holdOldCopyAt, secondWriterAt;
-    int opens = 0;
+    // Another program puts state "3" in place by a rename (after it deleted
+    // the file); a second instance of the tool saves SOUNDVOLUME=55.
+    std::optional<Call> replaceAt, otherSavesAt;
+    // The second writer writes at every such call, a new value each time.
+    bool writerEveryTime = false;
+    int opens = 0, writes = 0;
     fs::path file, oldCopy;
     HANDLE scanner = INVALID_HANDLE_VALUE;
 };
@@ -294,8 +349,16 @@ unsigned long MeanwhileHook(Call call) {
         m.scanner = CreateFileW(m.oldCopy.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     if (m.secondWriterAt == call) {
-        m.secondWriterAt.reset();
-        WriteBytes(m.file, WithVolume(ReadBytes(m.file), "55"));
+        if (!m.writerEveryTime) m.secondWriterAt.reset();
+        WriteBytes(m.file, WithVolume(ReadBytes(m.file), std::to_string(m.writerEveryTime ? 51 + m.writes++ : 55)));
+    }
+    if (m.replaceAt == call) {
+        m.replaceAt.reset();
+        ReplaceByRename(m.file, SavedState("3"));
+    }
+    if (m.otherSavesAt == call) {
+        m.otherSavesAt.reset();
+        EXPECT_EQ(RunWorker(m.file, L"volume 55"), 0u) << "the second instance's save failed";
     }
     if (call == Call::OpenOld) ++m.opens;
     return m.opens > m.opensBeforeFailing && m.failing.count(call) ? ERROR_DISK_FULL : 0;
@@ -305,9 +368,25 @@ unsigned long MeanwhileHook(Call call) {
 // copies are in, what happens during the save of state "2", and what the
 // save and the next start must make of it. States: "1" and "2" are the
 // player's, "3" another program's whole state, "torn" a write of "2" over
-// "1" cut short, "2+55" state "2" with another program's change kept.
+// "1" cut short, "zeros" the same cut with zeros in the rest of its length,
+// "1+gamma" state "1" with GAMMA at the value the save writes (another
+// program's whole write, which only a judgement front to back tells from a
+// cut one), "2+55" state "2" with another program's change kept, "none" no
+// file. Where the start keeps the options from before a save cut short
+// (another program wrote the file since), .vyr-kept holds them and the folder
+// holds it too.
 TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
-    enum class Save { None, Ok, Refused, NamesCopy, Killed };
+    enum class Save {
+        None,
+        Ok,
+        Refused,
+        NamesCopy,
+        Killed,
+        KilledWhileAnotherStarts,
+        Unreadable,
+        KeptOther,
+        ChangedMeanwhile
+    };
     const struct {
         const char* name;
         const char* file; // the state in the file at first
@@ -319,7 +398,106 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         Save save;
         const char* afterSave; // the file after the save (nullptr: not checked)
         const char* afterStart;
+        const char* kept = nullptr; // what .vyr-kept holds after the start
+        bool newCopyHeld = false;   // the new copy is held sharing nothing during the save, or the first start
     } rows[] = {
+        {"a cut write with a zero tail", "zeros", true, false, false, false, {}, Save::None, nullptr, "1"},
+        {"another program's whole write that differs in one key",
+         "1+gamma",
+         true,
+         false,
+         false,
+         false,
+         {},
+         Save::None,
+         nullptr,
+         "1+gamma",
+         "1"},
+        {"another program's whole write that differs in one key, then a save",
+         "1+gamma",
+         true,
+         false,
+         false,
+         false,
+         {},
+         Save::KeptOther,
+         "1+gamma",
+         "1+gamma",
+         "1"},
+        {"an unreadable new copy at the start",
+         "torn",
+         true,
+         false,
+         false,
+         false,
+         {},
+         Save::None,
+         nullptr,
+         "1",
+         nullptr,
+         true},
+        {"an unreadable new copy during a save",
+         "torn",
+         true,
+         false,
+         false,
+         false,
+         {},
+         Save::Unreadable,
+         "torn",
+         "1",
+         nullptr,
+         true},
+        {"another program replaces the missing file by delete-then-rename while the save makes it",
+         "none",
+         false,
+         false,
+         false,
+         false,
+         {{}, 0, {}, {}, Call::Rename},
+         Save::Ok,
+         "2",
+         "2"},
+        {"a second instance saves at the same time",
+         "1",
+         false,
+         false,
+         false,
+         false,
+         {{}, 0, {}, {}, {}, Call::ReadAgain},
+         Save::Ok,
+         "2+55",
+         "2+55"},
+        {"a second instance saves while this one writes in place",
+         "1",
+         false,
+         true,
+         false,
+         false,
+         {{}, 0, {}, {}, {}, Call::RenameRecovery},
+         Save::Ok,
+         "2+55",
+         "2+55"},
+        {"a second instance starts while a save writes in place, and the save is killed",
+         "1",
+         false,
+         true,
+         false,
+         false,
+         {},
+         Save::KilledWhileAnotherStarts,
+         "torn",
+         "1"},
+        {"another program changes the file before every try",
+         "1",
+         false,
+         false,
+         false,
+         false,
+         {{}, 0, {}, Call::ReadAgain, {}, {}, true},
+         Save::ChangedMeanwhile,
+         "1+55",
+         "1+55"},
         {"torn, its copies, held by the game; the write in place and the write-back fail",
          "torn",
          true,
@@ -360,7 +538,7 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
          Save::Ok,
          "2",
          "2"},
-        {"copies beside a third whole state", "3", true, false, false, false, {}, Save::None, nullptr, "3"},
+        {"copies beside a third whole state", "3", true, false, false, false, {}, Save::None, nullptr, "3", "1"},
         {"a torn file behind a link, its copies beside the file",
          "torn",
          true,
@@ -395,13 +573,25 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
     };
     const auto state = [](const std::string& name) {
         if (name == "torn") return TornState();
+        if (name == "zeros") {
+            const std::string b = SavedState("2");
+            return b.substr(0, b.size() / 2) + std::string(b.size() - b.size() / 2, '\0');
+        }
+        if (name == "1+gamma") return *vcl::ini::Write(SavedState("1"), "Visual", "GAMMA", "2");
         if (name == "2+55") return WithVolume(SavedState("2"), "55");
+        if (name == "1+55") return WithVolume(SavedState("1"), "55");
         return SavedState(name);
+    };
+    // The file's bytes, "none" where there is none.
+    const auto bytesOf = [&](const fs::path& p) { return TryReadBytes(p).value_or("none"); };
+    const auto expected = [&](const char* name) {
+        return std::string(name) == "none" ? std::string("none") : state(name);
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir dir;
         const fs::path named = dir.Dir() / L"setting.ini";
+        const bool none = std::string(row.file) == "none";
         fs::path file = named;
         if (row.linked) {
             // The game's file elsewhere, and setting.ini a link to it.
@@ -409,13 +599,18 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
             fs::create_directories(file.parent_path());
             WriteBytes(file, state(row.file));
             ASSERT_TRUE(MakeLink(named, file));
-        } else {
+        } else if (!none) {
             WriteBytes(file, state(row.file));
         }
         const fs::path temp = vcl::fileio::TempCopy(file.wstring()).native();
-        // What the folder holds after the start: what it held at first, and
-        // a left-over that is still held open.
+        // What the folder holds after the start: what it held at first, the
+        // file, and a left-over that is still held open.
         auto before = Listing(dir.Dir());
+        if (none) before = {L"setting.ini"};
+        if (row.kept) {
+            before.push_back(L"setting.ini.vyr-kept");
+            std::sort(before.begin(), before.end());
+        }
         Holder tempHolder(temp, FILE_SHARE_READ);
         if (row.tempHeld) {
             WriteBytes(temp, "x");
@@ -423,22 +618,28 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
             ASSERT_TRUE(tempHolder.Holds());
             before = Listing(dir.Dir());
         }
+        const fs::path newCopy = vcl::fileio::NewCopy(file.wstring()).native();
         if (row.copies) {
             WriteBytes(vcl::fileio::RecoveryCopy(file.wstring()).native(), SavedState("1"));
-            WriteBytes(vcl::fileio::NewCopy(file.wstring()).native(), SavedState("2"));
+            WriteBytes(newCopy, SavedState("2"));
         }
         Holder game(file);
         if (!row.held) game.Release();
+        Holder newHolder(newCopy, 0);
+        if (!row.newCopyHeld) newHolder.Release();
 
         std::string message;
-        if (row.save == Save::Killed) {
+        if (row.save == Save::Killed || row.save == Save::KilledWhileAnotherStarts) {
             const std::wstring eventName = L"vyr-save-killed-" + std::to_wstring(GetCurrentProcessId());
             HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
             std::wstring cmd =
-                L"\"" + WorkerExe().wstring() + L"\" \"" + named.wstring() + L"\" " + eventName + L" refused-kill";
+                L"\"" + WorkerExe().wstring() + L"\" \"" + named.wstring() + L"\" " + eventName +
+                (row.save == Save::Killed
+                     ? L" refused-kill"
+                     : L" once 2 " + std::to_wstring(static_cast<int>(Call::WriteInPlace)) + L" 500 other");
             PROCESS_INFORMATION pi{};
             ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
-            EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+            EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
             DWORD code = 0;
             GetExitCodeProcess(pi.hProcess, &code);
             EXPECT_EQ(code, 9u) << "the save was not killed in its write in place";
@@ -457,7 +658,8 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
             }
             vcl::fileio::seam::SetHook(nullptr);
             if (g_meanwhile.scanner != INVALID_HANDLE_VALUE) CloseHandle(g_meanwhile.scanner);
-            const std::string error0 = "In " + Narrow(named.wstring()) + " kann nicht geschrieben werden";
+            const std::string path = Narrow(named.wstring());
+            const std::string error0 = "In " + path + " kann nicht geschrieben werden";
             switch (row.save) {
             case Save::Ok:
                 EXPECT_EQ(message, "");
@@ -469,15 +671,36 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
                 EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " +
                                        Narrow(vcl::fileio::RecoveryCopy(file.wstring()).native()));
                 break;
+            case Save::Unreadable:
+                EXPECT_EQ(message, vcl::save_text::Unreadable(path, Narrow(newCopy.wstring())));
+                EXPECT_EQ(bytesOf(vcl::fileio::RecoveryCopy(file.wstring()).native()), SavedState("1"));
+                break;
+            case Save::KeptOther:
+                EXPECT_EQ(message, vcl::save_text::KeptOther(path, path + ".vyr-kept"));
+                break;
+            case Save::ChangedMeanwhile:
+                EXPECT_EQ(message, vcl::save_text::ChangedMeanwhile(path));
+                break;
             default:
                 break;
             }
         }
-        if (row.afterSave) EXPECT_EQ(ReadBytes(file), state(row.afterSave)) << "after the save";
+        if (row.afterSave) EXPECT_EQ(bytesOf(file), expected(row.afterSave)) << "after the save";
         game.Release();
+        if (row.newCopyHeld && row.save == Save::None) {
+            // The first start can settle nothing while the copy cannot be
+            // read, and changes nothing.
+            vcl::Path unreadable;
+            EXPECT_EQ(vcl::fileio::Recover(named, &unreadable), vcl::fileio::RecoverResult::Unreadable);
+            EXPECT_EQ(fs::path(unreadable.native()), newCopy);
+            EXPECT_EQ(bytesOf(file), expected(row.file)) << "after a start that could not read the copy";
+            EXPECT_EQ(bytesOf(vcl::fileio::RecoveryCopy(file.wstring()).native()), SavedState("1"));
+        }
+        newHolder.Release();
         // The next start.
         EXPECT_NE(vcl::fileio::Recover(named), vcl::fileio::RecoverResult::Failed);
-        EXPECT_EQ(ReadBytes(file), state(row.afterStart)) << "after the next start";
+        EXPECT_EQ(bytesOf(file), expected(row.afterStart)) << "after the next start";
+        if (row.kept) EXPECT_EQ(bytesOf(dir.Dir() / L"setting.ini.vyr-kept"), expected(row.kept));
         EXPECT_EQ(Listing(dir.Dir()), before);
         if (row.linked) EXPECT_EQ(Listing(file.parent_path()), std::vector<std::wstring>{L"setting.ini"});
         EXPECT_EQ(CopiesLeft(file), std::vector<std::wstring>{});
@@ -631,7 +854,7 @@ void KillDuringSaves(bool held, std::size_t padding = 0, int rounds = 200, int m
         const bool started = WaitForSingleObject(ready, 10000) == WAIT_OBJECT_0;
         if (aim) {
             // The write in place follows its recovery copy within moments.
-            const fs::path copy = vcl::fileio::RecoveryCopy(f.file).native();
+            const fs::path copy = vcl::fileio::RecoveryCopy(f.file, "-" + std::to_string(pi.dwProcessId)).native();
             WaitUntil([&] { return GetFileAttributesW(copy.c_str()) != INVALID_FILE_ATTRIBUTES; }, Ms(3000));
             LARGE_INTEGER now{}, until{}, perSecond{};
             QueryPerformanceFrequency(&perSecond);
@@ -652,7 +875,7 @@ void KillDuringSaves(bool held, std::size_t padding = 0, int rounds = 200, int m
         EXPECT_EQ(code, STILL_ACTIVE) << "the worker ended by itself";
         const std::string killed = ReadBytes(f.file);
         if (killed != a && killed != b) ++torn;
-        if (fs::exists(vcl::fileio::RecoveryCopy(f.file).native())) ++figures.inPlace;
+        if (!OurFiles(f.file, L".vyr-old").empty()) ++figures.inPlace;
         const auto recovery = vcl::fileio::Recover(f.file);
         EXPECT_NE(recovery, vcl::fileio::RecoverResult::Failed);
         if (recovery != vcl::fileio::RecoverResult::Nothing) ++restored;
@@ -686,11 +909,17 @@ TEST(SaveFaults, SavesOfALargeHeldFileKilledInTheirWriteInPlaceAreRecoveredWhole
 
 // One save's faults: a call that fails, and another program that writes a
 // value of its own at one call (once).
+// The writer is a program that writes the file in place, a second instance
+// of the tool saving SOUNDVOLUME, or a program that deleted the file before
+// the save and renames its own into its place.
+enum class Writer { InPlace, SecondInstance, DeleteThenRename };
+
 struct SequenceFaults {
     std::set<Call> failing;
     DWORD error = 0;
     std::optional<Call> writerAt;
-    std::string volume;
+    Writer writer = Writer::InPlace;
+    std::string volume, theirs;
     fs::path file;
     bool wrote = false;
 };
@@ -699,7 +928,17 @@ SequenceFaults g_sequence;
 unsigned long SequenceHook(Call call) {
     if (g_sequence.writerAt == call && !g_sequence.wrote) {
         g_sequence.wrote = true;
-        WriteBytes(g_sequence.file, WithVolume(ReadBytes(g_sequence.file), g_sequence.volume));
+        switch (g_sequence.writer) {
+        case Writer::InPlace:
+            WriteBytes(g_sequence.file, WithVolume(ReadBytes(g_sequence.file), g_sequence.volume));
+            break;
+        case Writer::SecondInstance:
+            g_sequence.wrote = RunWorker(g_sequence.file, L"volume " + Widen(g_sequence.volume)) == 0;
+            break;
+        case Writer::DeleteThenRename:
+            ReplaceByRename(g_sequence.file, g_sequence.theirs);
+            break;
+        }
     }
     return g_sequence.failing.count(call) ? g_sequence.error : 0;
 }
@@ -707,13 +946,20 @@ unsigned long SequenceHook(Call call) {
 // Short random sequences of steps on one file: saves (the file free or held
 // by the game, a call of the seam failing, another program writing a value
 // of its own meanwhile), saves of a worker killed at a random moment, starts
-// (the recovery), and hand edits. The model is the set of states the file may
-// rightly hold: a save told "saved" fixes it to its result; a save that
-// failed or was killed adds its result to the old. After every step the file,
-// or the recovery copy that the next start puts back, holds one of them;
-// after a start the file does, and nothing of ours is left. A hand edit is a
-// whole state of its own that no recovery may undo. VYR_SEQUENCES sets how
-// many sequences run, VYR_SEED the first seed (printed with each failure).
+// (the recovery), and hand edits. The other writers: a program writing in
+// place, a second instance of the tool saving at the same time, a program
+// that replaces the file by delete-then-rename. The killed saves: some leave
+// zeros after the cut, some see a second instance start meanwhile. Starts:
+// some with a new copy that cannot be read. Another program's whole write
+// that differs in one key from the state before a cut save. The model is the
+// set of states the file may rightly hold: a save told "saved" fixes it to
+// its result; a save that failed or was killed adds its result to the old.
+// After every step the file, or a recovery copy that the next start puts
+// back, holds one of them; after a start the file does, and nothing of ours
+// is left but the options the start kept beside another program's write,
+// which it named (they hold a state that was on disk). A hand edit is a whole
+// state of its own that no recovery may undo. VYR_SEQUENCES sets how many
+// sequences run, VYR_SEED the first seed (printed with each failure).
 TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
     const unsigned count = EnvNumber("VYR_SEQUENCES", 40);
     const unsigned firstSeed = EnvNumber("VYR_SEED", GetTickCount() % 100000);
@@ -732,34 +978,42 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
         const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
         SaveFolder f;
         std::set<std::string> possible{SavedState("1")};
-        bool cut = false; // a kill may have left a torn file and its copies
+        std::set<std::string> ever = possible; // every state the file may rightly have held
+        bool cut = false;                      // a kill may have left a torn file and its copies
         std::string trail;
-        const auto copiesHold = [&](const fs::path& copy) {
-            const auto bytes = TryReadBytes(copy);
-            return bytes && possible.count(*bytes);
+        const auto copiesHold = [&] {
+            for (const fs::path& copy : OurFiles(f.file, L".vyr-old")) {
+                const auto bytes = TryReadBytes(copy);
+                if (bytes && possible.count(*bytes)) return true;
+            }
+            return false;
         };
         const auto check = [&](bool afterStart) {
             const std::string now = ReadBytes(f.file);
-            const fs::path besideOld = vcl::fileio::RecoveryCopy(f.file).native();
-            const fs::path asideOld =
-                vcl::fileio::RecoveryCopy(vcl::fileio::CopiesFolder(f.file.wstring()) / L"setting.ini").native();
             if (afterStart) {
                 EXPECT_TRUE(possible.count(now)) << "seed " << seed << ", steps" << trail << ":\n" << now;
+                // The options kept beside another program's write: a state
+                // that was on disk, told to the player; it goes, as a player
+                // who read the message would remove it.
+                for (const fs::path& kept : OurFiles(f.file, L".vyr-kept")) {
+                    EXPECT_TRUE(ever.count(ReadBytes(kept))) << "seed " << seed << ", steps" << trail;
+                    fs::remove(kept);
+                }
                 EXPECT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"})
                     << "seed " << seed << ", steps" << trail;
                 EXPECT_EQ(CopiesLeft(f.file), std::vector<std::wstring>{}) << "seed " << seed << ", steps" << trail;
                 possible = {now};
             } else {
-                EXPECT_TRUE(possible.count(now) || copiesHold(besideOld) || copiesHold(asideOld))
-                    << "seed " << seed << ", steps" << trail << ":\n"
-                    << now;
+                EXPECT_TRUE(possible.count(now) || copiesHold()) << "seed " << seed << ", steps" << trail << ":\n"
+                                                                 << now;
             }
+            ever.insert(possible.begin(), possible.end());
         };
         const int length = 4 + pick(6);
         for (int step = 0; step < length && !HasFailure(); ++step, ++steps) {
             const std::string value = std::to_string(1 + pick(6));
             const int kind = pick(100);
-            if (kind < 50) {
+            if (kind < 45) {
                 // A save in this process.
                 Holder game(f.file);
                 const bool held = chance(40);
@@ -773,17 +1027,29 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                     const DWORD errors[] = {ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION};
                     g_sequence.error = errors[pick(3)];
                 }
-                if (!cut && chance(30)) {
+                if (!cut && chance(40)) {
+                    g_sequence.writer = static_cast<Writer>(pick(3));
                     g_sequence.writerAt = writerCalls[pick(static_cast<int>(std::size(writerCalls)))];
                     g_sequence.volume = std::to_string(10 + pick(90));
                 }
-                trail += std::string(" save ") + value + (held ? " held" : "") +
+                if (g_sequence.writerAt && g_sequence.writer == Writer::DeleteThenRename) {
+                    // The other program has deleted the file; its rename
+                    // lands while the save makes the file anew.
+                    const Call renameCalls[] = {Call::CreateTemp, Call::WriteTemp, Call::FlushTemp, Call::CloseTemp,
+                                                Call::Rename};
+                    g_sequence.writerAt = renameCalls[pick(static_cast<int>(std::size(renameCalls)))];
+                    g_sequence.theirs = WithVolume(ReadBytes(f.file), g_sequence.volume);
+                    game.Release();
+                    EXPECT_TRUE(DeleteFileW(f.file.c_str()));
+                }
+                static const char* const writerNames[] = {" writer", " second instance", " delete-then-rename"};
+                trail += std::string(" save ") + value + (held && game.Holds() ? " held" : "") +
                          (g_sequence.failing.empty()
                               ? ""
                               : " failing " + Names(g_sequence.failing) + " " + std::to_string(g_sequence.error)) +
-                         (g_sequence.writerAt
-                              ? std::string(" writer at ") + vcl::fileio::seam::CallName(*g_sequence.writerAt)
-                              : "") +
+                         (g_sequence.writerAt ? std::string(writerNames[static_cast<int>(g_sequence.writer)]) + " at " +
+                                                    vcl::fileio::seam::CallName(*g_sequence.writerAt)
+                                              : "") +
                          ";";
                 bool saved = true;
                 vcl::fileio::seam::SetHook(SequenceHook);
@@ -794,7 +1060,17 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                 }
                 vcl::fileio::seam::SetHook(nullptr);
                 std::set<std::string> bases = possible;
-                if (g_sequence.wrote) {
+                if (g_sequence.writerAt && g_sequence.writer == Writer::DeleteThenRename) {
+                    if (!g_sequence.wrote) {
+                        // The save ended before the rename landed: it lands
+                        // now, and the other program's state is the file's.
+                        ReplaceByRename(f.file, g_sequence.theirs);
+                        possible = {g_sequence.theirs};
+                        check(false);
+                        continue;
+                    }
+                    bases = {g_sequence.theirs};
+                } else if (g_sequence.wrote) {
                     bases.clear();
                     for (const auto& b : possible) bases.insert(WithVolume(b, g_sequence.volume));
                 }
@@ -809,7 +1085,7 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                     possible = bases;
                     possible.insert(results.begin(), results.end());
                 }
-            } else if (kind < 70) {
+            } else if (kind < 65) {
                 // A save of another process, killed at a random moment.
                 const bool held = chance(70);
                 trail += " killed save " + value + (held ? " held" : "") + ";";
@@ -825,9 +1101,13 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                     const Call call =
                         chance(40) ? Call::WriteInPlace : static_cast<Call>(pick(static_cast<int>(Call::Count)));
                     const int perMille = pick(1000);
-                    cmd += L" " + std::to_wstring(static_cast<int>(call)) + L" " + std::to_wstring(perMille);
+                    // Zeros after the cut, or a second instance that starts
+                    // (its recovery) while the copies are in use.
+                    const char* extra = call == Call::WriteInPlace && chance(40) ? "zeros" : chance(25) ? "other" : "";
+                    cmd += L" " + std::to_wstring(static_cast<int>(call)) + L" " + std::to_wstring(perMille) + L" " +
+                           Widen(extra);
                     trail += std::string(" at ") + vcl::fileio::seam::CallName(call) + " (" + std::to_string(perMille) +
-                             "/1000)";
+                             "/1000) " + extra;
                 }
                 PROCESS_INFORMATION pi{};
                 ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
@@ -853,12 +1133,46 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                     possible.insert(results.begin(), results.end());
                     cut = true;
                 }
-            } else if (kind < 85) {
+            } else if (kind < 78) {
                 trail += " start;";
                 EXPECT_NE(vcl::fileio::Recover(f.file), vcl::fileio::RecoverResult::Failed)
                     << "seed " << seed << ", steps" << trail;
                 check(true);
                 cut = false;
+                continue;
+            } else if (kind < 84) {
+                // A start while a scanner holds a new copy sharing nothing:
+                // where its recovery copy is there too, nothing can be
+                // settled, and nothing changes.
+                const auto news = OurFiles(f.file, L".vyr-new");
+                if (news.empty()) continue;
+                trail += " start, a new copy held;";
+                std::vector<fs::path> ours = OurFiles(f.file, L".vyr-");
+                std::sort(ours.begin(), ours.end());
+                const std::string before = ReadBytes(f.file);
+                Holder scanner(news.front(), 0);
+                const auto result = vcl::fileio::Recover(f.file);
+                std::wstring old = news.front().wstring();
+                old.replace(old.rfind(L".vyr-new"), 8, L".vyr-old");
+                if (fs::exists(old)) {
+                    EXPECT_EQ(result, vcl::fileio::RecoverResult::Unreadable) << "seed " << seed << trail;
+                    EXPECT_EQ(ReadBytes(f.file), before) << "seed " << seed << trail;
+                    std::vector<fs::path> after = OurFiles(f.file, L".vyr-");
+                    std::sort(after.begin(), after.end());
+                    EXPECT_EQ(after, ours) << "seed " << seed << trail;
+                }
+                continue;
+            } else if (kind < 92) {
+                // Another program writes the state from before a save cut
+                // short (or the file's) whole, with one key at a value a save
+                // writes: a whole state that no recovery may undo.
+                const auto olds = OurFiles(f.file, L".vyr-old");
+                trail += " whole write, one key;";
+                const std::string theirs =
+                    *vcl::ini::Write(ReadBytes(olds.empty() ? f.file : olds.front()), "Visual", "GAMMA", value);
+                WriteBytes(f.file, theirs);
+                possible = {theirs};
+                ever.insert(theirs);
                 continue;
             } else {
                 // The player edits the file by hand: a whole state of its own.
@@ -866,6 +1180,7 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                 const std::string hand = *vcl::ini::Write(ReadBytes(f.file), "Visual", "GAMMA", "7");
                 WriteBytes(f.file, hand);
                 possible = {hand};
+                ever.insert(hand);
                 continue;
             }
             check(false);

@@ -6,7 +6,12 @@
 // signals first and then makes one save of every option at V; "once V K P"
 // kills it at its first call K of the seam (the number of a seam::Call), and
 // a kill at the write in place
-// first writes P per mille of the new content, as a write cut short leaves.
+// first writes P per mille of the new content, as a write cut short leaves;
+// "once V K P zeros" then fills the rest of the new content's length with
+// zeros (an extension the disk never got), and "once V K P other" first has
+// a second instance of the tool start (its recovery) at that call. With
+// "volume V", it saves SOUNDVOLUME=V, as a second instance whose player
+// changed one value; with "recover", it runs the recovery of a start.
 #include <windows.h>
 
 #include <string>
@@ -37,10 +42,25 @@ unsigned long RefusedAndKilled(vcl::fileio::seam::Call call) {
 }
 
 int g_killAt = -1, g_perMille = 0;
+bool g_zeros = false, g_otherStarts = false;
+std::wstring g_self;
+
+// Runs this program as a second instance of the tool that starts.
+void OtherStarts() {
+    std::wstring cmd = L"\"" + g_self + L"\" \"" + g_file.native() + L"\" none recover";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
 
 unsigned long KilledAtCall(vcl::fileio::seam::Call call) {
     using vcl::fileio::seam::Call;
     if (static_cast<int>(call) != g_killAt) return 0;
+    if (g_otherStarts) OtherStarts();
     if (call == Call::WriteInPlace) {
         // The new content is whole in the save's new copy, beside the file or
         // in the tool's own folder.
@@ -53,6 +73,22 @@ unsigned long KilledAtCall(vcl::fileio::seam::Call call) {
                                    OPEN_EXISTING, 0, nullptr);
             DWORD written = 0;
             WriteFile(f, part.data(), static_cast<DWORD>(part.size()), &written, nullptr);
+            if (g_zeros) {
+                // The system fills a file's extension with zeros.
+                LARGE_INTEGER end{};
+                end.QuadPart = static_cast<LONGLONG>(next->size());
+                LARGE_INTEGER size{};
+                GetFileSizeEx(f, &size);
+                if (size.QuadPart < end.QuadPart) {
+                    SetFilePointerEx(f, end, nullptr, FILE_BEGIN);
+                    SetEndOfFile(f);
+                }
+                const std::string zeros(next->size() - part.size(), '\0');
+                SetFilePointerEx(f, LARGE_INTEGER{.QuadPart = static_cast<LONGLONG>(part.size())}, nullptr, FILE_BEGIN);
+                WriteFile(f, zeros.data(), static_cast<DWORD>(zeros.size()), &written, nullptr);
+            }
+            FlushFileBuffers(f);
+            CloseHandle(f);
         }
     }
     TerminateProcess(GetCurrentProcess(), 9);
@@ -64,6 +100,20 @@ unsigned long KilledAtCall(vcl::fileio::seam::Call call) {
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) return 2;
     g_file = argv[1];
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    g_self = self;
+    if (argc > 3 && std::wstring(argv[3]) == L"recover")
+        return vcl::fileio::Recover(g_file) == vcl::fileio::RecoverResult::Failed ? 1 : 0;
+    if (argc > 4 && std::wstring(argv[3]) == L"volume") {
+        const std::wstring value = argv[4];
+        try {
+            vcl::TIniFile(g_file).WriteStrings({{"Visual", "SOUNDVOLUME", std::string(value.begin(), value.end())}});
+        } catch (const std::exception&) {
+            return 1;
+        }
+        return 0;
+    }
     HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]);
     if (argc > 3 && std::wstring(argv[3]) == L"refused-kill") {
         vcl::fileio::seam::SetHook(RefusedAndKilled);
@@ -77,6 +127,8 @@ int wmain(int argc, wchar_t** argv) {
         if (argc > 6) {
             g_killAt = _wtoi(argv[5]);
             g_perMille = _wtoi(argv[6]);
+            g_zeros = argc > 7 && std::wstring(argv[7]) == L"zeros";
+            g_otherStarts = argc > 7 && std::wstring(argv[7]) == L"other";
             vcl::fileio::seam::SetHook(KilledAtCall);
         }
         try {

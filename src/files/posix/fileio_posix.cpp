@@ -1,7 +1,11 @@
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,9 +99,59 @@ Path RealPath(const Path& path) {
     std::error_code ec;
     if (std::filesystem::is_symlink(path, ec)) {
         auto target = std::filesystem::canonical(path, ec);
-        if (!ec) return target;
+        return ec ? Path() : target;
     }
     return path;
+}
+
+void Pause(int ms) {
+    const timespec wait{ms / 1000, (ms % 1000) * 1000000L};
+    ::nanosleep(&wait, nullptr);
+}
+
+unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
+
+bool Rename(const Path& from, const Path& to) {
+    // A second name first, which fails where one exists, then the first goes.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+std::vector<std::string> NamesStartingWith(const Path& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir))
+        if (::strncasecmp(e->d_name, prefix.c_str(), prefix.size()) == 0) names.emplace_back(e->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+InstanceLock::InstanceLock(const Path& place) {
+    const Path name = LockName(place, InstanceTag());
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    handle_ = fd;
+    name_ = name;
+}
+
+InstanceLock::~InstanceLock() {
+    if (handle_ == -1) return;
+    ::unlink(name_.c_str());
+    ::close(static_cast<int>(handle_));
+}
+
+bool LockHeld(const Path& lock) {
+    Fd fd(::open(lock.c_str(), O_RDWR | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return true;
+    ::unlink(lock.c_str()); // left behind: its instance has ended
+    return false;
 }
 
 Path LocalDataFolder() {
@@ -113,7 +167,7 @@ WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& byt
     std::error_code ec;
     if (std::filesystem::is_symlink(path, ec)) {
         target = std::filesystem::canonical(path, ec);
-        if (ec) return WriteResult::Failed;
+        if (ec) return WriteResult::BrokenLink;
     }
 
     struct stat old;
@@ -141,6 +195,17 @@ WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& byt
     if (ok && exists && expected && ReadAll(target) != *expected) {
         ::unlink(temp.c_str());
         return WriteResult::Changed;
+    }
+    if (ok && !exists) {
+        // Nothing was there: a file that appeared meanwhile is not replaced.
+        if (::link(temp.c_str(), target.c_str()) != 0) {
+            const bool appeared = errno == EEXIST;
+            ::unlink(temp.c_str());
+            return appeared ? WriteResult::Changed : WriteResult::Failed;
+        }
+        ::unlink(temp.c_str());
+        SyncDirectory(dir.string());
+        return WriteResult::Ok;
     }
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {

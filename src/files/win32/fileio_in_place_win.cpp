@@ -44,10 +44,19 @@ WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std
     if (expected && *old != *expected) return WriteResult::Changed;
     if (*old == bytes) return WriteResult::Ok; // another program wrote the same content meanwhile
     Path place = path;
+    std::optional<InstanceLock> asideLock;
+    const Path folder = copies == Copies::Aside ? CopiesFolder(path) : Path();
+    // A failure of the tool's own folder is told by that folder's name.
+    const auto copiesFailed = [&] {
+        if (copies != Copies::Aside) return WriteResult::Failed;
+        if (keptIn) *keptIn = folder;
+        return WriteResult::CopiesFolderFailed;
+    };
     if (copies == Copies::Aside) {
-        const Path folder = CopiesFolder(path);
-        if (folder.empty() || !CreateFolders(folder)) return WriteResult::Failed;
+        if (folder.empty() || !CreateFolders(folder)) return copiesFailed();
         place = folder / path.filename();
+        asideLock.emplace(place);
+        if (!asideLock->Held()) return copiesFailed();
     }
     if (copies != Copies::None) {
         // The new copy first: a recovery copy is never there without it.
@@ -60,7 +69,7 @@ WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std
             const DWORD error = GetLastError();
             RemoveCopies(place);
             SetLastError(error);
-            return WriteResult::Failed;
+            return copiesFailed();
         }
         // The copies took a moment: a change written meanwhile is not overwritten.
         const auto again = readAll();

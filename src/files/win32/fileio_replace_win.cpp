@@ -36,7 +36,12 @@ std::optional<bool> StillHolds(const std::wstring& target, const std::string* ex
 WriteResult Replace(const Path& pathIn, const std::string& bytes, Path* keptIn, const std::string* expected,
                     bool restore) {
     const Path path = RealPath(pathIn);
+    // Replacing a link that leads nowhere would replace the link itself.
+    if (path.empty()) return WriteResult::BrokenLink;
     const std::wstring target = Win32Path(path);
+    // While this instance's files may lie beside the file, another
+    // instance's recovery leaves them alone.
+    const InstanceLock lock(path);
     const DWORD attr = GetFileAttributesW(target.c_str());
     const bool exists = attr != INVALID_FILE_ATTRIBUTES;
     if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
@@ -110,7 +115,12 @@ WriteResult Replace(const Path& pathIn, const std::string& bytes, Path* keptIn, 
             Delete(temp);
             return same ? WriteResult::Changed : WriteResult::Failed;
         }
-        renamed = !Injected(seam::Call::Rename) && Move(temp, target);
+        // Where there was no file, one that appeared meanwhile is not replaced.
+        renamed = !Injected(seam::Call::Rename) && (exists ? Move(temp, target) : MoveNew(temp, target));
+        if (!renamed && !exists && (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS)) {
+            Delete(temp);
+            return WriteResult::Changed;
+        }
         error = GetLastError();
         if (renamed || !RetryableRename(error) || GetTickCount64() > until) break;
         Sleep(1);

@@ -78,6 +78,10 @@ bool Move(const std::wstring& from, const std::wstring& to) {
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool MoveNew(const std::wstring& from, const std::wstring& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 File CreateWritten(const Path& place, const std::string& bytes, CopyCalls calls, std::wstring* name, bool* created) {
     File f;
     for (int n = 0; n < kTempNames; ++n) {
@@ -133,6 +137,26 @@ DWORD WriteRefusal(const Path& path) {
 
 bool Writable(const Path& path) { return WriteRefusal(path) == 0; }
 
+namespace {
+
+// True when the name is there in its folder as a link: a reparse point, or a
+// name the folder lists that leads to no file.
+bool IsLink(const std::wstring& name) {
+    File own(CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (own && GetFileInformationByHandle(own.Get(), &info))
+        return (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW(name.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
+
+} // namespace
+
 Path RealPath(const Path& path) {
     std::wstring full = Win32Path(path);
     if (const DWORD need = GetFullPathNameW(full.c_str(), 0, nullptr, nullptr)) {
@@ -146,7 +170,7 @@ Path RealPath(const Path& path) {
                        nullptr));
     std::wstring final(32768, L'\0');
     const DWORD n = f ? GetFinalPathNameByHandleW(f.Get(), final.data(), static_cast<DWORD>(final.size()), 0) : 0;
-    if (n == 0 || n >= final.size()) return Path(full);
+    if (n == 0 || n >= final.size()) return IsLink(full) ? Path() : Path(full);
     final.resize(n);
     if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) final = L"\\\\" + final.substr(8);
     else if (final.rfind(L"\\\\?\\", 0) == 0 && final.size() < MAX_PATH - 12) final = final.substr(4);

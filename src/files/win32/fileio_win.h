@@ -38,6 +38,9 @@ bool Delete(const std::wstring& path);
 
 bool Move(const std::wstring& from, const std::wstring& to);
 
+// A rename that fails where a file of that name exists.
+bool MoveNew(const std::wstring& from, const std::wstring& to);
+
 // The calls of the seam that one copy's writing goes through.
 struct CopyCalls {
     seam::Call create, write, flush;

@@ -1,0 +1,64 @@
+// The messages of a save and of the recovery of a save cut short.
+#include "files/save_text.h"
+
+namespace vcl::save_text {
+
+std::string ChangedMeanwhile(const std::string& file) {
+    return file + " wurde während des Speicherns immer wieder von einem anderen Programm geändert; die Optionen " +
+           "wurden nicht gespeichert. Bitte versuchen Sie es erneut.\n\n" + file +
+           " was changed by another program again and again while saving; the options have not been saved. Please "
+           "try again.";
+}
+
+std::string Unreadable(const std::string& file, const std::string& unreadable) {
+    return unreadable + " kann gerade nicht gelesen werden, so kann ein unterbrochenes Speichern in " + file +
+           " nicht abgeschlossen werden; die Optionen wurden nicht gespeichert. Bitte versuchen Sie es gleich "
+           "noch einmal.\n\n" +
+           unreadable + " cannot be read right now, so an interrupted save to " + file +
+           " cannot be settled; the options have not been saved. Please try again in a moment.";
+}
+
+std::string KeptOther(const std::string& file, const std::string& kept) {
+    return file + " wurde nach einem unterbrochenen Speichern von einem anderen Programm geschrieben und bleibt so; " +
+           "die Optionen von vor diesem Speichern liegen in " + kept +
+           ". Die Optionen wurden noch nicht gespeichert; bitte speichern Sie erneut.\n\n" + file +
+           " was written by another program after a save was interrupted and stays as it is; the options from "
+           "before that save are in " +
+           kept + ". The options have not been saved yet; please save again.";
+}
+
+std::string KeptOtherAtLoad(const std::string& file, const std::string& kept) {
+    return file + " wurde nach einem unterbrochenen Speichern von einem anderen Programm geschrieben und bleibt so; " +
+           "die Optionen von vor diesem Speichern liegen in " + kept + ".\n\n" + file +
+           " was written by another program after a save was interrupted and stays as it is; the options from "
+           "before that save are in " +
+           kept + ".";
+}
+
+std::string UnreadableAtLoad(const std::string& file, const std::string& unreadable) {
+    return unreadable + " kann gerade nicht gelesen werden, so kann ein unterbrochenes Speichern in " + file +
+           " nicht abgeschlossen werden; die Optionen wurden nicht geladen. Bitte laden Sie sie gleich noch einmal "
+           "(F5).\n\n" +
+           unreadable + " cannot be read right now, so an interrupted save to " + file +
+           " cannot be settled; the options have not been loaded. Please load them again in a moment (F5).";
+}
+
+std::string CopiesFolder(const std::string& file, const std::string& folder) {
+    return "Im Ordner " + folder + " können die Sicherungskopien für " + file +
+           " nicht angelegt werden; die Optionen wurden nicht gespeichert.\n\nThe safety copies for " + file +
+           " cannot be made in the folder " + folder + "; the options have not been saved.";
+}
+
+std::string BrokenLink(const std::string& link) {
+    return link + " ist eine Verknüpfung, deren Ziel nicht bestimmt werden kann; sie wird nicht ersetzt, die " +
+           "Optionen wurden nicht gespeichert.\n\n" + link +
+           " is a link whose target cannot be determined; it is not replaced, and the options have not been saved.";
+}
+
+std::string CopyNotMade(const std::string& copy, const std::string& original) {
+    return copy + " kann nicht angelegt werden; die Optionen wurden nicht gespeichert, " + original +
+           " bleibt unverändert.\n\n" + copy + " cannot be made; the options have not been saved, and " + original +
+           " stays as it was.";
+}
+
+} // namespace vcl::save_text
