@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "bench_files.h"
+#include "files/fileio.h"
 #include "files/inifile.h"
+#include "files/kept_states.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -106,6 +108,59 @@ void HeldSaveFigure(const fs::path& dir, int runs) {
     const double ms = MedianMs(runs, [&](int run) { vcl::TIniFile(held).WriteStrings(SaveEntries(run, false)); });
     CloseHandle(h);
     std::printf("%-40s %9.3f ms   (aim: under 500 ms)\n", "save of a held file, realistic", ms);
+}
+
+// The earlier settings: what keeping a state adds to a save of the realistic
+// file (the same save with and without it, alternating), and opening the
+// menu with 11 states of a 1 MB file kept: every state read, checked and
+// compared with the window's options.
+fs::path g_statesFolder;
+std::vector<vcl::IniKey> g_keys;
+
+void KeepForBench(const vcl::Path& file, const std::string* before, const std::string& after) {
+    vcl::states::Keep(g_statesFolder, vcl::fileio::PathToUtf8(vcl::fileio::RealPath(file)), before, after, 1765899720,
+                      g_keys);
+}
+
+void StatesFigures(const fs::path& dir, int runs) {
+    std::vector<vcl::IniKey>& keys = g_keys;
+    for (const auto& k : Keys) keys.push_back({k.section, k.key});
+    const fs::path file = dir / "kept.ini";
+    WriteAll(file, bench::Realistic());
+    g_statesFolder = dir / "states-realistic";
+    std::vector<double> plain, kept;
+    for (int run = 0; run < runs; ++run) {
+        const bool keep = run % 2;
+        vcl::SetWriteObserver(keep ? KeepForBench : nullptr);
+        (keep ? kept : plain).push_back(MedianMs(1, [&](int) {
+            vcl::TIniFile(file).WriteStrings(SaveEntries(run, false));
+        }));
+    }
+    vcl::SetWriteObserver(nullptr);
+    std::sort(plain.begin(), plain.end());
+    std::sort(kept.begin(), kept.end());
+    const double plainMs = plain[plain.size() / 2], keptMs = kept[kept.size() / 2];
+    std::printf("\nEarlier settings (median of runs):\n");
+    std::printf("%-40s %9.3f ms   %-16s %9.3f ms   ratio %.2f (aim <= 1.20: %s)\n", "save keeping its state, realistic",
+                keptMs, "save alone", plainMs, keptMs / plainMs, keptMs / plainMs <= 1.20 ? "met" : "not met");
+
+    // Eleven states of a 1 MB file: the first and ten saved ones.
+    const fs::path states = dir / "states-large";
+    const std::string real = "C:\\Games\\VYR\\setting.ini";
+    std::string before = bench::Large();
+    for (int i = 0; i <= 10; ++i) {
+        std::string after = *vcl::ini::Write(before, "Visual", "GAMMA", std::to_string(i % 5) + std::to_string(i));
+        vcl::states::Keep(states, real, &before, after, 1765899720 + i, keys);
+        before = after;
+    }
+    std::size_t listed = 0;
+    const double openMs = MedianMs(runs, [&](int) {
+        auto l = vcl::states::List(states, real);
+        listed = l.states.size();
+        for (const auto& s : l.states) vcl::ini::ReadMany(s.bytes, keys);
+    });
+    std::printf("%-40s %9.3f ms   (%zu states; aim <= 50 ms: %s)\n", "earlier settings menu, 1 MB file", openMs, listed,
+                openMs <= 50 ? "met" : "not met");
 }
 
 HWND FindShownWindow(DWORD pid) {
@@ -302,6 +357,7 @@ int wmain(int argc, wchar_t** argv) {
         IniFigures(dir, "realistic file", bench::Realistic(), 101);
         IniFigures(dir, "1 MB file", bench::Large(), 11);
         HeldSaveFigure(dir, 21);
+        StatesFigures(dir, 41);
     }
 
     fs::path game = dir / "game";

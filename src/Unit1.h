@@ -79,6 +79,8 @@ public:
     // The screen's full-screen sizes, under "Data" and as the resolution
     // fields' context menu.
     vcl::TMenuItem* Aufl = nullptr;
+    // The kept states of setting.ini, under "Data".
+    vcl::TMenuItem* Frue = nullptr;
 
     // Event handlers, bound by member from the window's description.
     void FormCreate(vcl::TObject* Sender);
@@ -91,11 +93,26 @@ public:
     void Deutsch1Click(vcl::TObject* Sender);
     void Englisch1Click(vcl::TObject* Sender);
     void AuflPopup(vcl::TObject* Sender);
+    void FruePopup(vcl::TObject* Sender);
 
     // Two steps that tests also drive alone.
     // True when the options were written; false when a game file was missing.
     bool SaveSettings();
     void ApplyLanguage();
+
+    // The keys of setting.ini that the option controls show, in their order.
+    static std::vector<vcl::IniKey> OptionKeys();
+    // The options of a kept setting.ini put into the controls as the player's
+    // own change (take), or only counted (!take): how many controls show
+    // another value than the state's. A value that is missing or does not
+    // convert leaves its control as it is; with notTaken, the names of those
+    // options go there.
+    int TakeOptions(const std::string& settingIni, bool take, std::vector<std::string>* notTaken = nullptr);
+    // From now on every save that changes setting.ini keeps its state; what
+    // is said once per run may be said again.
+    static void KeepStates();
+    // Says, once per run, that a save could not keep its state.
+    void TellStatesNotKept();
 
     // The game's setting.ini or system.ini as a normally started game reads
     // it: its VirtualStore copy where the system virtualizes the game, the
@@ -167,7 +184,7 @@ private:
 };
 
 // Unit-level state.
-constexpr int TextCount = 63;
+constexpr int TextCount = 71;
 using TTextRow = std::array<std::string, TextCount>;
 
 extern std::unique_ptr<TForm1> Form1;

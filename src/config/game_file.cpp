@@ -154,6 +154,8 @@ void WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vc
     if (!CreateFolders(copy.parent_path())) throw notMade();
     switch (ReplaceAll(copy, *next)) {
     case WriteResult::Ok:
+        // The copy starts from the original, which is what the game read before.
+        vcl::TellWritten(copy, &*bytes, *next);
         return;
     case WriteResult::Changed:
         vcl::TIniFile(copy).WriteStrings(edits);

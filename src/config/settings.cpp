@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "Unit1.h"
+#include "vcl/mask.h"
 
 using namespace vcl;
 
@@ -205,6 +206,7 @@ bool TForm1::SaveSettings() {
         GameSeen = true;
         if (!std::exchange(ToldGameRuns, true)) vcl::ShowMessage(Text(TextId::GameTakesOptionsAtStart));
     }
+    TellStatesNotKept();
     return true;
 }
 
@@ -247,4 +249,47 @@ void TForm1::ShowFileValues(const std::string& bytes) {
     std::string text = Text(TextId::GameSetOptionsBack);
     text.replace(text.find("%s"), 2, setBack);
     vcl::ShowMessage(text);
+}
+
+std::vector<vcl::IniKey> TForm1::OptionKeys() { return ShownKeys(); }
+
+int TForm1::TakeOptions(const std::string& settingIni, bool take, std::vector<std::string>* notTaken) {
+    const auto values = vcl::ini::ReadMany(settingIni, ShownKeys());
+    int differ = 0;
+    for (size_t i = 0; i < std::size(Options); ++i) {
+        WithControl(*this, Options[i], [&](auto& control) {
+            using T = std::remove_reference_t<decltype(control)>;
+            // What the control would hold, as a load reads the value; nothing
+            // for a value it cannot show.
+            bool taken = values[i].has_value();
+            bool changes = false;
+            if (taken) {
+                const std::string& value = *values[i];
+                if constexpr (std::is_same_v<T, TComboBox>) {
+                    int index = -1;
+                    taken = TryStrToInt(value, index) && index >= 0 && index < static_cast<int>(control.Items().size());
+                    changes = taken && control.ItemIndex() != index;
+                } else if constexpr (std::is_same_v<T, TMaskEdit>) {
+                    changes = control.Text() != vcl::mask::Read(vcl::mask::Display(value));
+                } else {
+                    try {
+                        changes = control.Checked() != StrToBool(value);
+                    } catch (const EConvertError&) {
+                        taken = false;
+                    }
+                }
+                // Shown as a load shows it, then saved as the player's own choice.
+                if (changes && take) {
+                    Show(control, value);
+                    SetByCommand(control);
+                }
+            }
+            if (!taken && notTaken) {
+                if constexpr (std::is_same_v<T, TCheckBox>) notTaken->push_back(control.Caption());
+                else notTaken->push_back(control.AccessibleName());
+            }
+            differ += changes;
+        });
+    }
+    return differ;
 }

@@ -20,7 +20,15 @@ std::optional<std::string> ReadExisting(const Path& fileName) {
     return bytes;
 }
 
+WriteObserver g_observer = nullptr;
+
 } // namespace
+
+void SetWriteObserver(WriteObserver observer) { g_observer = observer; }
+
+void TellWritten(const Path& fileName, const std::string* before, const std::string& after) {
+    if (g_observer) g_observer(fileName, before, after);
+}
 
 std::optional<std::string> ini::WriteMany(const std::string& fileBytes, const std::vector<IniEntry>& entries) {
     std::string next = fileBytes;
@@ -102,6 +110,7 @@ void TIniFile::WriteStrings(const Edits& edits) {
         }
         switch (fileio::ReplaceAll(fileName_, next, &keptIn, exists ? &current : nullptr)) {
         case fileio::WriteResult::Ok:
+            TellWritten(fileName_, exists ? &current : nullptr, next);
             return;
         case fileio::WriteResult::KeptAside:
             throw keptError(keptIn);

@@ -18,6 +18,7 @@ TForm1::TForm1() : TForm("Form1") {
 }
 
 void TForm1::FormCreate(TObject*) {
+    KeepStates();
     vcl::Path exe = GetPlatform().ExePath();
     if (!exe.has_parent_path()) {
         // Without its own folder the tool cannot know where the game's files

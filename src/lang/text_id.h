@@ -71,9 +71,22 @@ enum class TextId : int {
     NoFullScreenSizes = 59,
     // Said once at start by a tool elevated as another account than the desktop's.
     OtherAccountEdits = 60,
+    // The earlier settings: the menu item, a kept state's line (one option or
+    // %d options that differ from the window, the state before the tool's
+    // first change), the line when none is kept, and what the tool says when
+    // it cannot keep states, skips a damaged state file or cannot take an
+    // option from a state.
+    EarlierSettings = 61,
+    OneOptionDiffers = 62,
+    OptionsDiffer = 63,
+    BeforeFirstChange = 64,
+    NoEarlierSettings = 65,
+    StatesNotKept = 66,
+    StatesSkipped = 67,
+    OptionsNotTaken = 68,
     // Said once a run, after a save while the game runs.
-    GameTakesOptionsAtStart = 61,
+    GameTakesOptionsAtStart = 69,
     // Said once a run, when the game has written back options that the
     // player saved; %s: their labels.
-    GameSetOptionsBack = 62,
+    GameSetOptionsBack = 70,
 };

@@ -98,6 +98,18 @@ const Entry Table[] = {
      "setting.ini und system.ini in %s; Kopien im VirtualStore des angemeldeten Kontos bleiben, wie sie sind.",
      "The tool runs as administrator under another account than the one signed in. It edits setting.ini and "
      "system.ini in %s; copies in the VirtualStore of the signed-in account stay as they are."},
+    {TextId::EarlierSettings, "Frühere Einstellungen", "Earlier settings"},
+    {TextId::OneOptionDiffers, "1 Option anders", "1 option differs"},
+    {TextId::OptionsDiffer, "%d Optionen anders", "%d options differ"},
+    {TextId::BeforeFirstChange, "vor der ersten Änderung", "before the first change"},
+    {TextId::NoEarlierSettings, "Noch keine früheren Einstellungen aufbewahrt", "No earlier settings kept yet"},
+    {TextId::StatesNotKept, "Gespeichert. Frühere Einstellungen können aber nicht in %s aufbewahrt werden: %r",
+     "Saved. But earlier settings cannot be kept in %s: %r"},
+    {TextId::StatesSkipped, "Diese Dateien früherer Einstellungen sind beschädigt oder fremd und werden übergangen: %s",
+     "These files of earlier settings are damaged or not ours and are passed over: %s"},
+    {TextId::OptionsNotTaken,
+     "Diese Optionen fehlen in den früheren Einstellungen oder sind ungültig und bleiben, wie sie sind: %s",
+     "These options are missing from the earlier settings or not valid and stay as they are: %s"},
     // Said once a run, after a save while the game runs.
     {TextId::GameTakesOptionsAtStart,
      "Das Spiel läuft. Es übernimmt die gespeicherten Optionen bei seinem nächsten Start und schreibt womöglich "

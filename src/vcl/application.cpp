@@ -1,6 +1,7 @@
 // The application, the platform it runs on, and the one place where events run.
 #include "vcl/application.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace vcl {
@@ -20,6 +21,24 @@ Platform& GetPlatform() {
 }
 
 void ShowMessage(const std::string& text) { GetPlatform().ShowMessage(text); }
+
+std::string Platform::DateTimeText(std::int64_t seconds) {
+    // The civil date of a day count since 1970 (proleptic Gregorian calendar).
+    std::int64_t days = seconds / 86400, rest = seconds % 86400;
+    if (rest < 0) rest += 86400, --days;
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t mp = (5 * dayOfYear + 2) / 153;
+    const std::int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1, month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yearOfEra + era * 400 + (month <= 2);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04lld %02d:%02d", static_cast<int>(day), static_cast<int>(month),
+                  static_cast<long long>(year), static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60));
+    return text;
+}
 
 void TApplication::Adopt(TForm& form) {
     if (!MainForm) MainForm = &form;

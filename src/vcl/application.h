@@ -1,5 +1,6 @@
 // The application and what the framework needs from the operating system.
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "vcl/form.h"
@@ -57,6 +58,10 @@ public:
     // The folder's real, long path, with links and short names followed, in
     // the form the system gives it; folder itself where it cannot be had.
     virtual Path RealPath(const Path& folder) { return folder; }
+    // A moment (seconds since 1970, UTC) as the user reads it: the date and
+    // the time without seconds, in the user's own format and time zone. Where
+    // the system has no such thing: "DD.MM.YYYY hh:mm" in UTC.
+    virtual std::string DateTimeText(std::int64_t secondsSince1970);
     // Runs onChange on the loop's thread, between two messages, whenever
     // something in one of the folders changes (a file written, made, renamed
     // or removed). A call replaces the folders watched before; a folder that

@@ -181,12 +181,13 @@ TEST_F(ResolutionMenu, FieldsOpenTheSameList) {
     Start();
     EXPECT_EQ(Form1->MaskEdit1->PopupMenu, Form1->Aufl);
     EXPECT_EQ(Form1->MaskEdit2->PopupMenu, Form1->Aufl);
-    // Under "Data", after "Speichern" and before the separator.
+    // Under "Data", after "Speichern", then the earlier settings and the separator.
     const auto& data = Form1->Edit1->Items;
-    ASSERT_EQ(data.size(), 6u);
+    ASSERT_EQ(data.size(), 7u);
     EXPECT_EQ(data[2], Form1->Spei);
     EXPECT_EQ(data[3], Form1->Aufl);
-    EXPECT_TRUE(data[4]->IsSeparator());
+    EXPECT_EQ(data[4], Form1->Frue);
+    EXPECT_TRUE(data[5]->IsSeparator());
 }
 
 } // namespace

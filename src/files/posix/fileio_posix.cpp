@@ -96,12 +96,16 @@ bool Writable(const std::filesystem::path& path) {
 }
 
 Path RealPath(const Path& path) {
+    // Links anywhere in the name are followed, the folders' too, also for a
+    // file that does not exist yet; a link whose target cannot be named
+    // gives an empty path.
     std::error_code ec;
     if (std::filesystem::is_symlink(path, ec)) {
         auto target = std::filesystem::canonical(path, ec);
         return ec ? Path() : target;
     }
-    return path;
+    auto target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target;
 }
 
 void Pause(int ms) {

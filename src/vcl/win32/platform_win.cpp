@@ -236,68 +236,82 @@ Path Win32Platform::RealPath(const Path& folder) {
     }
 }
 
-namespace {
+std::string Win32Platform::DateTimeText(std::int64_t seconds) {
+    // FILETIME counts 100 ns steps since 1601.
+    const std::uint64_t ticks = static_cast<std::uint64_t>(seconds + 11644473600ll) * 10000000ull;
+    const FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME universal, local;
+    if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+        return Platform::DateTimeText(seconds);
+    wchar_t date[128], time[128];
+    if (!GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 128, nullptr) ||
+        !GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, time, 128))
+        return Platform::DateTimeText(seconds);
+    return base::win32::Narrow(date) + " " + base::win32::Narrow(time);
+    namespace {
 
-using base::win32::UniqueHandle;
+    using base::win32::UniqueHandle;
 
-// A change notification, closed by its own function.
-struct ChangeTraits {
-    using Handle = HANDLE;
-    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
-    static bool Valid(Handle h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
-    static void Close(Handle h) { FindCloseChangeNotification(h); }
-};
+    // A change notification, closed by its own function.
+    struct ChangeTraits {
+        using Handle = HANDLE;
+        static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+        static bool Valid(Handle h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
+        static void Close(Handle h) { FindCloseChangeNotification(h); }
+    };
 
-std::vector<UniqueHandle<ChangeTraits>>& Watches() {
-    static std::vector<UniqueHandle<ChangeTraits>> watches;
-    return watches;
-}
-
-bool SameName(const wchar_t* a, const wchar_t* b) { return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL; }
-
-} // namespace
-
-void Win32Platform::WatchFolders(const std::vector<Path>& folders, std::function<void()> onChange) {
-    LoopWaits& waits = MainLoopWaits();
-    for (const auto& watch : Watches()) waits.Remove(watch.Get());
-    Watches().clear();
-    const auto shared = std::make_shared<std::function<void()>>(std::move(onChange));
-    for (const Path& folder : folders) {
-        UniqueHandle<ChangeTraits> watch(FindFirstChangeNotificationW(
-            folder.c_str(), FALSE,
-            FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
-        if (!watch) continue;
-        HANDLE handle = watch.Get();
-        waits.Add(handle, [handle, shared] {
-            // Armed again first, so that a change made meanwhile is not missed.
-            FindNextChangeNotification(handle);
-            (*shared)();
-        });
-        Watches().push_back(std::move(watch));
+    std::vector<UniqueHandle<ChangeTraits>>& Watches() {
+        static std::vector<UniqueHandle<ChangeTraits>> watches;
+        return watches;
     }
-}
 
-void Win32Platform::CallLater(unsigned ms, std::function<void()> fn) { MainLoopWaits().CallLater(ms, std::move(fn)); }
+    bool SameName(const wchar_t* a, const wchar_t* b) { return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL; }
 
-bool Win32Platform::ProgramRunning(const std::vector<Path>& programs) {
-    UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot) return false;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
-        for (const Path& program : programs) {
-            if (!SameName(entry.szExeFile, program.filename().c_str())) continue;
-            // The same name in another folder is another game's.
-            UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
-            if (!process) continue;
-            std::wstring image(32768, L'\0');
-            DWORD size = static_cast<DWORD>(image.size());
-            if (!QueryFullProcessImageNameW(process.Get(), 0, image.data(), &size)) continue;
-            image.resize(size);
-            if (SameName(image.c_str(), program.c_str())) return true;
+    } // namespace
+
+    void Win32Platform::WatchFolders(const std::vector<Path>& folders, std::function<void()> onChange) {
+        LoopWaits& waits = MainLoopWaits();
+        for (const auto& watch : Watches()) waits.Remove(watch.Get());
+        Watches().clear();
+        const auto shared = std::make_shared<std::function<void()>>(std::move(onChange));
+        for (const Path& folder : folders) {
+            UniqueHandle<ChangeTraits> watch(FindFirstChangeNotificationW(
+                folder.c_str(), FALSE,
+                FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
+            if (!watch) continue;
+            HANDLE handle = watch.Get();
+            waits.Add(handle, [handle, shared] {
+                // Armed again first, so that a change made meanwhile is not missed.
+                FindNextChangeNotification(handle);
+                (*shared)();
+            });
+            Watches().push_back(std::move(watch));
         }
     }
-    return false;
-}
+
+    void Win32Platform::CallLater(unsigned ms, std::function<void()> fn) {
+        MainLoopWaits().CallLater(ms, std::move(fn));
+    }
+
+    bool Win32Platform::ProgramRunning(const std::vector<Path>& programs) {
+        UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        if (!snapshot) return false;
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+            for (const Path& program : programs) {
+                if (!SameName(entry.szExeFile, program.filename().c_str())) continue;
+                // The same name in another folder is another game's.
+                UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+                if (!process) continue;
+                std::wstring image(32768, L'\0');
+                DWORD size = static_cast<DWORD>(image.size());
+                if (!QueryFullProcessImageNameW(process.Get(), 0, image.data(), &size)) continue;
+                image.resize(size);
+                if (SameName(image.c_str(), program.c_str())) return true;
+            }
+        }
+        return false;
+    }
 
 } // namespace vcl::win32

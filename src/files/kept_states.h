@@ -1,0 +1,86 @@
+// Earlier states of a game file: what it held before the tool first changed
+// it, and what each of the last saves left in it, kept in the tool's own
+// folder so that the player can go back to one.
+//
+// A state file is written whole (a new file renamed over the old one) and
+// checks itself: "VYRSTATE", then little-endian numbers: u32 format version
+// (1), u32 kind (0 before the first change, 1 saved), u64 sequence (larger is
+// newer), i64 time (seconds since 1970, UTC), u32 length and the UTF-8 real
+// name of the file, u64 length of the content, u64 checksum (FNV-1a over
+// everything before it and the content), then the content. A file that does
+// not read exactly so is damaged or not ours and is skipped.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/inifile.h"
+#include "files/path.h"
+
+namespace vcl::states {
+
+enum class Kind : std::uint32_t { First = 0, Saved = 1 };
+
+struct State {
+    Kind kind = Kind::Saved;
+    std::uint64_t sequence = 0;
+    std::int64_t time = 0;
+    std::string realPath;
+    std::string bytes;
+};
+
+// Saved states kept per file; the one before the first change comes on top.
+constexpr int kRolling = 10;
+// A file in the states folder larger than this is not read: no game file of
+// this size is one the tool would have written.
+constexpr std::size_t kMaxStateFile = 16u << 20;
+
+std::string Encode(const State& state);
+// The state, or nullopt when bytes are not exactly one whole state.
+std::optional<State> Decode(std::string_view bytes);
+
+// The folder of the states of the file whose real name is realFile: under
+// root (the user's local application data), one folder per file, named after
+// its full name with letters folded as Windows compares names.
+Path FolderFor(const Path& root, const Path& realFile);
+
+struct Listed {
+    // Newest first; the state before the first change, if kept, last.
+    std::vector<State> states;
+    // State files that are damaged, too large or belong to another file.
+    std::vector<Path> skipped;
+};
+// The states kept in folder for the file realPath (UTF-8).
+Listed List(const Path& folder, const std::string& realPath);
+
+// Keeps the states of one save that changed the file realPath: before (null
+// when there was no file) becomes the state before the first change when no
+// state of the file is kept yet; after is kept as saved at time now unless
+// its options (keys) read the same as the newest kept state's. The oldest
+// saved state gives way to the eleventh. Nothing on success; else the folder
+// or file that could not be written and the system's reason (may be empty).
+struct KeepFailure {
+    Path place;
+    std::string reason;
+};
+std::optional<KeepFailure> Keep(const Path& folder, const std::string& realPath, const std::string* before,
+                                const std::string& after, std::int64_t now, const std::vector<IniKey>& keys);
+
+// True when every key reads the same in both files (missing in both counts as the same).
+bool SameOptions(const std::string& a, const std::string& b, const std::vector<IniKey>& keys);
+
+} // namespace vcl::states
+
+namespace vcl::fileio {
+
+// The file's bytes when it is there, readable and at most max bytes long; a
+// larger file is not read.
+std::optional<std::string> ReadAtMost(const Path& path, std::size_t max);
+// Writes bytes into a new file beside path and renames it over path, without
+// waiting for the disk: a cut write leaves the old file or a new one that its
+// own checks find damaged. Empty on success, else the system's reason.
+std::string WriteWhole(const Path& path, const std::string& bytes);
+
+} // namespace vcl::fileio

@@ -1,0 +1,49 @@
+// Files found in the folder of the kept states are read as untrusted: any
+// bytes either read back as exactly one whole state or are skipped, and
+// neither reading nor listing ever crashes or keeps reading past the end.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "files/kept_states.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+const std::vector<vcl::IniKey> Keys = {{"Visual", "TEXTURELOD"}, {"Visual", "RESOLUTIONWIDTH"}, {"ETC", "GUIDE"}};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    namespace st = vcl::states;
+
+    // Whatever reads as a state is written back as the same bytes.
+    if (const auto state = st::Decode(bytes)) {
+        Check(st::Encode(*state) == bytes);
+        st::SameOptions(state->bytes, bytes, Keys);
+    }
+    // Any content is kept and read back unchanged.
+    const st::State wrapped{st::Kind::Saved, size, -static_cast<std::int64_t>(size), bytes.substr(0, 64), bytes};
+    const auto back = st::Decode(st::Encode(wrapped));
+    Check(back && back->bytes == bytes && back->realPath == wrapped.realPath && back->sequence == size);
+
+    // The bytes as a file in a slot: listed as a state of this file, or skipped.
+    static const std::filesystem::path folder = [] {
+        auto f = std::filesystem::temp_directory_path() / ("vyr-fuzz-states-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(f);
+        return f;
+    }();
+    std::ofstream(folder / "saved-3.vyrstate", std::ios::binary | std::ios::trunc) << bytes;
+    const st::Listed listed = st::List(folder, "C:\\Game\\setting.ini");
+    Check(listed.states.size() + listed.skipped.size() == 1);
+    for (const st::State& s : listed.states) Check(s.kind == st::Kind::Saved && st::Encode(s) == bytes);
+    return 0;
+}

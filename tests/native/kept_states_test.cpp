@@ -1,0 +1,360 @@
+// The kept states of setting.ini: their file format, which states are kept,
+// bad files in their folder, and the "Earlier settings" menu that brings one back.
+#include <regex>
+
+#include "files/fileio.h"
+#include "files/kept_states.h"
+#include "form_fixture.h"
+
+namespace {
+
+namespace st = vcl::states;
+
+const std::vector<vcl::IniKey> Keys = TForm1::OptionKeys();
+
+std::string WithValue(const std::string& ini, const std::string& key, const std::string& value) {
+    auto edited = vcl::ini::Write(ini, key == "GUIDE" || key == "SHOWMELMET" ? "ETC" : "Visual", key, value);
+    return *edited;
+}
+
+TEST(StateFile, ReadsBackOnlyWhenWhole) {
+    const st::State state{st::Kind::First, 7, 1765899720, "C:\\Games\\VYR\\setting.ini", FullSettings};
+    const std::string good = st::Encode(state);
+    const auto back = st::Decode(good);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->kind, state.kind);
+    EXPECT_EQ(back->sequence, state.sequence);
+    EXPECT_EQ(back->time, state.time);
+    EXPECT_EQ(back->realPath, state.realPath);
+    EXPECT_EQ(back->bytes, state.bytes);
+    EXPECT_TRUE(st::Decode(st::Encode({st::Kind::Saved, 1, -5, "", ""}))) << "an empty file is a state too";
+
+    // Every cut, every changed byte and anything after the end is found.
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        EXPECT_FALSE(st::Decode(good.substr(0, n))) << "cut at " << n;
+        std::string flipped = good;
+        flipped[n] = static_cast<char>(flipped[n] ^ 0x20);
+        EXPECT_FALSE(st::Decode(flipped)) << "byte " << n << " changed";
+    }
+    EXPECT_FALSE(st::Decode(good + '\0'));
+    const std::string foreign[] = {"", FullSettings, "VYRSTATE", std::string(4096, '\0'),
+                                   // A header whose lengths run far past the end.
+                                   "VYRSTATE" + std::string("\x01\0\0\0\x01\0\0\0", 8) + std::string(24, '\xff')};
+    for (const std::string& bytes : foreign) EXPECT_FALSE(st::Decode(bytes)) << bytes.size() << " bytes";
+}
+
+TEST(StateFolder, OneFolderPerFileAsWindowsComparesNames) {
+    const fs::path root = "/data";
+    const auto folder = [&](const char* file) { return st::FolderFor(root, file); };
+    EXPECT_EQ(folder("C:\\Games\\VYR\\setting.ini"), folder("c:/games/vyr/SETTING.INI"));
+    EXPECT_NE(folder("C:\\Games\\VYR\\setting.ini"), folder("C:\\Games\\VYR2\\setting.ini"));
+    EXPECT_NE(folder("C:\\Games\\VYR\\setting.ini"), folder("C:\\Games\\VYR\\system.ini"));
+    EXPECT_EQ(folder("C:\\Games\\VYR\\setting.ini").parent_path(), root / "VYR-Edit-Tool" / "states");
+}
+
+class KeptStates : public ::testing::Test {
+protected:
+    scratch::Dir dir{"vyr-states-"};
+    fs::path folder = dir / "states";
+    const std::string real = "C:\\Games\\VYR\\setting.ini";
+
+    // A setting.ini whose options differ by n, as GAMMA.
+    static std::string Version(int n) { return WithValue(FullSettings, "GAMMA", std::to_string(n)); }
+
+    bool Keep(const std::string* before, const std::string& after, std::int64_t now = 100) {
+        return !st::Keep(folder, real, before, after, now, Keys);
+    }
+    // What the list holds: "F" or "S", then the GAMMA value of each state.
+    std::vector<std::string> Kept() {
+        std::vector<std::string> out;
+        for (const st::State& s : st::List(folder, real).states)
+            out.push_back((s.kind == st::Kind::First ? "F" : "S") +
+                          vcl::ini::Read(s.bytes, "Visual", "GAMMA").value_or("?"));
+        return out;
+    }
+};
+
+TEST_F(KeptStates, FirstStaysTenRollAndRepeatsAreNotKept) {
+    const std::string before = Version(0);
+    ASSERT_TRUE(Keep(&before, Version(1)));
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"S1", "F0"}));
+
+    // The same options again, also with other lines changed, are not kept;
+    // "before" of a later save never replaces the first state.
+    const std::string otherLines = Version(1) + "[Extra]\r\nX=1\r\n", again = Version(5);
+    ASSERT_TRUE(Keep(&again, Version(1)));
+    ASSERT_TRUE(Keep(&again, otherLines));
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"S1", "F0"}));
+
+    // Going back to an earlier value is a new state.
+    ASSERT_TRUE(Keep(&again, Version(0)));
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"S0", "S1", "F0"}));
+
+    // Eleven more saves: the newest ten stay, then the first.
+    for (int i = 2; i <= 12; ++i) {
+        const std::string v = Version(i);
+        ASSERT_TRUE(Keep(&v, Version(i)));
+    }
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"S12", "S11", "S10", "S9", "S8", "S7", "S6", "S5", "S4", "S3", "F0"}));
+    EXPECT_EQ(scratch::Names(folder).size(), 11u) << "no temporary file left";
+}
+
+TEST_F(KeptStates, NewFileHasNoFirstState) {
+    ASSERT_TRUE(Keep(nullptr, Version(3)));
+    const std::string before = Version(3);
+    ASSERT_TRUE(Keep(&before, Version(4)));
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"S4", "S3"})) << "the first save's state is no 'before'";
+}
+
+TEST_F(KeptStates, DamagedLargeAndForeignFilesAreSkippedNamedAndNeverBreakAKeep) {
+    const std::string before = Version(0);
+    ASSERT_TRUE(Keep(&before, Version(1)));
+    ASSERT_TRUE(Keep(&before, Version(2)));
+    const std::string whole = scratch::Bytes(folder / "saved-0.vyrstate");
+    struct Bad {
+        const char* slot;
+        std::function<void(const fs::path&)> make;
+    };
+    const Bad bad[] = {
+        {"saved-2.vyrstate", [&](const fs::path& p) { scratch::Put(p, whole.substr(0, whole.size() - 3)); }},
+        {"saved-3.vyrstate",
+         [&](const fs::path& p) {
+             scratch::Put(p, st::Encode({st::Kind::Saved, 99, 1, "C:\\Other\\setting.ini", Version(7)}));
+         }},
+        {"saved-4.vyrstate",
+         [&](const fs::path& p) {
+             scratch::Put(p, "");
+             fs::resize_file(p, st::kMaxStateFile + 1);
+         }},
+        {"saved-5.vyrstate", [&](const fs::path& p) { scratch::Put(p, FullSettings); }},
+        // A state before the first change in a slot of saved ones.
+        {"saved-6.vyrstate",
+         [&](const fs::path& p) {
+             scratch::Put(p, st::Encode({st::Kind::First, 98, 1, real, Version(8)}));
+         }},
+    };
+    for (const Bad& b : bad) b.make(folder / b.slot);
+
+    const st::Listed listed = st::List(folder, real);
+    std::vector<std::string> skipped;
+    for (const fs::path& p : listed.skipped) skipped.push_back(p.filename().string());
+    EXPECT_EQ(skipped, (std::vector<std::string>{"saved-2.vyrstate", "saved-3.vyrstate", "saved-4.vyrstate",
+                                                 "saved-5.vyrstate", "saved-6.vyrstate"}));
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"S2", "S1", "F0"}));
+
+    // Keeping goes on: free slots first, then damaged ones, never a good one.
+    for (int i = 3; i <= 10; ++i) {
+        const std::string v = Version(i);
+        ASSERT_TRUE(Keep(&v, Version(i))) << i;
+    }
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"S10", "S9", "S8", "S7", "S6", "S5", "S4", "S3", "S2", "S1", "F0"}));
+}
+
+TEST_F(KeptStates, AWriteThatFailsIsReportedWithItsPlace) {
+    scratch::Put(dir / "file", "x");
+    folder = dir / "file" / "states";
+    const std::string before = Version(0);
+    const auto failure = st::Keep(folder, real, &before, Version(1), 1, Keys);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->place.parent_path(), folder);
+    EXPECT_FALSE(failure->reason.empty());
+}
+
+// The menu and the window.
+class EarlierSettings : public ToolTest {
+protected:
+    scratch::Dir data{"vyr-appdata-"};
+
+    void SetUp() override {
+        ToolTest::SetUp();
+        platform.knownFolders.LocalAppData = data.path();
+    }
+
+    struct Line {
+        std::string caption;
+        bool checked, enabled;
+        bool operator==(const Line&) const = default;
+    };
+    std::vector<Line> Open() {
+        Form1->Frue->Popup();
+        std::vector<Line> lines;
+        for (const auto& c : Form1->Frue->Choices) lines.push_back({c.Caption, c.Checked, c.Enabled});
+        return lines;
+    }
+    // The lines' captions without the date in front.
+    std::vector<std::string> Tails() {
+        std::vector<std::string> out;
+        const std::regex dated("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d \u2013 (.*)");
+        for (const Line& l : Open()) {
+            std::smatch m;
+            out.push_back(std::regex_match(l.caption, m, dated) ? m[1].str() : "undated: " + l.caption);
+        }
+        return out;
+    }
+    void Save() { ASSERT_TRUE(Form1->SaveSettings()); }
+};
+
+TEST_F(EarlierSettings, ListsEachSaveWithItsDifferencesAndTakesOneBack) {
+    MakeGame();
+    Start();
+    EXPECT_EQ(Open(), (std::vector<Line>{{"Noch keine früheren Einstellungen aufbewahrt", false, false}}));
+
+    // Three saves: one, two and three options changed from the last.
+    Player(Form1->ComboBox1).Chooses(0);
+    Save();
+    Player(Form1->ComboBox2).Chooses(0);
+    Player(Form1->CheckBox1).Clicks();
+    Save();
+    Player(Form1->MaskEdit1).Types("800_");
+    Player(Form1->ComboBox20).Chooses(0);
+    Player(Form1->CheckBox2).Clicks();
+    Save();
+    EXPECT_EQ(Tails(), (std::vector<std::string>{"0 Optionen anders", "3 Optionen anders", "5 Optionen anders",
+                                                 "6 Optionen anders\tvor der ersten Änderung"}));
+    const auto lines = Open();
+    EXPECT_TRUE(lines[0].checked && !lines[0].enabled) << "the state the window shows";
+    EXPECT_TRUE(!lines[3].checked && lines[3].enabled);
+
+    // The player's own change, not yet written; F5 drops it.
+    const std::string saved = Settings(), system = System();
+    Form1->Frue->Choose(3);
+    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1024");
+    EXPECT_TRUE(Form1->CheckBox2->Checked());
+    EXPECT_EQ(Settings(), saved);
+    EXPECT_EQ(Tails().back(), "0 Optionen anders\tvor der ersten Änderung");
+    Form1->AktuClick(nullptr);
+    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 0);
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "800 ");
+
+    // Chosen and saved: the file is what it was, MODE_WINDOW follows.
+    Open();
+    Form1->Frue->Choose(3);
+    Save();
+    EXPECT_EQ(Settings(), FullSettings);
+    EXPECT_EQ(Ini("system.ini", "CLIENTVERSION", "MODE_WINDOW"), "1");
+    EXPECT_TRUE(platform.messages.empty()) << platform.messages.front();
+}
+
+TEST_F(EarlierSettings, CountsWhatTakingWouldChange) {
+    struct Row {
+        const char* name;
+        std::function<std::string(std::string)> state; // from the file the window shows
+        int differ;
+        std::vector<std::string> notTaken;
+    };
+    const Row rows[] = {
+        {"the same", [](std::string s) { return s; }, 0, {}},
+        {"the same read otherwise",
+         [](std::string s) {
+             s = WithValue(s, "TEXTURELOD", " 0x2 ");
+             s = WithValue(s, "HIGH_EFFECT", "true");
+             return WithValue(s, "RESOLUTIONWIDTH", "\"1024\"");
+         },
+         0,
+         {}},
+        {"other lines and LANG",
+         [](std::string s) { return s + "[EDITTOOL]\r\nLANG=1\r\n[Other]\r\nSOUNDVOLUME=1\r\n"; },
+         0,
+         {}},
+        {"a resolution of three digits", [](std::string s) { return WithValue(s, "RESOLUTIONWIDTH", "800"); }, 1, {}},
+        {"values that cannot be taken",
+         [](std::string s) {
+             s = WithValue(s, "TEXTURELOD", "7");
+             s = WithValue(s, "SHOWMELMET", "x");
+             s = WithValue(s, "WINDOWMODE", "ja");
+             return WithValue(s, "GUIDE", "0");
+         },
+         1,
+         {"Texturen", "Kopfbedeckung", "Fenstermodus"}},
+        {"a key missing", [](std::string s) { return s.replace(s.find("GAMMA=4\r\n"), 9, ""); }, 0, {"Helligkeit"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        MakeGame();
+        Start();
+        std::vector<std::string> notTaken;
+        EXPECT_EQ(Form1->TakeOptions(r.state(FullSettings), false, &notTaken), r.differ);
+        EXPECT_EQ(notTaken, r.notTaken);
+        // Taken: the window then shows the state, and what it lacks stays.
+        notTaken.clear();
+        Form1->TakeOptions(r.state(FullSettings), true, &notTaken);
+        EXPECT_EQ(Form1->TakeOptions(r.state(FullSettings), false), 0);
+        EXPECT_EQ(Form1->ComboBox6->ItemIndex(), 4);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(EarlierSettings, AStateWritesOnlyTheOptionsAndSaysWhatItCouldNotTake) {
+    const std::string odd = WithValue(WithValue(FullSettings, "SHADOW", "9"), "EFFECT", "0") +
+                            "[EDITTOOL]\r\nLANG=1\r\n[Other]\r\nSOUNDVOLUME=1\r\n";
+    MakeGame(odd);
+    Start();
+    Player(Form1->ComboBox10).Chooses(2);
+    Save();
+    Form1->Frue->Popup();
+    ASSERT_EQ(Form1->Frue->Choices.size(), 2u);
+    Form1->Frue->Choose(1);
+    EXPECT_EQ(platform.messages,
+              (std::vector<std::string>{"Diese Optionen fehlen in den früheren Einstellungen oder sind ungültig und "
+                                        "bleiben, wie sie sind: Schatten"}));
+    Save();
+    EXPECT_EQ(Settings(), odd) << "the state's other lines come from the file, not from the state";
+    EXPECT_EQ(Ini("system.ini", "EDITTOOL", "LANG"), "0");
+}
+
+TEST_F(EarlierSettings, AGameFolderReachedByALinkSharesItsStates) {
+    MakeGame();
+    const fs::path link = data / "link-to-game";
+    fs::create_directory_symlink(dir, link);
+    struct Way {
+        const char* name;
+        fs::path exe;
+    };
+    const Way ways[] = {{"by its own name", dir / "VYRedittool.exe"}, {"by a link", link / "VYRedittool.exe"}};
+    int value = 0;
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        platform.exePath = w.exe;
+        Start();
+        Player(Form1->ComboBox1).Chooses(value++);
+        Save();
+        Form1.reset();
+    }
+    Start();
+    EXPECT_EQ(Tails(), (std::vector<std::string>{"0 Optionen anders", "1 Option anders",
+                                                 "1 Option anders\tvor der ersten Änderung"}));
+}
+
+TEST_F(EarlierSettings, StatesThatCannotBeKeptAreSaidOnceAndTheSaveGoesOn) {
+    MakeGame();
+    scratch::Put(data / "VYR-Edit-Tool", "a file where the tool's folder would be");
+    Start();
+    for (int i = 0; i < 2; ++i) {
+        Player(Form1->ComboBox1).Chooses(i);
+        Save();
+        EXPECT_EQ(Ini("setting.ini", "Visual", "TEXTURELOD"), std::to_string(i));
+    }
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].rfind("Gespeichert. Frühere Einstellungen können aber nicht in " +
+                                             (data / "VYR-Edit-Tool" / "states").string(),
+                                         0),
+              0u)
+        << platform.messages[0];
+}
+
+TEST_F(EarlierSettings, BadStateFilesAreNamedOnceAndTheGoodOnesListed) {
+    MakeGame();
+    Start();
+    Player(Form1->ComboBox1).Chooses(0);
+    Save();
+    const fs::path states = vcl::states::FolderFor(data.path(), vcl::fileio::RealPath(dir / "setting.ini"));
+    scratch::Put(states / "saved-7.vyrstate", "VYRSTATE\x01");
+    EXPECT_EQ(Tails(), (std::vector<std::string>{"0 Optionen anders", "1 Option anders\tvor der ersten Änderung"}));
+    Open();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find((states / "saved-7.vyrstate").string()), std::string::npos);
+}
+
+} // namespace
