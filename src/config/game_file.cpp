@@ -156,6 +156,12 @@ GameFiles::GameFiles(const vcl::Path& folder)
 
 vcl::Path GameFiles::InGameFolder(const char* name) const { return folder_ / PathFromUtf8(name); }
 
+std::vector<vcl::Path> GameFiles::WatchedFolders() const {
+    std::vector<vcl::Path> folders{folder_};
+    if (const auto copy = UsedCopy("setting.ini")) folders.push_back(copy->parent_path());
+    return folders;
+}
+
 std::optional<vcl::Path> GameFiles::UsedCopy(const char* name) const {
     if (!store_) return std::nullopt;
     return *store_ / PathFromUtf8(name);

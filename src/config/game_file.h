@@ -71,6 +71,9 @@ public:
     // The file the game reads when started normally: its VirtualStore copy
     // where the tool uses one and it exists, else the file in the game folder.
     vcl::Path GameReads(const char* name) const;
+    // The folders of the files the game reads, the VirtualStore's included
+    // where the tool uses it: what the window watches for outside writes.
+    std::vector<vcl::Path> WatchedFolders() const;
 
     // Writes entries into a game file wherever the game reads it: the copy,
     // the original, or both when the tool runs elevated. A write that changes
