@@ -268,6 +268,76 @@ void StartFigures(const fs::path& game, const fs::path& tool, const fs::path& he
                 static_cast<unsigned long long>(size), size < 400 * 1024 ? "met" : "not met");
 }
 
+// True when a control of the window shows text (asked of the control, as
+// another process cannot read an edit field's text otherwise).
+bool Shows(HWND main, const std::wstring& text) {
+    struct Search {
+        const std::wstring* text;
+        bool found;
+    } s{&text, false};
+    EnumChildWindows(
+        main,
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            wchar_t buffer[64] = {};
+            DWORD_PTR n = 0;
+            if (SendMessageTimeoutW(hwnd, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 1000,
+                                    &n) &&
+                *s->text == buffer) {
+                s->found = true;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+double CpuMs(HANDLE process) {
+    FILETIME created, ended, kernel, user;
+    if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
+    auto ticks = [](FILETIME t) { return (ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return (ticks(kernel) + ticks(user)) / 10000.0;
+}
+
+// The tool open and left alone: the CPU time it takes over 10 s; then the
+// time from an outside write of setting.ini until the window shows its value.
+void FollowFigures(const fs::path& game) {
+    const fs::path exe = game / "VYRedittool.exe";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = L"\"" + exe.wstring() + L"\"";
+    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, game.c_str(), &si, &pi)) return;
+    HWND hwnd = nullptr;
+    for (int i = 0; i < 30000 && !(hwnd = FindShownWindow(pi.dwProcessId)); ++i) Sleep(1);
+    if (hwnd) {
+        Sleep(1000);
+        const double before = CpuMs(pi.hProcess);
+        Sleep(10000);
+        std::printf("\nIdle tool, CPU time taken over 10 s: %.1f ms\n", CpuMs(pi.hProcess) - before);
+        std::vector<double> ms;
+        for (int i = 0; i < 11; ++i) {
+            const std::string width = i % 2 ? "1280" : "1600";
+            std::string content = bench::Realistic();
+            content.replace(content.find("RESOLUTIONWIDTH=1\r\n"), 19, "RESOLUTIONWIDTH=" + width + "\r\n");
+            const auto start = Clock::now();
+            WriteAll(game / "setting.ini", content);
+            const std::wstring shown(width.begin(), width.end());
+            while (!Shows(hwnd, shown) && Clock::now() - start < std::chrono::seconds(5)) Sleep(1);
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            Sleep(300);
+        }
+        std::printf("Outside write of setting.ini until the window shows it, median of 11: %.1f ms (max %.1f ms;\n"
+                    "  it includes the 50 ms quiet time and the 50 ms to the agreeing second read; aim <= 1000 ms)\n",
+                    Median(ms), *std::max_element(ms.begin(), ms.end()));
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    }
+    if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
 fs::path Self() {
     wchar_t buffer[32768];
     DWORD n = GetModuleFileNameW(nullptr, buffer, 32768);
@@ -307,6 +377,7 @@ int wmain(int argc, wchar_t** argv) {
     WriteAll(game / "VyrOnline.exe", "MZ");
     fs::copy_file(tool, game / "VYRedittool.exe", fs::copy_options::overwrite_existing);
     StartFigures(game, tool, here, 21);
+    if (!startupOnly) FollowFigures(game);
     std::error_code ec;
     fs::remove_all(dir, ec);
     return 0;

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,9 @@ public:
     // holds by then. For commands that set a control's value from code.
     void SetByCommand(const vcl::TControl& control);
 
+    // The game's client programs that the start button looks for, in its order.
+    std::vector<vcl::Path> ClientPrograms() const;
+
 private:
     // CheckGameFiles, ApplyLanguage and LoadSettings: what the start, the
     // refresh and the language commands load with.
@@ -152,6 +156,23 @@ private:
     // Controls that showed the file's value no longer do (a load begins).
     void ForgetLoadedValues();
 
+    // Following the game's files while the tool runs: the folders of the
+    // files that the game reads are watched; a change is read once the file
+    // has been quiet for a moment and two reads agree.
+    std::vector<vcl::Path> GameFileFolders() const;
+    void WatchGameFiles();
+    void FollowSoon();
+    void FollowGameFiles();
+    // Shows setting.ini's values (its bytes) on every option control that
+    // shows the file's value; a list that is dropped down follows when it closes.
+    void ShowFileValues(const std::string& bytes);
+    std::optional<std::string> FollowRead; // the first of the two reads
+    bool FollowWhenClosed = false;
+    // What the player saved in this run, by row, as it reads; what is said
+    // once a run about the game.
+    std::vector<std::optional<std::string>> SavedByPlayer;
+    bool GameSeen = false, ToldGameRuns = false, ToldSetBack = false;
+
     void SelectLanguage(int lang);
     // A file in the game folder itself.
     vcl::Path GameFile(const char* name) const;
@@ -164,7 +185,7 @@ private:
 };
 
 // Unit-level state.
-constexpr int TextCount = 69;
+constexpr int TextCount = 71;
 using TTextRow = std::array<std::string, TextCount>;
 
 extern std::unique_ptr<TForm1> Form1;

@@ -169,6 +169,12 @@ void WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vc
 
 vcl::Path TForm1::GameFile(const char* name) const { return GameDir / PathFromUtf8(name); }
 
+std::vector<vcl::Path> TForm1::GameFileFolders() const {
+    std::vector<vcl::Path> folders{GameDir};
+    if (const auto copy = UsedCopy("setting.ini", CurrentStoreUse())) folders.push_back(copy->parent_path());
+    return folders;
+}
+
 vcl::Path TForm1::GameIniFile(const char* name) const {
     const auto copy = UsedCopy(name, CurrentStoreUse());
     return copy && FileExists(*copy) ? *copy : GameFile(name);

@@ -2,6 +2,8 @@
 // table holds every key a control reads or writes, and drives both directions,
 // so loading and saving cannot drift apart.
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "Unit1.h"
@@ -85,6 +87,25 @@ std::optional<std::string> ValueOf(const TComboBox& box) {
 std::optional<std::string> ValueOf(const TMaskEdit& field) { return field.Text(); }
 std::optional<std::string> ValueOf(const TCheckBox& check) { return check.Checked() ? "1" : "0"; }
 
+// The name a player knows an option by: the caption of its check box, or of
+// the label beside it (with the field's part for the two resolution fields).
+std::string LabelOf(const TControl& control) {
+    auto* check = dynamic_cast<const TCheckBox*>(&control);
+    std::string label = check ? check->Caption() : control.AccessibleName();
+    while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.pop_back();
+    return label;
+}
+
+// What a control shows for the file's value: "0" where the key is missing
+// or holds the word for a missing value.
+std::string ShownValue(const std::optional<std::string>& value) {
+    if (!value || *value == "Default") return "0";
+    return *value;
+}
+
+bool DroppedDown(const TComboBox& box) { return box.DroppedDown(); }
+bool DroppedDown(const TControl&) { return false; }
+
 // Calls f with the option's control, as its own kind.
 template <class F> decltype(auto) WithControl(TForm1& form, const Option& option, F&& f) {
     return std::visit([&](auto member) -> decltype(auto) { return f(*(form.*member)); }, option.Control);
@@ -101,9 +122,14 @@ std::vector<vcl::IniKey> ShownKeys() {
 
 void TForm1::BindOptions() {
     OptionRows.assign(std::size(Options), {});
+    SavedByPlayer.assign(std::size(Options), std::nullopt);
     for (size_t i = 0; i < std::size(Options); ++i)
-        WithControl(*this, Options[i], [this, i](vcl::TControl& control) {
+        WithControl(*this, Options[i], [this, i](auto& control) {
             control.OnUserChange = [this, i](TObject*) { OptionRows[i].By = options::SetBy::Player; };
+            if constexpr (std::is_same_v<std::remove_reference_t<decltype(control)>, TComboBox>)
+                control.OnCloseUp = [this](TObject*) {
+                    if (std::exchange(FollowWhenClosed, false)) FollowSoon();
+                };
         });
 }
 
@@ -122,13 +148,13 @@ void TForm1::ForgetLoadedValues() {
 void TForm1::LoadSettings() {
     // Nothing counts as the file's until this load has put it on the control.
     ForgetLoadedValues();
+    WatchGameFiles();
     // The file as it is on disk now, read once for every key. A file that
     // cannot be read stops the load here, with no control set from it.
     const std::vector<std::optional<std::string>> values =
         vcl::TIniFile(GameIniFile(GameIniNames[SettingIni])).ReadValues(ShownKeys());
     for (size_t i = 0; i < std::size(Options); ++i) {
-        IniValue = values[i].value_or("Default");
-        if (IniValue == "Default") IniValue = "0";
+        IniValue = ShownValue(values[i]);
         WithControl(*this, Options[i], [&](auto& control) { Show(control, IniValue); });
         // The control now shows the file's value, and no change of the player's.
         OptionRows[i] = {options::SetBy::Load, values[i]};
@@ -169,10 +195,60 @@ bool TForm1::SaveSettings() {
     }
     // What was written is now the file's value: the window follows the file
     // from here, as for a value it loaded.
-    for (size_t i = 0; i < count; ++i)
-        if (written[i]) OptionRows[i] = {options::SetBy::Load, vcl::ini::ReadsAs(*mine[i])};
+    for (size_t i = 0; i < count; ++i) {
+        if (!written[i]) continue;
+        if (options::PlayersChoice(OptionRows[i])) SavedByPlayer[i] = vcl::ini::ReadsAs(*mine[i]);
+        OptionRows[i] = {options::SetBy::Load, vcl::ini::ReadsAs(*mine[i])};
+    }
+    // A copy the save made is watched from now on.
+    WatchGameFiles();
+    if (vcl::GetPlatform().ProgramRunning(ClientPrograms())) {
+        GameSeen = true;
+        if (!std::exchange(ToldGameRuns, true)) vcl::ShowMessage(Text(TextId::GameTakesOptionsAtStart));
+    }
     TellStatesNotKept();
     return true;
+}
+
+void TForm1::ShowFileValues(const std::string& bytes) {
+    const std::vector<std::optional<std::string>> values = vcl::ini::ReadMany(bytes, ShownKeys());
+    std::string setBack;
+    for (size_t i = 0; i < std::size(Options); ++i) {
+        options::RowState& row = OptionRows[i];
+        // The player's changes stay, and so do controls that show no value of the file.
+        if (row.By != options::SetBy::Load || values[i] == row.Base) continue;
+        const bool shown = WithControl(*this, Options[i], [&](auto& control) {
+            // A list that the player has open is updated when it closes.
+            if (DroppedDown(control)) {
+                FollowWhenClosed = true;
+                return false;
+            }
+            try {
+                Show(control, ShownValue(values[i]));
+            } catch (const vcl::EConvertError&) {
+                // A value the control cannot show: it keeps what it shows,
+                // and a save keeps the file's value.
+                row.By = options::SetBy::Nothing;
+                return false;
+            }
+            return true;
+        });
+        if (!shown) continue;
+        row.Base = values[i];
+        // A value the player saved in this run, set otherwise since.
+        if (SavedByPlayer[i] && values[i] != SavedByPlayer[i]) {
+            SavedByPlayer[i].reset();
+            const std::string label = WithControl(*this, Options[i], [](const TControl& c) { return LabelOf(c); });
+            if (!setBack.empty()) setBack += ", ";
+            setBack += label;
+        }
+    }
+    if (setBack.empty() || ToldSetBack) return;
+    if (!GameSeen && !vcl::GetPlatform().ProgramRunning(ClientPrograms())) return;
+    ToldSetBack = true;
+    std::string text = Text(TextId::GameSetOptionsBack);
+    text.replace(text.find("%s"), 2, setBack);
+    vcl::ShowMessage(text);
 }
 
 std::vector<vcl::IniKey> TForm1::OptionKeys() { return ShownKeys(); }

@@ -10,37 +10,46 @@ std::string ChangedMeanwhile(const std::string& file) {
            "try again.";
 }
 
-std::string Unreadable(const std::string& file, const std::string& unreadable) {
+namespace {
+
+// A save cut short earlier that cannot be settled now; the tails say what did
+// not happen (the save, or the load) and what to do.
+std::string UnreadableText(const std::string& file, const std::string& unreadable, const char* german,
+                           const char* english) {
     return unreadable + " kann gerade nicht gelesen werden, so kann ein unterbrochenes Speichern in " + file +
-           " nicht abgeschlossen werden; die Optionen wurden nicht gespeichert. Bitte versuchen Sie es gleich "
-           "noch einmal.\n\n" +
-           unreadable + " cannot be read right now, so an interrupted save to " + file +
-           " cannot be settled; the options have not been saved. Please try again in a moment.";
+           " nicht abgeschlossen werden; die Optionen wurden nicht " + german + "\n\n" + unreadable +
+           " cannot be read right now, so an interrupted save to " + file +
+           " cannot be settled; the options have not been " + english;
 }
 
-std::string KeptOther(const std::string& file, const std::string& kept) {
+// Another program's write after a save cut short; the tails say what a save adds.
+std::string KeptOtherText(const std::string& file, const std::string& kept, const char* german, const char* english) {
     return file + " wurde nach einem unterbrochenen Speichern von einem anderen Programm geschrieben und bleibt so; " +
-           "die Optionen von vor diesem Speichern liegen in " + kept +
-           ". Die Optionen wurden noch nicht gespeichert; bitte speichern Sie erneut.\n\n" + file +
+           "die Optionen von vor diesem Speichern liegen in " + kept + "." + german + "\n\n" + file +
            " was written by another program after a save was interrupted and stays as it is; the options from "
            "before that save are in " +
-           kept + ". The options have not been saved yet; please save again.";
+           kept + "." + english;
 }
 
-std::string KeptOtherAtLoad(const std::string& file, const std::string& kept) {
-    return file + " wurde nach einem unterbrochenen Speichern von einem anderen Programm geschrieben und bleibt so; " +
-           "die Optionen von vor diesem Speichern liegen in " + kept + ".\n\n" + file +
-           " was written by another program after a save was interrupted and stays as it is; the options from "
-           "before that save are in " +
-           kept + ".";
+} // namespace
+
+std::string Unreadable(const std::string& file, const std::string& unreadable) {
+    return UnreadableText(file, unreadable, "gespeichert. Bitte versuchen Sie es gleich noch einmal.",
+                          "saved. Please try again in a moment.");
 }
 
 std::string UnreadableAtLoad(const std::string& file, const std::string& unreadable) {
-    return unreadable + " kann gerade nicht gelesen werden, so kann ein unterbrochenes Speichern in " + file +
-           " nicht abgeschlossen werden; die Optionen wurden nicht geladen. Bitte laden Sie sie gleich noch einmal "
-           "(F5).\n\n" +
-           unreadable + " cannot be read right now, so an interrupted save to " + file +
-           " cannot be settled; the options have not been loaded. Please load them again in a moment (F5).";
+    return UnreadableText(file, unreadable, "geladen. Bitte laden Sie sie gleich noch einmal (F5).",
+                          "loaded. Please load them again in a moment (F5).");
+}
+
+std::string KeptOther(const std::string& file, const std::string& kept) {
+    return KeptOtherText(file, kept, " Die Optionen wurden noch nicht gespeichert; bitte speichern Sie erneut.",
+                         " The options have not been saved yet; please save again.");
+}
+
+std::string KeptOtherAtLoad(const std::string& file, const std::string& kept) {
+    return KeptOtherText(file, kept, "", "");
 }
 
 std::string CopiesFolder(const std::string& file, const std::string& folder) {

@@ -81,12 +81,16 @@ void TForm1::Info1Click(TObject*) {
     ShowMessage(VYR_PRODUCTNAME "\nVersion " VYR_FILEVERSION_TEXT "\n\n" VYR_DESCRIPTION "\nFreeware");
 }
 
-void TForm1::SpeedButton1Click(TObject*) {
+std::vector<vcl::Path> TForm1::ClientPrograms() const {
     // The start button's own candidates, in order of preference.
-    static const char* const candidates[] = {"VyrOnline0.exe", "VyrOnline.exe", "VyrOnlineEng0.exe",
-                                             "VyrOnlineEng.exe"};
-    for (const char* name : candidates) {
-        vcl::Path client = GameFile(name);
+    std::vector<vcl::Path> programs;
+    for (const char* name : {"VyrOnline0.exe", "VyrOnline.exe", "VyrOnlineEng0.exe", "VyrOnlineEng.exe"})
+        programs.push_back(GameFile(name));
+    return programs;
+}
+
+void TForm1::SpeedButton1Click(TObject*) {
+    for (const vcl::Path& client : ClientPrograms()) {
         if (!fileio::FileExists(client)) continue;
         // A save that found a game file missing has told the player so; the
         // window stays open with the player's choices.

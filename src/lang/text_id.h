@@ -84,4 +84,9 @@ enum class TextId : int {
     StatesNotKept = 66,
     StatesSkipped = 67,
     OptionsNotTaken = 68,
+    // Said once a run, after a save while the game runs.
+    GameTakesOptionsAtStart = 69,
+    // Said once a run, when the game has written back options that the
+    // player saved; %s: their labels.
+    GameSetOptionsBack = 70,
 };

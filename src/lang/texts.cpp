@@ -110,6 +110,15 @@ const Entry Table[] = {
     {TextId::OptionsNotTaken,
      "Diese Optionen fehlen in den früheren Einstellungen oder sind ungültig und bleiben, wie sie sind: %s",
      "These options are missing from the earlier settings or not valid and stay as they are: %s"},
+    // Said once a run, after a save while the game runs.
+    {TextId::GameTakesOptionsAtStart,
+     "Das Spiel läuft. Es übernimmt die gespeicherten Optionen bei seinem nächsten Start und schreibt womöglich "
+     "seine eigenen, wenn es endet.",
+     "The game is running. It takes the saved options at its next start and may write its own when it ends."},
+    // Said once a run, when the game has written back options that the
+    // player saved; %s: their labels.
+    {TextId::GameSetOptionsBack, "Das Spiel hat diese gespeicherten Optionen zurückgesetzt: %s.",
+     "The game has set back these saved options: %s."},
 };
 
 } // namespace

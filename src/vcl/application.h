@@ -62,6 +62,16 @@ public:
     // the time without seconds, in the user's own format and time zone. Where
     // the system has no such thing: "DD.MM.YYYY hh:mm" in UTC.
     virtual std::string DateTimeText(std::int64_t secondsSince1970);
+    // Runs onChange on the loop's thread, between two messages, whenever
+    // something in one of the folders changes (a file written, made, renamed
+    // or removed). A call replaces the folders watched before; a folder that
+    // is not there is not watched.
+    virtual void WatchFolders(const std::vector<Path>&, std::function<void()> /*onChange*/) {}
+    // Runs fn once on the loop's thread, between two messages, ms
+    // milliseconds from now; a call replaces the one pending.
+    virtual void CallLater(unsigned /*ms*/, std::function<void()> /*fn*/) {}
+    // True when a process runs whose program file is one of programs.
+    virtual bool ProgramRunning(const std::vector<Path>& /*programs*/) { return false; }
 };
 
 void SetPlatform(Platform* platform);

@@ -62,6 +62,8 @@ public:
     virtual std::string Text() const { return {}; }
     virtual void SetChecked(bool) {}
     virtual bool Checked() const { return false; }
+    // A combo box's list is dropped down.
+    virtual bool DroppedDown() const { return false; }
 };
 
 class TComponent : public TObject {
@@ -152,6 +154,9 @@ public:
     // An index outside the list selects nothing and empties the field.
     void SetItemIndex(int index);
     std::string Text() const;
+    // The list is dropped down, and OnCloseUp runs when it closes.
+    bool DroppedDown() const { return peer_ && peer_->DroppedDown(); }
+    TNotifyEvent OnCloseUp;
 
 private:
     std::vector<std::string> items_;

@@ -57,6 +57,22 @@ public:
         const fs::path real = fs::canonical(folder, ec);
         return ec ? folder : real;
     }
+    // The folders watched and what a change in them runs; what the loop runs
+    // later. RunLater runs it as the loop does when it is due.
+    std::vector<fs::path> watched;
+    std::function<void()> onFolderChange, later;
+    void WatchFolders(const std::vector<fs::path>& folders, std::function<void()> onChange) override {
+        watched = folders;
+        onFolderChange = std::move(onChange);
+    }
+    void CallLater(unsigned, std::function<void()> fn) override { later = std::move(fn); }
+    bool RunLater() {
+        if (!later) return false;
+        std::exchange(later, nullptr)();
+        return true;
+    }
+    bool clientRunning = false; // a game client of the folder runs
+    bool ProgramRunning(const std::vector<fs::path>&) override { return clientRunning; }
 };
 
 // A stand-in for a control's native side: it keeps what code sets, answers
@@ -91,6 +107,13 @@ public:
         index_ = -1;
         text_ = shown;
         control_.UserChanged();
+    }
+    // The player drops the list down, and closes it again.
+    bool dropped = false;
+    bool DroppedDown() const override { return dropped; }
+    void Closes() {
+        dropped = false;
+        vcl::DispatchEvent(static_cast<vcl::TComboBox&>(control_).OnCloseUp, &control_);
     }
     // The player clicks the check box.
     void Clicks() {

@@ -218,3 +218,142 @@ TEST_F(OutsideWritesTest, AnElevatedSaveLeavesTheOriginalsOwnValuesOfUntouchedOp
 }
 
 } // namespace
+
+namespace {
+
+// While the tool runs, the window follows the game's files.
+class FollowTest : public OutsideWritesTest {
+protected:
+    // Another program writes setting.ini; the folder's change is reported
+    // and the loop runs what becomes due.
+    void OutsideWrite(const std::string& bytes) {
+        scratch::Put(dir / "setting.ini", bytes);
+        Changed();
+    }
+    void Changed() {
+        ASSERT_TRUE(platform.onFolderChange);
+        platform.onFolderChange();
+        for (int i = 0; i < 10 && platform.RunLater();) ++i;
+    }
+};
+
+TEST_F(FollowTest, ControlsThePlayerHasNotChangedShowTheFilesNewValuesAndTheirsStay) {
+    MakeGame(FullSettings, SystemWithMode);
+    Start();
+    EXPECT_EQ(platform.watched, std::vector<fs::path>{dir / ""});
+    Player(Form1->ComboBox3).Chooses(1); // before the outside change
+    const std::string theirs =
+        Replaced(FullSettings,
+                 {{"RESOLUTIONWIDTH", "1600"}, {"GAMMA", "1"}, {"SHADOW", "0"}, {"WINDOWMODE", "0"}, {"NEWKEY", "5"}});
+    OutsideWrite(theirs);
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1600");
+    EXPECT_EQ(Form1->ComboBox6->ItemIndex(), 1);
+    EXPECT_FALSE(Form1->CheckBox2->Checked());
+    EXPECT_EQ(Form1->ComboBox3->ItemIndex(), 1); // the player's
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(platform.errors.empty());
+    Player(Form1->ComboBox8).Chooses(0); // after it
+    Form1->Spei->Click();
+    EXPECT_EQ(Settings(), Replaced(theirs, {{"SHADOW", "1"}, {"DUNGEONS_SIGHT", "0"}}));
+    EXPECT_EQ(Ini("system.ini", "CLIENTVERSION", "MODE_WINDOW"), "0"); // follows the window mode shown
+}
+
+TEST_F(FollowTest, AFileStillBeingWrittenIsShownOnlyOnceTwoReadsAgree) {
+    MakeGame(FullSettings, SystemWithMode);
+    Start();
+    const std::string whole = Replaced(FullSettings, {{"RESOLUTIONWIDTH", "1600"}});
+    const std::string half = whole.substr(0, whole.find("RESOLUTIONWIDTH=16") + 18);
+    // The first half, read once; the second half comes before the second read.
+    scratch::Put(dir / "setting.ini", half);
+    platform.onFolderChange();
+    ASSERT_TRUE(platform.RunLater());
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1024");
+    scratch::Put(dir / "setting.ini", whole);
+    ASSERT_TRUE(platform.RunLater());
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1024");
+    ASSERT_TRUE(platform.RunLater());
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1600");
+    EXPECT_FALSE(platform.RunLater());
+}
+
+TEST_F(FollowTest, AnOpenListFollowsWhenItCloses) {
+    MakeGame(FullSettings, SystemWithMode);
+    Start();
+    Player(Form1->ComboBox6).dropped = true;
+    OutsideWrite(Replaced(FullSettings, {{"GAMMA", "0"}, {"TEXTURELOD", "0"}}));
+    EXPECT_EQ(Form1->ComboBox6->ItemIndex(), 4);
+    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 0);
+    Player(Form1->ComboBox6).Closes();
+    for (int i = 0; i < 10 && platform.RunLater();) ++i;
+    EXPECT_EQ(Form1->ComboBox6->ItemIndex(), 0);
+}
+
+// What the window does not take from another program: a file gone,
+// unreadable, emptied or holding a value a control cannot show changes
+// nothing on screen, and LANG switches nothing.
+TEST_F(FollowTest, WhatCannotBeShownChangesNothingOnScreen) {
+    MakeGame(FullSettings, SystemWithMode);
+    Start();
+    fs::remove(dir / "setting.ini");
+    Changed();
+    scratch::Put(dir / "setting.ini", "");
+    Changed();
+    fs::remove(dir / "setting.ini");
+    fs::create_directory(dir / "setting.ini");
+    Changed();
+    fs::remove(dir / "setting.ini");
+    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1024");
+    scratch::Put(dir / "system.ini", "[EDITTOOL]\r\nLANG=1\r\n");
+    OutsideWrite(Replaced(FullSettings, {{"TEXTURELOD", "abc"}, {"GAMMA", "2"}}));
+    EXPECT_EQ(Lang, 0);
+    EXPECT_TRUE(Form1->Deutsch1->Checked());
+    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);
+    EXPECT_EQ(Form1->ComboBox6->ItemIndex(), 2);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(platform.errors.empty());
+    // The value no control could show stays the file's at a save.
+    Form1->Spei->Click();
+    EXPECT_EQ(Value("TEXTURELOD"), "abc");
+}
+
+TEST_F(FollowTest, WhileTheGameRunsASaveSaysSoOnceAndTheOptionsItSetsBackAreNamedOnce) {
+    MakeGame(FullSettings, SystemWithMode);
+    Start();
+    platform.clientRunning = true;
+    Player(Form1->ComboBox3).Chooses(1);
+    Player(Form1->CheckBox1).Clicks();
+    Form1->Spei->Click();
+    const std::string runs = "Das Spiel läuft. Es übernimmt die gespeicherten Optionen bei seinem nächsten Start und "
+                             "schreibt womöglich seine eigenen, wenn es endet.";
+    EXPECT_EQ(platform.messages, std::vector<std::string>{runs});
+    Player(Form1->ComboBox3).Chooses(2);
+    Form1->Spei->Click();
+    EXPECT_EQ(platform.messages.size(), 1u);
+    // The game ends and writes its own options: both saved ones set back,
+    // and a value of its own.
+    platform.clientRunning = false;
+    OutsideWrite(Replaced(FullSettings, {{"GAMMA", "0"}}));
+    EXPECT_EQ(Form1->ComboBox3->ItemIndex(), 3);
+    EXPECT_TRUE(Form1->CheckBox1->Checked());
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages[1], "Das Spiel hat diese gespeicherten Optionen zurückgesetzt: " +
+                                        Form1->Label11->Caption().substr(0, Form1->Label11->Caption().find(':')) +
+                                        ", Spezialeffekte.");
+    Player(Form1->ComboBox3).Chooses(0);
+    Form1->Spei->Click();
+    OutsideWrite(FullSettings);
+    EXPECT_EQ(platform.messages.size(), 2u);
+}
+
+TEST_F(FollowTest, AnotherProgramSettingBackASavedOptionWithoutTheGameIsNotBlamedOnIt) {
+    MakeGame(FullSettings, SystemWithMode);
+    Start();
+    Player(Form1->ComboBox3).Chooses(1);
+    Form1->Spei->Click();
+    OutsideWrite(FullSettings);
+    EXPECT_EQ(Form1->ComboBox3->ItemIndex(), 3);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+} // namespace

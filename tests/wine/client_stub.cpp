@@ -1,6 +1,9 @@
 // Stand-in for a game client: appends one line to client-started.txt in its
 // own folder, telling its file name, working directory and arguments, then
 // exits with 0. Written in UTF-8: "exe=<name>\tcwd=<dir>\targs=<args>".
+// Started with the argument "--run", it runs on as a game does until
+// client-stop.txt appears in its folder, and then, as a game ending, puts
+// client-writes.ini in the place of setting.ini.
 #include <windows.h>
 
 #include <string>
@@ -59,5 +62,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     DWORD written = 0;
     BOOL ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     CloseHandle(file);
+    if (Arguments() == L"--run") {
+        while (GetFileAttributesW((folder + L"client-stop.txt").c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(20);
+        if (!MoveFileExW((folder + L"client-writes.ini").c_str(), (folder + L"setting.ini").c_str(),
+                         MOVEFILE_REPLACE_EXISTING))
+            return 1;
+    }
     return ok && written == line.size() ? 0 : 1;
 }

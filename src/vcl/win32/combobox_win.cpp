@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "vcl/application.h"
 #include "vcl/win32/accessible_win.h"
 #include "vcl/win32/form_win.h"
 #include "base/win32/text_win.h"
@@ -150,6 +151,8 @@ public:
         return true;
     }
 
+    bool DroppedDown() const override { return SendMessageW(Hwnd(), CB_GETDROPPEDSTATE, 0, 0) != 0; }
+
     // The width that an item's text has in the field.
     int FieldRoom() const {
         COMBOBOXINFO info{};
@@ -177,6 +180,9 @@ private:
             break;
         case CBN_SELENDOK:
             control_.UserChanged();
+            break;
+        case CBN_CLOSEUP:
+            DispatchEvent(static_cast<TComboBox&>(control_).OnCloseUp, &control_);
             break;
         case CBN_SELCHANGE:
             // While the list is open, moving through it only previews; the

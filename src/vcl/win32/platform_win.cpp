@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <initializer_list>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "vcl/win32/display_modes_win.h"
 #include "vcl/win32/form_win.h"
+#include "vcl/win32/loop_waits_win.h"
 #include "base/win32/folders_win.h"
 #include "base/win32/handles_win.h"
 #include "vcl/win32/system_function_win.h"
@@ -133,10 +135,16 @@ void Win32Platform::Run(TForm& form) {
     // on its way through the message queue.
     if (!form.Closed()) window->Show();
 
+    // Between messages the loop waits for them and for what else it was
+    // asked to wait for (folders watched, a call later), and uses no CPU
+    // while nothing comes.
     MSG msg;
     for (;;) {
-        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0 || got == -1) break;
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MainLoopWaits().WaitForMessage();
+            continue;
+        }
+        if (msg.message == WM_QUIT) break;
         HWND main = window->Hwnd();
         if (main && (msg.hwnd == main || IsChild(main, msg.hwnd))) {
             // Shortcut keys work wherever the focus is; then Tab and arrow keys move it.
@@ -240,6 +248,70 @@ std::string Win32Platform::DateTimeText(std::int64_t seconds) {
         !GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, time, 128))
         return Platform::DateTimeText(seconds);
     return base::win32::Narrow(date) + " " + base::win32::Narrow(time);
+}
+
+namespace {
+
+using base::win32::UniqueHandle;
+
+// A change notification, closed by its own function.
+struct ChangeTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+    static bool Valid(Handle h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
+    static void Close(Handle h) { FindCloseChangeNotification(h); }
+};
+
+std::vector<UniqueHandle<ChangeTraits>>& Watches() {
+    static std::vector<UniqueHandle<ChangeTraits>> watches;
+    return watches;
+}
+
+bool SameName(const wchar_t* a, const wchar_t* b) { return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL; }
+
+} // namespace
+
+void Win32Platform::WatchFolders(const std::vector<Path>& folders, std::function<void()> onChange) {
+    LoopWaits& waits = MainLoopWaits();
+    for (const auto& watch : Watches()) waits.Remove(watch.Get());
+    Watches().clear();
+    const auto shared = std::make_shared<std::function<void()>>(std::move(onChange));
+    for (const Path& folder : folders) {
+        UniqueHandle<ChangeTraits> watch(FindFirstChangeNotificationW(
+            folder.c_str(), FALSE,
+            FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
+        if (!watch) continue;
+        HANDLE handle = watch.Get();
+        waits.Add(handle, [handle, shared] {
+            // Armed again first, so that a change made meanwhile is not missed.
+            FindNextChangeNotification(handle);
+            (*shared)();
+        });
+        Watches().push_back(std::move(watch));
+    }
+}
+
+void Win32Platform::CallLater(unsigned ms, std::function<void()> fn) { MainLoopWaits().CallLater(ms, std::move(fn)); }
+
+bool Win32Platform::ProgramRunning(const std::vector<Path>& programs) {
+    UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+        for (const Path& program : programs) {
+            if (!SameName(entry.szExeFile, program.filename().c_str())) continue;
+            // The same name in another folder is another game's.
+            UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+            if (!process) continue;
+            std::wstring image(32768, L'\0');
+            DWORD size = static_cast<DWORD>(image.size());
+            if (!QueryFullProcessImageNameW(process.Get(), 0, image.data(), &size)) continue;
+            image.resize(size);
+            if (SameName(image.c_str(), program.c_str())) return true;
+        }
+    }
+    return false;
 }
 
 } // namespace vcl::win32

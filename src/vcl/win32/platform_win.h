@@ -20,6 +20,9 @@ public:
     UacState GetUacState() override;
     Path RealPath(const Path& folder) override;
     std::string DateTimeText(std::int64_t secondsSince1970) override;
+    void WatchFolders(const std::vector<Path>& folders, std::function<void()> onChange) override;
+    void CallLater(unsigned ms, std::function<void()> fn) override;
+    bool ProgramRunning(const std::vector<Path>& programs) override;
 };
 
 } // namespace vcl::win32

@@ -1,0 +1,76 @@
+#include "vcl/win32/loop_waits_win.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "vcl/application.h"
+
+namespace vcl::win32 {
+namespace {
+
+// A callback's error is shown as any handler's is, and the loop runs on.
+void RunSafely(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        if (Application) Application->HandleException(e);
+    }
+}
+
+} // namespace
+
+void LoopWaits::Add(HANDLE handle, std::function<void()> fn) {
+    Remove(handle);
+    handles_.push_back(handle);
+    onSignal_.push_back(std::move(fn));
+}
+
+void LoopWaits::Remove(HANDLE handle) {
+    const auto at = std::find(handles_.begin(), handles_.end(), handle);
+    if (at == handles_.end()) return;
+    onSignal_.erase(onSignal_.begin() + (at - handles_.begin()));
+    handles_.erase(at);
+}
+
+void LoopWaits::CallLater(unsigned ms, std::function<void()> fn) {
+    due_ = GetTickCount64() + ms;
+    later_ = std::move(fn);
+}
+
+void LoopWaits::WaitForMessage() {
+    for (;;) {
+        DWORD timeout = INFINITE;
+        if (later_) {
+            const ULONGLONG now = GetTickCount64();
+            if (now >= due_) {
+                // Taken out first: the callback may ask for the next one.
+                const auto fn = std::exchange(later_, nullptr);
+                RunSafely(fn);
+                continue;
+            }
+            timeout = static_cast<DWORD>(due_ - now);
+        }
+        const DWORD count = static_cast<DWORD>(handles_.size());
+        const DWORD got =
+            MsgWaitForMultipleObjectsEx(count, handles_.data(), timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (got < WAIT_OBJECT_0 + count) {
+            // A copy: the callback may change what is waited for.
+            const auto fn = onSignal_[got - WAIT_OBJECT_0];
+            RunSafely(fn);
+            continue;
+        }
+        if (got == WAIT_TIMEOUT) continue;
+        // A failed wait must not turn the loop into a busy one: wait for a
+        // message alone.
+        if (got == WAIT_FAILED) WaitMessage();
+        return;
+    }
+}
+
+LoopWaits& MainLoopWaits() {
+    static LoopWaits waits;
+    return waits;
+}
+
+} // namespace vcl::win32

@@ -1,0 +1,35 @@
+// What the message loop waits for besides messages: kernel handles that get
+// signalled (a folder's change notification, a process that ends) and one
+// timer. Their callbacks run on the loop's thread between two messages, never
+// inside the loop of a modal box or a menu, and nothing runs while nothing is due.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+namespace vcl::win32 {
+
+class LoopWaits {
+public:
+    // fn runs each time handle is signalled, until Remove; the caller keeps
+    // the handle and resets it (or it stays signalled).
+    void Add(HANDLE handle, std::function<void()> fn);
+    void Remove(HANDLE handle);
+    // fn runs once, ms milliseconds from now; a pending one is replaced.
+    void CallLater(unsigned ms, std::function<void()> fn);
+    // Returns once a message is in the queue, after running whatever became
+    // due while it waited.
+    void WaitForMessage();
+
+private:
+    std::vector<HANDLE> handles_;
+    std::vector<std::function<void()>> onSignal_;
+    ULONGLONG due_ = 0;
+    std::function<void()> later_;
+};
+
+// The main loop's waits.
+LoopWaits& MainLoopWaits();
+
+} // namespace vcl::win32

@@ -1,0 +1,129 @@
+// The window follows the game's files while another program writes them, and
+// a save keeps what that program wrote: on the shipped tool, with real input.
+#include "exe_fixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+
+namespace wt {
+namespace {
+
+using namespace expect;
+
+class Follow : public ExeTest {
+protected:
+    // The sample file as the game writes it after the tool has run: the
+    // height without the blank.
+    static std::string Sample() { return IniReplace(SampleSettingIni(), "RESOLUTIONHEIGHT", "768"); }
+
+    // Milliseconds until pred holds, or nullopt after a second and a half.
+    static std::optional<long> MsUntil(const std::function<bool()>& pred) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!WaitUntil(pred, Ms(1500))) return std::nullopt;
+        return static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    }
+};
+
+TEST_F(Follow, AnOutsideWriteShowsWithinASecondAndASaveKeepsItBesideThePlayersChanges) {
+    MakeGame(Sample(), SampleSystemIni("LANG=0"));
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    ChooseItem((*w)["ComboBox3"], 1); // the player's, before: shadows 3 -> 1
+    std::string theirs = Sample();
+    for (auto [key, value] : {std::pair{"RESOLUTIONWIDTH", "1600"}, {"GAMMA", "0"}, {"SHADOW", "2"}, {"GUIDE", "1"}})
+        theirs = IniReplace(theirs, key, value);
+    theirs += "[Added]\r\nKEY=1\r\n";
+    game->Write(L"setting.ini", theirs);
+    const auto shown = MsUntil([&] {
+        return TextOf((*w)["MaskEdit1"]) == L"1600" && ComboSelection((*w)["ComboBox6"]) == 0 &&
+               ComboSelection((*w)["ComboBox14"]) == 1;
+    });
+    ASSERT_TRUE(shown) << "the window still shows " << Narrow(TextOf((*w)["MaskEdit1"]));
+    EXPECT_LE(*shown, 1000);
+    EXPECT_EQ(ComboSelection((*w)["ComboBox3"]), 1); // the player's change stays
+    ChooseItem((*w)["ComboBox8"], 1);                // and one after
+    ASSERT_TRUE(SaveByKeyboard());
+    EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(IniReplace(theirs, "SHADOW", "1"), "DUNGEONS_SIGHT", "1"));
+    EXPECT_FALSE(tool->WaitMessageBox(Ms(0)).has_value());
+}
+
+TEST_F(Follow, AFileWrittenInTwoHalvesNeverShowsTheFirstHalfsValues) {
+    MakeGame(Sample(), SampleSystemIni("LANG=0"));
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    const std::string whole = IniReplace(Sample(), "RESOLUTIONWIDTH", "1600");
+    const std::string half = whole.substr(0, whole.find("RESOLUTIONWIDTH=16") + 18);
+    std::set<std::wstring> seen;
+    std::atomic<bool> stop{false};
+    std::thread watcher([&] {
+        while (!stop) {
+            seen.insert(TextOf((*w)["MaskEdit1"]) + L"|" + TextOf((*w)["MaskEdit2"]));
+            Sleep(2);
+        }
+    });
+    game->Write(L"setting.ini", half);
+    Sleep(20);
+    game->Write(L"setting.ini", whole);
+    const bool shown = WaitUntil([&] { return TextOf((*w)["MaskEdit1"]) == L"1600"; }, Ms(1500));
+    Sleep(300);
+    stop = true;
+    watcher.join();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(seen, (std::set<std::wstring>{L"1024|768_", L"1600|768_"}));
+}
+
+TEST_F(Follow, ASaveWithNothingChangedLeavesBothFilesAsTheyWere) {
+    const std::string system = IniReplace(SampleSystemIni("LANG=0"), "MODE_WINDOW", "0");
+    MakeGame(Sample(), system);
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    auto writeTime = [&](const wchar_t* name) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        GetFileAttributesExW(game->File(name).c_str(), GetFileExInfoStandard, &data);
+        return (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    };
+    const auto settingTime = writeTime(L"setting.ini"), systemTime = writeTime(L"system.ini");
+    Sleep(50);
+    ASSERT_TRUE(SaveByKeyboard());
+    EXPECT_EQ(game->Read(L"setting.ini"), Sample());
+    EXPECT_EQ(game->Read(L"system.ini"), system);
+    EXPECT_EQ(writeTime(L"setting.ini"), settingTime);
+    EXPECT_EQ(writeTime(L"system.ini"), systemTime);
+}
+
+// A stand-in game runs while the player saves, and writes its own options
+// when it ends: the tool says once that the game takes them at its next start,
+// follows the game's file, and names the saved option that the game set back.
+TEST_F(Follow, TheGameRunningIsToldAndAnOptionItSetsBackIsNamed) {
+    MakeGame(Sample(), SampleSystemIni("LANG=0"));
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    PROCESS_INFORMATION pi{};
+    const fs::path client = game->File(L"VyrOnline.exe");
+    ASSERT_EQ(StartProcess(client, L"\"" + client.wstring() + L"\" --run", game->Dir(), &pi), 0u);
+    ChooseItem((*w)["ComboBox3"], 1);
+    PressCtrlS();
+    auto box = tool->WaitMessageBox();
+    ExpectPlainBox(box, L"Das Spiel läuft. Es übernimmt die gespeicherten Optionen bei seinem nächsten Start und "
+                        L"schreibt womöglich seine eigenen, wenn es endet.");
+    ASSERT_TRUE(box && tool->PressOk(*box));
+    EXPECT_EQ(IniRaw(game->Read(L"setting.ini"), "Visual", "SHADOW"), "1");
+
+    // The game ends and writes the options it had.
+    game->Write(L"client-writes.ini", IniReplace(Sample(), "GAMMA", "1"));
+    game->Write(L"client-stop.txt", "");
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 5000), WAIT_OBJECT_0);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    box = tool->WaitMessageBox();
+    ExpectPlainBox(box, L"Das Spiel hat diese gespeicherten Optionen zurückgesetzt: Schatten.");
+    ASSERT_TRUE(box && tool->PressOk(*box));
+    EXPECT_EQ(ComboSelection((*w)["ComboBox3"]), 3);
+    EXPECT_EQ(ComboSelection((*w)["ComboBox6"]), 1);
+}
+
+} // namespace
+} // namespace wt
