@@ -153,14 +153,16 @@ void StatesFigures(const fs::path& dir, int runs) {
         vcl::states::Keep(states, real, &before, after, 1765899720 + i, keys);
         before = after;
     }
-    std::size_t listed = 0;
+    // The menu counts by the values a state carries, as the tool does.
+    std::size_t listed = 0, differ = 0;
     const double openMs = MedianMs(runs, [&](int) {
         auto l = vcl::states::List(states, real);
         listed = l.states.size();
-        for (const auto& s : l.states) vcl::ini::ReadMany(s.bytes, keys);
+        differ = 0;
+        for (const auto& s : l.states) differ += s.options != l.states[0].options;
     });
-    std::printf("%-40s %9.3f ms   (%zu states; aim <= 50 ms: %s)\n", "earlier settings menu, 1 MB file", openMs, listed,
-                openMs <= 50 ? "met" : "not met");
+    std::printf("%-40s %9.3f ms   (%zu states, %zu other than the newest; aim <= 50 ms: %s)\n",
+                "earlier settings menu, 1 MB file", openMs, listed, differ, openMs <= 50 ? "met" : "not met");
 }
 
 HWND FindShownWindow(DWORD pid) {
@@ -344,13 +346,21 @@ fs::path Self() {
 
 } // namespace
 
-// "tool_bench startup" prints the start-up figures only.
+// "tool_bench startup" prints the start-up figures only, "tool_bench states"
+// those of the earlier settings only.
 int wmain(int argc, wchar_t** argv) {
     bool startupOnly = argc > 1 && std::wstring(argv[1]) == L"startup";
+    const bool statesOnly = argc > 1 && std::wstring(argv[1]) == L"states";
     fs::path here = Self().parent_path();
     fs::path tool = here.parent_path() / "VYRedittool.exe";
     fs::path dir = fs::temp_directory_path() / ("vyr-bench-" + std::to_string(GetCurrentProcessId()));
     fs::create_directories(dir);
+    if (statesOnly) {
+        StatesFigures(dir, 41);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        return 0;
+    }
 
     if (!startupOnly) {
         std::printf("INI layer against the private-profile functions (median of runs):\n");

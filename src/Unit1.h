@@ -103,12 +103,13 @@ public:
 
     // The keys of setting.ini that the option controls show, in their order.
     static std::vector<vcl::IniKey> OptionKeys();
-    // The options of a kept setting.ini put into the controls as the player's
-    // own change (take), or only counted (!take): how many controls show
-    // another value than the state's. A value that is missing or does not
-    // convert leaves its control as it is; with notTaken, the names of those
-    // options go there.
-    int TakeOptions(const std::string& settingIni, bool take, std::vector<std::string>* notTaken = nullptr);
+    // The options of a kept setting.ini (values by OptionKeys, as the file
+    // reads them) put into the controls as the player's own change (take),
+    // or only counted (!take): how many controls show another value than the
+    // state's. A value that is missing or does not convert leaves its control
+    // as it is; with notTaken, the names of those options go there.
+    int TakeOptions(const std::vector<std::optional<std::string>>& values, bool take,
+                    std::vector<std::string>* notTaken = nullptr);
     // From now on every save that changes setting.ini keeps its state; what
     // is said once per run may be said again.
     static void KeepStates();

@@ -254,15 +254,15 @@ void TForm1::ShowFileValues(const std::string& bytes) {
 
 std::vector<vcl::IniKey> TForm1::OptionKeys() { return ShownKeys(); }
 
-int TForm1::TakeOptions(const std::string& settingIni, bool take, std::vector<std::string>* notTaken) {
-    const auto values = vcl::ini::ReadMany(settingIni, ShownKeys());
+int TForm1::TakeOptions(const std::vector<std::optional<std::string>>& values, bool take,
+                        std::vector<std::string>* notTaken) {
     int differ = 0;
     for (size_t i = 0; i < std::size(Options); ++i) {
         WithControl(*this, Options[i], [&](auto& control) {
             using T = std::remove_reference_t<decltype(control)>;
             // What the control would hold, as a load reads the value; nothing
             // for a value it cannot show.
-            bool taken = values[i].has_value();
+            bool taken = i < values.size() && values[i].has_value();
             bool changes = false;
             if (taken) {
                 const std::string& value = *values[i];

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <map>
 
 #include "files/fileio.h"
 
@@ -11,13 +13,29 @@ namespace vcl::states {
 namespace {
 
 constexpr std::string_view kMagic = "VYRSTATE";
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
+// More options than any game file has, and values longer than a value can be, are not ours.
+constexpr std::uint32_t kMaxOptions = 256, kMaxValue = 1u << 16;
 
-constexpr std::uint64_t kFnvStart = 14695981039346656037ull;
+constexpr std::uint64_t kFnvStart = 14695981039346656037ull, kFnvPrime = 1099511628211ull;
 
 std::uint64_t Fnv(std::uint64_t hash, std::string_view bytes) {
-    for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+    for (unsigned char c : bytes) hash = (hash ^ c) * kFnvPrime;
     return hash;
+}
+
+// FNV-1a over eight bytes at a time, each step mixed by a shift, then the
+// rest byte by byte: fast for a megabyte, and every step is one-to-one, so
+// any change within one word changes the result.
+std::uint64_t Checksum(std::uint64_t hash, std::string_view bytes) {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        for (int b = 7; b >= 0; --b) word = (word << 8) | static_cast<unsigned char>(bytes[i + b]);
+        hash = (hash ^ word) * kFnvPrime;
+        hash ^= hash >> 29;
+    }
+    return Fnv(hash, bytes.substr(i));
 }
 
 // A path's text as Windows compares names: letters folded, one kind of separator.
@@ -46,14 +64,22 @@ template <class T> bool Get(std::string_view in, std::size_t& pos, T& value) {
     return true;
 }
 
+// Reads a length and that many bytes at pos; false when the bytes end first
+// or the length is over max.
+bool GetText(std::string_view in, std::size_t& pos, std::uint32_t max, std::string& text) {
+    std::uint32_t length = 0;
+    if (!Get(in, pos, length) || length > max || in.size() - pos < length) return false;
+    text.assign(in.substr(pos, length));
+    pos += length;
+    return true;
+}
+
 // The slots of a file's folder: the state before the first change, then the
 // saved ones. Fixed names, so the folder is never listed and nothing else in
 // it is ever read.
 Path SlotPath(const Path& folder, int slot) {
     if (slot < 0) return folder / fileio::PathFromUtf8("first.vyrstate");
-    const char name[] = {'s', 'a', 'v', 'e', 'd', '-', static_cast<char>('0' + slot), '.', 'v', 'y', 'r',
-                         's', 't', 'a', 't', 'e', '\0'};
-    return folder / fileio::PathFromUtf8(name);
+    return folder / fileio::PathFromUtf8(std::string("saved-") + static_cast<char>('0' + slot) + ".vyrstate");
 }
 
 struct Slot {
@@ -61,10 +87,11 @@ struct Slot {
     bool present = false;
     std::optional<State> state; // a whole state of this file
 };
+using Slots = std::array<Slot, kRolling + 1>;
 
 // Every slot as it is on disk now.
-std::array<Slot, kRolling + 1> ReadSlots(const Path& folder, const std::string& realPath) {
-    std::array<Slot, kRolling + 1> slots;
+Slots ReadSlots(const Path& folder, const std::string& realPath) {
+    Slots slots;
     const std::string mine = Folded(realPath);
     for (int i = 0; i <= kRolling; ++i) {
         Slot& s = slots[static_cast<std::size_t>(i)];
@@ -81,6 +108,13 @@ std::array<Slot, kRolling + 1> ReadSlots(const Path& folder, const std::string& 
     return slots;
 }
 
+// What this run's keeps know of each folder's slots (the contents dropped):
+// the slots are read once per run, and then follow the run's own writes.
+std::map<std::string, Slots>& KnownSlots() {
+    static std::map<std::string, Slots> known;
+    return known;
+}
+
 } // namespace
 
 std::string Encode(const State& state) {
@@ -91,8 +125,15 @@ std::string Encode(const State& state) {
     Put(out, state.time);
     Put(out, static_cast<std::uint32_t>(state.realPath.size()));
     out += state.realPath;
+    Put(out, static_cast<std::uint32_t>(state.options.size()));
+    for (const auto& value : state.options) {
+        out.push_back(value ? 1 : 0);
+        if (!value) continue;
+        Put(out, static_cast<std::uint32_t>(value->size()));
+        out += *value;
+    }
     Put(out, static_cast<std::uint64_t>(state.bytes.size()));
-    Put(out, Fnv(Fnv(kFnvStart, out), state.bytes));
+    Put(out, Checksum(Checksum(kFnvStart, out), state.bytes));
     out += state.bytes;
     return out;
 }
@@ -100,19 +141,25 @@ std::string Encode(const State& state) {
 std::optional<State> Decode(std::string_view in) {
     if (in.substr(0, kMagic.size()) != kMagic) return std::nullopt;
     std::size_t pos = kMagic.size();
-    std::uint32_t version = 0, kind = 0, pathLength = 0;
+    std::uint32_t version = 0, kind = 0, count = 0;
     std::uint64_t length = 0, checksum = 0;
     State s;
     if (!Get(in, pos, version) || version != kVersion || !Get(in, pos, kind) || kind > 1 || !Get(in, pos, s.sequence) ||
-        !Get(in, pos, s.time) || !Get(in, pos, pathLength) || in.size() - pos < pathLength)
+        !Get(in, pos, s.time) || !GetText(in, pos, kMaxStateFile, s.realPath) || !Get(in, pos, count) ||
+        count > kMaxOptions)
         return std::nullopt;
     s.kind = static_cast<Kind>(kind);
-    s.realPath.assign(in.substr(pos, pathLength));
-    pos += pathLength;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint8_t present = 0;
+        if (!Get(in, pos, present) || present > 1) return std::nullopt;
+        std::string value;
+        if (present && !GetText(in, pos, kMaxValue, value)) return std::nullopt;
+        s.options.push_back(present ? std::optional<std::string>(std::move(value)) : std::nullopt);
+    }
     if (!Get(in, pos, length)) return std::nullopt;
     const std::size_t headerEnd = pos;
     if (!Get(in, pos, checksum) || in.size() - pos != length) return std::nullopt;
-    if (Fnv(Fnv(kFnvStart, in.substr(0, headerEnd)), in.substr(pos)) != checksum) return std::nullopt;
+    if (Checksum(Checksum(kFnvStart, in.substr(0, headerEnd)), in.substr(pos)) != checksum) return std::nullopt;
     s.bytes.assign(in.substr(pos));
     return s;
 }
@@ -123,10 +170,6 @@ Path FolderFor(const Path& root, const Path& realFile) {
     std::string name(16, '0');
     for (int i = 15; i >= 0; --i, hash >>= 4) name[static_cast<std::size_t>(i)] = digits[hash & 15];
     return root / fileio::PathFromUtf8("VYR-Edit-Tool") / fileio::PathFromUtf8("states") / fileio::PathFromUtf8(name);
-}
-
-bool SameOptions(const std::string& a, const std::string& b, const std::vector<IniKey>& keys) {
-    return ini::ReadMany(a, keys) == ini::ReadMany(b, keys);
 }
 
 Listed List(const Path& folder, const std::string& realPath) {
@@ -142,27 +185,48 @@ Listed List(const Path& folder, const std::string& realPath) {
     return listed;
 }
 
+void ForgetSlots() { KnownSlots().clear(); }
+
 std::optional<KeepFailure> Keep(const Path& folder, const std::string& realPath, const std::string* before,
                                 const std::string& after, std::int64_t now, const std::vector<IniKey>& keys) {
     // A folder that cannot be made shows in the write below, with the system's reason.
     fileio::CreateFolders(folder);
-    auto slots = ReadSlots(folder, realPath);
+    const std::string known = fileio::PathToUtf8(folder) + '\n' + Folded(realPath);
+    auto found = KnownSlots().find(known);
+    if (found == KnownSlots().end()) {
+        found = KnownSlots().emplace(known, ReadSlots(folder, realPath)).first;
+        for (Slot& s : found->second)
+            if (s.state) s.state->bytes.clear();
+    }
+    Slots& slots = found->second;
+    // Writes a state into a slot; on failure the run reads the slots again next time.
+    const auto write = [&](Slot& slot, State state) -> std::optional<KeepFailure> {
+        std::string why = fileio::WriteWhole(slot.path, Encode(state));
+        if (!why.empty()) {
+            KeepFailure failure{slot.path, why};
+            KnownSlots().erase(found);
+            return failure;
+        }
+        state.bytes.clear();
+        slot.present = true;
+        slot.state = std::move(state);
+        return std::nullopt;
+    };
+
     const State* newest = nullptr;
-    std::uint64_t last = 0;
     for (const Slot& s : slots)
         if (s.state && (!newest || s.state->sequence > newest->sequence)) newest = &*s.state;
-    if (newest) last = newest->sequence;
-
-    State first;
+    const std::uint64_t last = newest ? newest->sequence : 0;
     // Before the first save that this folder sees: the file as it was. The
     // slot is never written again once there is a file in it, even a damaged one.
     if (!newest && !slots[0].present && before) {
-        first = State{Kind::First, ++last, now, realPath, *before};
-        if (std::string why = fileio::WriteWhole(slots[0].path, Encode(first)); !why.empty())
-            return KeepFailure{slots[0].path, why};
-        newest = &first;
+        if (auto failed =
+                write(slots[0], State{Kind::First, last + 1, now, realPath, ini::ReadMany(*before, keys), *before}))
+            return failed;
+        newest = &*slots[0].state;
     }
-    if (newest && SameOptions(newest->bytes, after, keys)) return std::nullopt;
+    auto options = ini::ReadMany(after, keys);
+    if (newest && newest->options == options) return std::nullopt;
 
     // A free slot, else a damaged one, else the oldest saved state's.
     Slot* target = nullptr;
@@ -173,10 +237,8 @@ std::optional<KeepFailure> Keep(const Path& folder, const std::string& realPath,
     if (!target)
         for (std::size_t i = 1; i < slots.size(); ++i)
             if (!target || slots[i].state->sequence < target->state->sequence) target = &slots[i];
-    const State saved{Kind::Saved, last + 1, now, realPath, after};
-    if (std::string why = fileio::WriteWhole(target->path, Encode(saved)); !why.empty())
-        return KeepFailure{target->path, why};
-    return std::nullopt;
+    return write(*target, State{Kind::Saved, newest ? newest->sequence + 1 : last + 1, now, realPath,
+                                std::move(options), after});
 }
 
 } // namespace vcl::states

@@ -4,11 +4,14 @@
 //
 // A state file is written whole (a new file renamed over the old one) and
 // checks itself: "VYRSTATE", then little-endian numbers: u32 format version
-// (1), u32 kind (0 before the first change, 1 saved), u64 sequence (larger is
+// (2), u32 kind (0 before the first change, 1 saved), u64 sequence (larger is
 // newer), i64 time (seconds since 1970, UTC), u32 length and the UTF-8 real
-// name of the file, u64 length of the content, u64 checksum (FNV-1a over
-// everything before it and the content), then the content. A file that does
-// not read exactly so is damaged or not ours and is skipped.
+// name of the file, u32 number of options, for each a u8 (1 when the file has
+// it) and, when it has, u32 length and the value as the file reads it (so the
+// menu never parses the content), u64 length of the content, u64 checksum
+// (over everything before it and the content, eight bytes at a time), then
+// the content. A file that does not read exactly so is damaged or not ours
+// and is skipped.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -28,6 +31,8 @@ struct State {
     std::uint64_t sequence = 0;
     std::int64_t time = 0;
     std::string realPath;
+    // The options' values as the content reads them, in the keys' order.
+    std::vector<std::optional<std::string>> options;
     std::string bytes;
 };
 
@@ -52,14 +57,15 @@ struct Listed {
     // State files that are damaged, too large or belong to another file.
     std::vector<Path> skipped;
 };
-// The states kept in folder for the file realPath (UTF-8).
+// The states kept in folder for the file realPath (UTF-8), read from disk.
 Listed List(const Path& folder, const std::string& realPath);
 
 // Keeps the states of one save that changed the file realPath: before (null
 // when there was no file) becomes the state before the first change when no
 // state of the file is kept yet; after is kept as saved at time now unless
 // its options (keys) read the same as the newest kept state's. The oldest
-// saved state gives way to the eleventh. Nothing on success; else the folder
+// saved state gives way to the eleventh. The folder's slots are read once
+// per run; later keeps go by what the run wrote. Nothing on success; else the folder
 // or file that could not be written and the system's reason (may be empty).
 struct KeepFailure {
     Path place;
@@ -68,8 +74,8 @@ struct KeepFailure {
 std::optional<KeepFailure> Keep(const Path& folder, const std::string& realPath, const std::string* before,
                                 const std::string& after, std::int64_t now, const std::vector<IniKey>& keys);
 
-// True when every key reads the same in both files (missing in both counts as the same).
-bool SameOptions(const std::string& a, const std::string& b, const std::vector<IniKey>& keys);
+// Forgets what the keeps of this run know of the folders' slots.
+void ForgetSlots();
 
 } // namespace vcl::states
 

@@ -60,6 +60,7 @@ void KeepState(const Path& fileName, const std::string* before, const std::strin
 
 void TForm1::KeepStates() {
     SetWriteObserver(KeepState);
+    states::ForgetSlots();
     pendingFailure.reset();
     failureTold = false;
     skippedTold.clear();
@@ -81,17 +82,20 @@ void TForm1::FruePopup(TObject*) {
     states::Listed listed;
     if (!folder.empty()) listed = states::List(folder, fileio::PathToUtf8(real));
 
+    const std::vector<IniKey> keys = OptionKeys();
     for (states::State& state : listed.states) {
-        const int differ = TakeOptions(state.bytes, false);
+        // The values as kept beside the content; read from it where they are not.
+        auto values = std::make_shared<const std::vector<std::optional<std::string>>>(
+            state.options.size() == keys.size() ? std::move(state.options) : ini::ReadMany(state.bytes, keys));
+        const int differ = TakeOptions(*values, false);
         std::string caption = GetPlatform().DateTimeText(state.time) + " \u2013 " +
                               (differ == 1 ? Text(TextId::OneOptionDiffers)
                                            : Replaced(Text(TextId::OptionsDiffer), "%d", IntToStr(differ)));
         // The mark stands where a menu shows shortcut keys.
         if (state.kind == states::Kind::First) caption += "\t" + Text(TextId::BeforeFirstChange);
-        auto bytes = std::make_shared<std::string>(std::move(state.bytes));
-        choices.push_back({caption, differ == 0, differ != 0, [this, bytes](TObject*) {
+        choices.push_back({caption, differ == 0, differ != 0, [this, values](TObject*) {
                                std::vector<std::string> notTaken;
-                               TakeOptions(*bytes, true, &notTaken);
+                               TakeOptions(*values, true, &notTaken);
                                if (!notTaken.empty())
                                    ShowMessage(Replaced(Text(TextId::OptionsNotTaken), "%s", Joined(notTaken)));
                            }});

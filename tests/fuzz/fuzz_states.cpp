@@ -26,14 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     namespace st = vcl::states;
 
     // Whatever reads as a state is written back as the same bytes.
-    if (const auto state = st::Decode(bytes)) {
-        Check(st::Encode(*state) == bytes);
-        st::SameOptions(state->bytes, bytes, Keys);
-    }
-    // Any content is kept and read back unchanged.
-    const st::State wrapped{st::Kind::Saved, size, -static_cast<std::int64_t>(size), bytes.substr(0, 64), bytes};
+    if (const auto state = st::Decode(bytes)) Check(st::Encode(*state) == bytes);
+    // Any content, and its options as it reads them, are kept and read back unchanged.
+    const st::State wrapped{st::Kind::Saved,
+                            size,
+                            -static_cast<std::int64_t>(size),
+                            bytes.substr(0, 64),
+                            vcl::ini::ReadMany(bytes, Keys),
+                            bytes};
     const auto back = st::Decode(st::Encode(wrapped));
-    Check(back && back->bytes == bytes && back->realPath == wrapped.realPath && back->sequence == size);
+    Check(back && back->bytes == bytes && back->realPath == wrapped.realPath && back->sequence == size &&
+          back->options == wrapped.options);
 
     // The bytes as a file in a slot: listed as a state of this file, or skipped.
     static const std::filesystem::path folder = [] {

@@ -18,7 +18,8 @@ std::string WithValue(const std::string& ini, const std::string& key, const std:
 }
 
 TEST(StateFile, ReadsBackOnlyWhenWhole) {
-    const st::State state{st::Kind::First, 7, 1765899720, "C:\\Games\\VYR\\setting.ini", FullSettings};
+    const st::State state{st::Kind::First,         7,           1765899720, "C:\\Games\\VYR\\setting.ini",
+                          {"2", std::nullopt, ""}, FullSettings};
     const std::string good = st::Encode(state);
     const auto back = st::Decode(good);
     ASSERT_TRUE(back);
@@ -26,8 +27,9 @@ TEST(StateFile, ReadsBackOnlyWhenWhole) {
     EXPECT_EQ(back->sequence, state.sequence);
     EXPECT_EQ(back->time, state.time);
     EXPECT_EQ(back->realPath, state.realPath);
+    EXPECT_EQ(back->options, state.options);
     EXPECT_EQ(back->bytes, state.bytes);
-    EXPECT_TRUE(st::Decode(st::Encode({st::Kind::Saved, 1, -5, "", ""}))) << "an empty file is a state too";
+    EXPECT_TRUE(st::Decode(st::Encode({st::Kind::Saved, 1, -5, "", {}, ""}))) << "an empty file is a state too";
 
     // Every cut, every changed byte and anything after the end is found.
     for (std::size_t n = 0; n < good.size(); ++n) {
@@ -119,7 +121,7 @@ TEST_F(KeptStates, DamagedLargeAndForeignFilesAreSkippedNamedAndNeverBreakAKeep)
         {"saved-2.vyrstate", [&](const fs::path& p) { scratch::Put(p, whole.substr(0, whole.size() - 3)); }},
         {"saved-3.vyrstate",
          [&](const fs::path& p) {
-             scratch::Put(p, st::Encode({st::Kind::Saved, 99, 1, "C:\\Other\\setting.ini", Version(7)}));
+             scratch::Put(p, st::Encode({st::Kind::Saved, 99, 1, "C:\\Other\\setting.ini", {}, Version(7)}));
          }},
         {"saved-4.vyrstate",
          [&](const fs::path& p) {
@@ -130,7 +132,7 @@ TEST_F(KeptStates, DamagedLargeAndForeignFilesAreSkippedNamedAndNeverBreakAKeep)
         // A state before the first change in a slot of saved ones.
         {"saved-6.vyrstate",
          [&](const fs::path& p) {
-             scratch::Put(p, st::Encode({st::Kind::First, 98, 1, real, Version(8)}));
+             scratch::Put(p, st::Encode({st::Kind::First, 98, 1, real, {}, Version(8)}));
          }},
     };
     for (const Bad& b : bad) b.make(folder / b.slot);
@@ -274,12 +276,13 @@ TEST_F(EarlierSettings, CountsWhatTakingWouldChange) {
         MakeGame();
         Start();
         std::vector<std::string> notTaken;
-        EXPECT_EQ(Form1->TakeOptions(r.state(FullSettings), false, &notTaken), r.differ);
+        const auto values = vcl::ini::ReadMany(r.state(FullSettings), Keys);
+        EXPECT_EQ(Form1->TakeOptions(values, false, &notTaken), r.differ);
         EXPECT_EQ(notTaken, r.notTaken);
         // Taken: the window then shows the state, and what it lacks stays.
         notTaken.clear();
-        Form1->TakeOptions(r.state(FullSettings), true, &notTaken);
-        EXPECT_EQ(Form1->TakeOptions(r.state(FullSettings), false), 0);
+        Form1->TakeOptions(values, true, &notTaken);
+        EXPECT_EQ(Form1->TakeOptions(values, false), 0);
         EXPECT_EQ(Form1->ComboBox6->ItemIndex(), 4);
         TearDown();
         SetUp();
