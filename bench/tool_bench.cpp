@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,20 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 using bench::Keys;
+
+// Set by Fail: the bench ends with exit code 1 once it has printed the rest.
+bool g_failed = false;
+
+// Says what failed, on stderr, and lets the bench go on where it can.
+void Fail(const char* format, ...) {
+    std::fprintf(stderr, "tool_bench: ");
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fprintf(stderr, "\n");
+    g_failed = true;
+}
 
 std::wstring Wide(const char* s) { return std::wstring(s, s + std::char_traits<char>::length(s)); }
 
@@ -199,13 +214,19 @@ StartFigure StartOnce(const fs::path& exe, const fs::path& dir) {
     std::wstring cmd = L"\"" + exe.wstring() + L"\"";
     auto start = Clock::now();
     if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi)) {
-        std::printf("cannot start %ls\n", exe.c_str());
+        Fail("cannot start %ls (error %lu)", exe.c_str(), GetLastError());
         std::exit(1);
     }
     HWND hwnd = nullptr;
     while (!(hwnd = FindShownWindow(pi.dwProcessId))) {
-        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0 || Clock::now() - start > std::chrono::seconds(30)) {
-            std::printf("%ls showed no window\n", exe.c_str());
+        DWORD code = 0;
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0 && GetExitCodeProcess(pi.hProcess, &code)) {
+            Fail("%ls ended with exit code %lu before it showed a window", exe.c_str(), code);
+            std::exit(1);
+        }
+        if (Clock::now() - start > std::chrono::seconds(30)) {
+            Fail("%ls showed no window within 30 s", exe.c_str());
+            TerminateProcess(pi.hProcess, 1);
             std::exit(1);
         }
         Sleep(1);
@@ -268,26 +289,29 @@ void StartFigures(const fs::path& game, const fs::path& tool, const fs::path& he
                 static_cast<unsigned long long>(size), size < 400 * 1024 ? "met" : "not met");
 }
 
-// True when a control of the window shows text (asked of the control, as
-// another process cannot read an edit field's text otherwise).
-bool Shows(HWND main, const std::wstring& text) {
+// A control's text, asked of the control (another process cannot read an
+// edit field's text otherwise).
+std::wstring TextOf(HWND control) {
+    wchar_t buffer[64] = {};
+    DWORD_PTR n = 0;
+    if (!SendMessageTimeoutW(control, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 1000, &n))
+        return {};
+    return buffer;
+}
+
+// The control of the window that shows text, or nullptr.
+HWND Showing(HWND main, const std::wstring& text) {
     struct Search {
         const std::wstring* text;
-        bool found;
-    } s{&text, false};
+        HWND found;
+    } s{&text, nullptr};
     EnumChildWindows(
         main,
         [](HWND hwnd, LPARAM lp) -> BOOL {
             auto* s = reinterpret_cast<Search*>(lp);
-            wchar_t buffer[64] = {};
-            DWORD_PTR n = 0;
-            if (SendMessageTimeoutW(hwnd, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 1000,
-                                    &n) &&
-                *s->text == buffer) {
-                s->found = true;
-                return FALSE;
-            }
-            return TRUE;
+            if (TextOf(hwnd) != *s->text) return TRUE;
+            s->found = hwnd;
+            return FALSE;
         },
         reinterpret_cast<LPARAM>(&s));
     return s.found;
@@ -300,6 +324,32 @@ double CpuMs(HANDLE process) {
     return (ticks(kernel) + ticks(user)) / 10000.0;
 }
 
+// The bench's setting.ini with the resolution's width set to width.
+std::string WithWidth(const std::string& width) {
+    std::string content = bench::Realistic();
+    content.replace(content.find("RESOLUTIONWIDTH=1\r\n"), 19, "RESOLUTIONWIDTH=" + width + "\r\n");
+    return content;
+}
+
+// Writes setting.ini with the width and waits until field shows it; the
+// milliseconds from the write's start, or nullopt after 5 s. Each ask of the
+// field goes into asks.
+std::optional<double> FollowOnce(const fs::path& game, HWND field, const std::string& width,
+                                 std::vector<double>& asks) {
+    const std::wstring shown(width.begin(), width.end());
+    const auto start = Clock::now();
+    WriteAll(game / "setting.ini", WithWidth(width));
+    for (;;) {
+        const auto ask = Clock::now();
+        const bool done = TextOf(field) == shown;
+        const auto now = Clock::now();
+        asks.push_back(std::chrono::duration<double, std::milli>(now - ask).count());
+        if (done) return std::chrono::duration<double, std::milli>(now - start).count();
+        if (now - start > std::chrono::seconds(5)) return std::nullopt;
+        Sleep(1);
+    }
+}
+
 // The tool open and left alone: the CPU time it takes over 10 s; then the
 // time from an outside write of setting.ini until the window shows its value.
 void FollowFigures(const fs::path& game) {
@@ -308,29 +358,43 @@ void FollowFigures(const fs::path& game) {
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     std::wstring cmd = L"\"" + exe.wstring() + L"\"";
-    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, game.c_str(), &si, &pi)) return;
+    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, game.c_str(), &si, &pi)) {
+        Fail("cannot start %ls for the idle and follow figures (error %lu)", exe.c_str(), GetLastError());
+        return;
+    }
     HWND hwnd = nullptr;
     for (int i = 0; i < 30000 && !(hwnd = FindShownWindow(pi.dwProcessId)); ++i) Sleep(1);
+    if (!hwnd) Fail("%ls showed no window for the idle and follow figures", exe.c_str());
     if (hwnd) {
         Sleep(1000);
         const double before = CpuMs(pi.hProcess);
         Sleep(10000);
         std::printf("\nIdle tool, CPU time taken over 10 s: %.1f ms\n", CpuMs(pi.hProcess) - before);
-        std::vector<double> ms;
-        for (int i = 0; i < 11; ++i) {
-            const std::string width = i % 2 ? "1280" : "1600";
-            std::string content = bench::Realistic();
-            content.replace(content.find("RESOLUTIONWIDTH=1\r\n"), 19, "RESOLUTIONWIDTH=" + width + "\r\n");
-            const auto start = Clock::now();
-            WriteAll(game / "setting.ini", content);
-            const std::wstring shown(width.begin(), width.end());
-            while (!Shows(hwnd, shown) && Clock::now() - start < std::chrono::seconds(5)) Sleep(1);
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        // A first write finds the width's field; each measured write then
+        // asks that field alone, every millisecond.
+        WriteAll(game / "setting.ini", WithWidth("1600"));
+        HWND field = nullptr;
+        for (int i = 0; i < 500 && !(field = Showing(hwnd, L"1600")); ++i) Sleep(10);
+        if (!field) Fail("the window did not show an outside write of setting.ini within 5 s");
+        std::vector<double> ms, asks;
+        for (int i = 0; field && i < 11; ++i) {
             Sleep(300);
+            const auto took = FollowOnce(game, field, i % 2 ? "1600" : "1280", asks);
+            if (!took) {
+                Fail("the window did not show outside write %d of setting.ini within 5 s", i + 1);
+                break;
+            }
+            ms.push_back(*took);
         }
-        std::printf("Outside write of setting.ini until the window shows it, median of 11: %.1f ms (max %.1f ms;\n"
-                    "  it includes the 50 ms quiet time and the 50 ms to the agreeing second read; aim <= 1000 ms)\n",
-                    Median(ms), *std::max_element(ms.begin(), ms.end()));
+        if (ms.size() == 11) {
+            const double median = Median(ms), max = *std::max_element(ms.begin(), ms.end());
+            std::printf(
+                "Outside write of setting.ini until the window shows it, median of 11: %.1f ms, max %.1f ms\n"
+                "  (aim <= 100 ms: median %s, max %s); from the write's start until the field holds the\n"
+                "  value: the folder's change notice, the tool's read, its quiet time, the read that agrees\n"
+                "  and the showing, and up to one of the bench's asks of the field (every ms; median %.2f ms)\n",
+                median, max, median <= 100 ? "met" : "not met", max <= 100 ? "met" : "not met", Median(asks));
+        }
         PostMessageW(hwnd, WM_CLOSE, 0, 0);
     }
     if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
@@ -344,13 +408,13 @@ fs::path Self() {
     return fs::path(std::wstring(buffer, n));
 }
 
-} // namespace
-
 // "tool_bench startup" prints the start-up figures only, "tool_bench states"
-// those of the earlier settings only.
-int wmain(int argc, wchar_t** argv) {
+// those of the earlier settings only, "tool_bench follow" those of the open
+// tool only (idle and following an outside write).
+void Run(int argc, wchar_t** argv) {
     bool startupOnly = argc > 1 && std::wstring(argv[1]) == L"startup";
     const bool statesOnly = argc > 1 && std::wstring(argv[1]) == L"states";
+    const bool followOnly = argc > 1 && std::wstring(argv[1]) == L"follow";
     fs::path here = Self().parent_path();
     fs::path tool = here.parent_path() / "VYRedittool.exe";
     fs::path dir = fs::temp_directory_path() / ("vyr-bench-" + std::to_string(GetCurrentProcessId()));
@@ -359,10 +423,10 @@ int wmain(int argc, wchar_t** argv) {
         StatesFigures(dir, 41);
         std::error_code ec;
         fs::remove_all(dir, ec);
-        return 0;
+        return;
     }
 
-    if (!startupOnly) {
+    if (!startupOnly && !followOnly) {
         std::printf("INI layer against the private-profile functions (median of runs):\n");
         IniFigures(dir, "realistic file", bench::Realistic(), 101);
         IniFigures(dir, "1 MB file", bench::Large(), 11);
@@ -376,9 +440,23 @@ int wmain(int argc, wchar_t** argv) {
     WriteAll(game / "system.ini", "[EDITTOOL]\r\nLANG=0\r\n");
     WriteAll(game / "VyrOnline.exe", "MZ");
     fs::copy_file(tool, game / "VYRedittool.exe", fs::copy_options::overwrite_existing);
-    StartFigures(game, tool, here, 21);
+    if (!followOnly) StartFigures(game, tool, here, 21);
     if (!startupOnly) FollowFigures(game);
     std::error_code ec;
     fs::remove_all(dir, ec);
-    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    // Unbuffered, so that every figure printed is out even when the bench is
+    // ended from outside (its display or the Wine server stopped under it).
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    try {
+        Run(argc, argv);
+    } catch (const std::exception& e) {
+        Fail("%s", e.what());
+    }
+    return g_failed ? 1 : 0;
 }

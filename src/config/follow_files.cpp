@@ -6,10 +6,14 @@
 
 namespace {
 
-// How long the file must be left alone before it is read, and the time
-// between the two reads that must agree, so that the values of a file still
-// being written are never shown.
+// How long the file must be left alone, and read the same at its end as when
+// its last change was noticed, before its values are shown: a writer that
+// pauses for less than this between two parts never has its first part shown.
 constexpr unsigned QuietMs = 50;
+
+std::optional<std::string> ReadSettingIni(const vcl::Path& gameDir) {
+    return vcl::fileio::ReadAll(GameFiles(gameDir).GameReads("setting.ini"));
+}
 
 } // namespace
 
@@ -18,19 +22,22 @@ void TForm1::WatchGameFiles() {
 }
 
 void TForm1::FollowSoon() {
-    // Each change starts the quiet time anew, and asks for two fresh reads.
-    FollowRead.reset();
+    // Read at once, and the quiet time starts anew: shown only once nothing
+    // has changed for the quiet time and the file still reads as now.
+    FollowRead = ReadSettingIni(GameDir);
     vcl::GetPlatform().CallLater(QuietMs, [this] { FollowGameFiles(); });
 }
 
 void TForm1::FollowGameFiles() {
-    const auto bytes = vcl::fileio::ReadAll(GameFiles(GameDir).GameReads("setting.ini"));
+    const auto bytes = ReadSettingIni(GameDir);
     // A file gone, unreadable or emptied (a writer that has only begun)
     // changes nothing on screen; its next change is followed again.
     if (!bytes || bytes->empty()) {
         FollowRead.reset();
         return;
     }
+    // Changed since the last read without a notice yet: the quiet time
+    // starts anew from this read.
     if (FollowRead != bytes) {
         FollowRead = bytes;
         vcl::GetPlatform().CallLater(QuietMs, [this] { FollowGameFiles(); });

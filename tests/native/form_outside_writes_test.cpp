@@ -258,21 +258,32 @@ TEST_F(FollowTest, ControlsThePlayerHasNotChangedShowTheFilesNewValuesAndTheirsS
     EXPECT_EQ(Ini("system.ini", "CLIENTVERSION", "MODE_WINDOW"), "0"); // follows the window mode shown
 }
 
-TEST_F(FollowTest, AFileStillBeingWrittenIsShownOnlyOnceTwoReadsAgree) {
+TEST_F(FollowTest, AFileStillBeingWrittenIsShownOnlyOnceItReadsTheSameAfterTheQuietTime) {
     MakeGame(FullSettings, SystemWithMode);
     Start();
     const std::string whole = Replaced(FullSettings, {{"RESOLUTIONWIDTH", "1600"}});
     const std::string half = whole.substr(0, whole.find("RESOLUTIONWIDTH=16") + 18);
-    // The first half, read once; the second half comes before the second read.
+    // The first half is noticed and read; the second half comes before the
+    // quiet time ends, its notice not yet in: that read differs, so the quiet
+    // time starts anew from it.
     scratch::Put(dir / "setting.ini", half);
     platform.onFolderChange();
-    ASSERT_TRUE(platform.RunLater());
     EXPECT_EQ(Form1->MaskEdit1->Text(), "1024");
     scratch::Put(dir / "setting.ini", whole);
     ASSERT_TRUE(platform.RunLater());
     EXPECT_EQ(Form1->MaskEdit1->Text(), "1024");
     ASSERT_TRUE(platform.RunLater());
     EXPECT_EQ(Form1->MaskEdit1->Text(), "1600");
+    EXPECT_FALSE(platform.RunLater());
+    // Each notice reads the file at once, so a file that then stays as it
+    // was read is shown after one quiet time.
+    scratch::Put(dir / "setting.ini", half);
+    platform.onFolderChange();
+    scratch::Put(dir / "setting.ini", FullSettings);
+    platform.onFolderChange();
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1600");
+    ASSERT_TRUE(platform.RunLater());
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1024");
     EXPECT_FALSE(platform.RunLater());
 }
 
