@@ -117,9 +117,8 @@ void HeldSaveFigure(const fs::path& dir, int runs) {
 fs::path g_statesFolder;
 std::vector<vcl::IniKey> g_keys;
 
-void KeepForBench(const vcl::Path& file, const std::string* before, const std::string& after) {
-    vcl::states::Keep(g_statesFolder, vcl::fileio::PathToUtf8(vcl::fileio::RealPath(file)), before, after, 1765899720,
-                      g_keys);
+void KeepForBench(const vcl::Path&, const vcl::Path& realPath, const std::string* before, const std::string& after) {
+    vcl::states::Keep(g_statesFolder, vcl::fileio::PathToUtf8(realPath), before, after, 1765899720, g_keys);
 }
 
 void StatesFigures(const fs::path& dir, int runs) {

@@ -50,11 +50,13 @@ std::string ReadsAs(const std::string& value);
 } // namespace ini
 
 // Told after each write of TIniFile that changed a file on disk: the name it
-// was written under, what it held before (null when there was no file) and
-// what it holds now. Must not throw; a write never fails because of it.
-using WriteObserver = void (*)(const Path& fileName, const std::string* before, const std::string& after);
+// was written under and the file's real path, what it held before (null when
+// there was no file) and what it holds now. Must not throw; a write never
+// fails because of it.
+using WriteObserver = void (*)(const Path& fileName, const Path& realPath, const std::string* before,
+                               const std::string& after);
 void SetWriteObserver(WriteObserver observer);
-void TellWritten(const Path& fileName, const std::string* before, const std::string& after);
+void TellWritten(const Path& fileName, const Path& realPath, const std::string* before, const std::string& after);
 
 class TIniFile {
 public:
