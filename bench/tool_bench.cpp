@@ -63,8 +63,8 @@ void IniFigures(const fs::path& dir, const char* name, const std::string& conten
     WriteAll(theirs, content);
     std::vector<vcl::IniKey> keys;
     for (const auto& k : Keys) keys.push_back({k.section, k.key});
-    std::vector<std::string> sink;
-    double loadOurs = MedianMs(runs, [&](int) { sink = vcl::TIniFile(ours).ReadStrings(keys, "Default"); });
+    std::vector<std::optional<std::string>> sink;
+    double loadOurs = MedianMs(runs, [&](int) { sink = vcl::TIniFile(ours).ReadValues(keys); });
     wchar_t buffer[2048];
     double loadTheirs = MedianMs(runs, [&](int) {
         for (const auto& k : Keys)

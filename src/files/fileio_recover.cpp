@@ -129,7 +129,8 @@ std::string FoldedName(std::string_view utf8) {
 
 std::string FolderNameFor(const Path& realPath) {
     std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : FoldedName(PathToUtf8(realPath))) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    for (const char c : FoldedName(PathToUtf8(realPath)))
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     static const char digits[] = "0123456789abcdef";
     std::string name(16, '0');
     for (int i = 15; i >= 0; --i, hash >>= 4) name[static_cast<std::size_t>(i)] = digits[hash & 15];

@@ -47,17 +47,6 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     return ini::Read(*bytes, section, key).value_or(def);
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    WriteStrings({{section, key, value}});
-}
-
-std::vector<std::string> TIniFile::ReadStrings(const std::vector<IniKey>& keys, const std::string& def) const {
-    std::vector<std::string> out;
-    out.reserve(keys.size());
-    for (auto& value : ReadValues(keys)) out.push_back(value ? std::move(*value) : def);
-    return out;
-}
-
 std::vector<std::optional<std::string>> TIniFile::ReadValues(const std::vector<IniKey>& keys) const {
     const auto bytes = ReadExisting(fileName_);
     if (!bytes) return std::vector<std::optional<std::string>>(keys.size());

@@ -88,7 +88,7 @@ TEST(FileIo, ReplaceAllThroughALinkKeepsTheLink) {
     fs::remove(dir / "real.ini");
     EXPECT_EQ(vcl::fileio::ReplaceAll(dir / "link.ini", "new"), WriteResult::BrokenLink);
     try {
-        vcl::TIniFile(dir / "link.ini").WriteString("A", "X", "1");
+        vcl::TIniFile(dir / "link.ini").WriteStrings({{"A", "X", "1"}});
         ADD_FAILURE() << "the save through a link that leads nowhere went through";
     } catch (const vcl::EIniFileException& e) {
         EXPECT_EQ(std::string(e.what()), vcl::save_text::BrokenLink((dir / "link.ini").string()));
