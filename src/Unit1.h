@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/game_file.h"
 #include "config/option_rule.h"
 #include "lang/text_id.h"
 #include "vcl/application.h"
@@ -115,18 +116,6 @@ public:
     // Says, once per run, that a save could not keep its state.
     void TellStatesNotKept();
 
-    // The game's setting.ini or system.ini as a normally started game reads
-    // it: its VirtualStore copy where the system virtualizes the game, the
-    // game folder is a protected one and the copy exists; else the file in
-    // the game folder.
-    vcl::Path GameIniFile(const char* name) const;
-    // Writes entries into the game's setting.ini or system.ini wherever the
-    // game reads them: the copy, the original, or both when the tool runs
-    // elevated. A write that changes nothing makes no copy.
-    void WriteGameIni(const char* name, const std::vector<vcl::IniEntry>& entries);
-    // The same, with the entries decided on each file's bytes as its write reads them.
-    void WriteGameIni(const char* name, const vcl::TIniFile::Edits& edits);
-
     // Marks the option control as set by a command on the player's behalf:
     // a save writes its value as the player's own choice, whatever the file
     // holds by then. For commands that set a control's value from code.
@@ -139,14 +128,8 @@ private:
     // CheckGameFiles, ApplyLanguage and LoadSettings: what the start, the
     // refresh and the language commands load with.
     void LoadSequence();
-    std::string ReadIni(const vcl::Path& FileName, const std::string& Section, const std::string& Key);
-    void WriteIni(const vcl::Path& FileName, const std::string& Section, const std::string& Key,
-                  const std::string& Value);
-    // Puts right a game file that a save cut short left torn, and says so;
-    // false where a file stays unsettled (it is then not to be loaded).
-    bool RecoverGameFiles();
-    void CheckGameFiles();
-    void LoadSettings();
+    void CheckGameFiles(const GameFiles& files);
+    void LoadSettings(const GameFiles& files);
 
     // Each option's state, by its row in the options table: what the file
     // held when the control last showed it, and who set the control last.
@@ -159,7 +142,6 @@ private:
     // Following the game's files while the tool runs: the folders of the
     // files that the game reads are watched; a change is read once the file
     // has been quiet for a moment and two reads agree.
-    std::vector<vcl::Path> GameFileFolders() const;
     void WatchGameFiles();
     void FollowSoon();
     void FollowGameFiles();
@@ -174,14 +156,10 @@ private:
     bool GameSeen = false, ToldGameRuns = false, ToldSetBack = false;
 
     void SelectLanguage(int lang);
-    // A file in the game folder itself.
-    vcl::Path GameFile(const char* name) const;
-    // At start, when elevated as another account, says which files the tool edits.
-    void TellOtherAccount();
     // Shows the message for a missing setting.ini or system.ini and returns
     // false; at a check, also marks the window to close when first shown.
-    bool GameFilesPresent(bool atCheck);
-    bool ClientPresent();
+    bool GameFilesPresent(const GameFiles& files, bool atCheck);
+    bool ClientPresent(const GameFiles& files);
 };
 
 // Unit-level state.

@@ -14,7 +14,7 @@ constexpr unsigned QuietMs = 50;
 } // namespace
 
 void TForm1::WatchGameFiles() {
-    vcl::GetPlatform().WatchFolders(GameFileFolders(), [this] { FollowSoon(); });
+    vcl::GetPlatform().WatchFolders(GameFiles(GameDir).WatchedFolders(), [this] { FollowSoon(); });
 }
 
 void TForm1::FollowSoon() {
@@ -24,7 +24,7 @@ void TForm1::FollowSoon() {
 }
 
 void TForm1::FollowGameFiles() {
-    const auto bytes = vcl::fileio::ReadAll(GameIniFile("setting.ini"));
+    const auto bytes = vcl::fileio::ReadAll(GameFiles(GameDir).GameReads("setting.ini"));
     // A file gone, unreadable or emptied (a writer that has only begun)
     // changes nothing on screen; its next change is followed again.
     if (!bytes || bytes->empty()) {

@@ -12,55 +12,44 @@
 namespace gamefile {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+using vcl::winpath::IsSeparator;
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// A path as its root ("C:", "\\server\share" or "/") and its names.
+// A path as its root ("C:", "\\server\share\" or "/") and its names.
 struct Parts {
     std::string root;
-    std::vector<std::string_view> names;
+    std::vector<std::string> names;
 };
 
 Parts Split(std::string_view path) {
     // "\\?\C:\..." and "\\?\UNC\server\share\..." name the same files as
     // "C:\..." and "\\server\share\...".
-    bool unc = false;
+    std::string text(path);
     if (path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] == '?' && IsSeparator(path[3])) {
         path.remove_prefix(4);
-        if (path.size() >= 4 && vcl::SameText(path.substr(0, 3), "UNC") && IsSeparator(path[3])) {
-            path.remove_prefix(4);
-            unc = true;
-        }
-    } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-        path.remove_prefix(2);
-        unc = true;
+        if (path.size() >= 4 && vcl::SameText(path.substr(0, 3), "UNC") && IsSeparator(path[3]))
+            text = "\\\\" + std::string(path.substr(4));
+        else text = path;
     }
-
-    std::vector<std::string_view> names;
-    for (std::size_t i = 0; i < path.size();) {
+    const std::size_t rootName = vcl::winpath::RootNameLength(std::string_view(text));
+    Parts parts;
+    for (std::size_t i = rootName; i < text.size();) {
         std::size_t end = i;
-        while (end < path.size() && !IsSeparator(path[end])) ++end;
-        if (end > i) names.push_back(path.substr(i, end - i));
+        while (end < text.size() && !IsSeparator(text[end])) ++end;
+        if (end > i) parts.names.push_back(text.substr(i, end - i));
         i = end + 1;
     }
-
-    Parts parts;
-    if (unc) {
+    if (rootName > 0 && IsSeparator(text[0])) {
         // The server and the share together take the place of a drive.
-        parts.root.assign(2, '\\');
-        for (int n = 0; n < 2 && !names.empty(); ++n) {
-            parts.root.append(names.front()).push_back('\\');
-            names.erase(names.begin());
+        parts.root = "\\\\" + text.substr(2, rootName - 2) + "\\";
+        if (!parts.names.empty()) {
+            parts.root += parts.names.front() + "\\";
+            parts.names.erase(parts.names.begin());
         }
-    } else if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
-        parts.root = path.substr(0, 2);
-        if (!names.empty()) names.front().remove_prefix(2);
-        if (!names.empty() && names.front().empty()) names.erase(names.begin());
-    } else if (!path.empty() && IsSeparator(path[0])) {
+    } else if (rootName == 2) {
+        parts.root = text.substr(0, 2);
+    } else if (!text.empty() && IsSeparator(text[0])) {
         parts.root.assign(1, '/');
     }
-    parts.names = std::move(names);
     return parts;
 }
 
@@ -94,7 +83,7 @@ std::optional<std::string> VirtualStoreFolder(const std::string& folder, const s
     while (store.size() > 1 && IsSeparator(store.back())) store.pop_back();
     store.push_back(separator);
     store += "VirtualStore";
-    for (std::string_view name : game.names) {
+    for (const std::string& name : game.names) {
         store.push_back(separator);
         store += name;
     }
@@ -113,28 +102,6 @@ namespace {
 
 using namespace vcl::fileio;
 using gamefile::StoreUse;
-
-StoreUse CurrentStoreUse() { return gamefile::StoreUseFor(vcl::GetPlatform().GetUacState()); }
-
-// Where name's copy lies in the VirtualStore, when the game folder really
-// lies in a protected folder: a short name, a link or a substituted drive is
-// judged by where it leads, as Windows judges it. Nullopt elsewhere.
-std::optional<vcl::Path> StoreCopy(const char* name) {
-    vcl::Platform& platform = vcl::GetPlatform();
-    const vcl::KnownFolders known = platform.GetKnownFolders();
-    std::vector<std::string> redirected;
-    for (const auto& folder : known.Redirected) redirected.push_back(PathToUtf8(folder));
-    const auto store = gamefile::VirtualStoreFolder(PathToUtf8(platform.RealPath(GameDir)), redirected,
-                                                    PathToUtf8(known.LocalAppData));
-    if (!store) return std::nullopt;
-    return PathFromUtf8(*store) / PathFromUtf8(name);
-}
-
-// The copy that the tool uses beside the original, or nullopt where it uses
-// the original alone.
-std::optional<vcl::Path> UsedCopy(const char* name, StoreUse use) {
-    return use == StoreUse::Both || use == StoreUse::Redirected ? StoreCopy(name) : std::nullopt;
-}
 
 // A write that the game folder refuses, as Windows redirects it for the game:
 // the copy is made only when the write changes the file, and is written whole
@@ -165,31 +132,55 @@ void WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vc
     }
 }
 
+// The real path of a folder; the name itself where the system cannot say.
+vcl::Path RealPathOr(const vcl::Path& folder) {
+    vcl::Path real = RealPath(folder);
+    return real.empty() ? folder : real;
+}
+
 } // namespace
 
-vcl::Path TForm1::GameFile(const char* name) const { return GameDir / PathFromUtf8(name); }
+GameFiles::GameFiles(const vcl::Path& folder)
+    : folder_(folder), realFolder_(RealPathOr(folder)), use_(gamefile::StoreUseFor(vcl::GetPlatform().GetUacState())) {
+    if (use_ != StoreUse::Both && use_ != StoreUse::Redirected) return;
+    // The copies lie in the VirtualStore only when the game folder really
+    // lies in a protected folder: a short name, a link or a substituted drive
+    // is judged by where it leads, as Windows judges it.
+    const vcl::KnownFolders known = vcl::GetPlatform().GetKnownFolders();
+    std::vector<std::string> redirected;
+    for (const auto& r : known.Redirected) redirected.push_back(PathToUtf8(r));
+    if (const auto store =
+            gamefile::VirtualStoreFolder(PathToUtf8(realFolder_), redirected, PathToUtf8(known.LocalAppData)))
+        store_ = PathFromUtf8(*store);
+}
 
-std::vector<vcl::Path> TForm1::GameFileFolders() const {
-    std::vector<vcl::Path> folders{GameDir};
-    if (const auto copy = UsedCopy("setting.ini", CurrentStoreUse())) folders.push_back(copy->parent_path());
+vcl::Path GameFiles::InGameFolder(const char* name) const { return folder_ / PathFromUtf8(name); }
+
+std::vector<vcl::Path> GameFiles::WatchedFolders() const {
+    std::vector<vcl::Path> folders{folder_};
+    if (const auto copy = UsedCopy("setting.ini")) folders.push_back(copy->parent_path());
     return folders;
 }
 
-vcl::Path TForm1::GameIniFile(const char* name) const {
-    const auto copy = UsedCopy(name, CurrentStoreUse());
-    return copy && FileExists(*copy) ? *copy : GameFile(name);
+std::optional<vcl::Path> GameFiles::UsedCopy(const char* name) const {
+    if (!store_) return std::nullopt;
+    return *store_ / PathFromUtf8(name);
 }
 
-void TForm1::WriteGameIni(const char* name, const std::vector<vcl::IniEntry>& entries) {
-    WriteGameIni(name, [&](const std::string&) { return entries; });
+vcl::Path GameFiles::GameReads(const char* name) const {
+    const auto copy = UsedCopy(name);
+    return copy && FileExists(*copy) ? *copy : InGameFolder(name);
 }
 
-void TForm1::WriteGameIni(const char* name, const vcl::TIniFile::Edits& entries) {
-    const vcl::Path original = GameFile(name);
-    const StoreUse use = CurrentStoreUse();
-    const auto copy = UsedCopy(name, use);
+void GameFiles::Write(const char* name, const std::vector<vcl::IniEntry>& entries) const {
+    Write(name, [&](const std::string&) { return entries; });
+}
+
+void GameFiles::Write(const char* name, const vcl::TIniFile::Edits& entries) const {
+    const vcl::Path original = InGameFolder(name);
+    const auto copy = UsedCopy(name);
     const bool copyExists = copy && FileExists(*copy);
-    if (use == StoreUse::Both) {
+    if (use_ == StoreUse::Both) {
         // Each file keeps its other bytes. A copy without an original gets
         // no new original made of the keys alone.
         if (!copyExists || FileExists(original)) vcl::TIniFile(original).WriteStrings(entries);
@@ -204,9 +195,48 @@ void TForm1::WriteGameIni(const char* name, const vcl::TIniFile::Edits& entries)
     vcl::TIniFile(original).WriteStrings(entries);
 }
 
-void TForm1::TellOtherAccount() {
-    if (CurrentStoreUse() != StoreUse::OtherAccount) return;
+bool GameFiles::Recover() const {
+    bool settled = true;
+    for (const char* name : {"setting.ini", "system.ini"}) {
+        // An elevated tool saves into the game folder's file and its copy.
+        std::vector<vcl::Path> paths{GameReads(name)};
+        if (!(paths.front() == InGameFolder(name))) paths.push_back(InGameFolder(name));
+        for (const vcl::Path& path : paths) {
+            vcl::Path copy;
+            const std::string file = vcl::fileio::PathToUtf8(path);
+            switch (vcl::fileio::Recover(path, &copy)) {
+            case vcl::fileio::RecoverResult::Nothing:
+                break;
+            case vcl::fileio::RecoverResult::RestoredOld:
+                vcl::ShowMessage("Das Speichern in " + file +
+                                 " wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\nSaving to " + file +
+                                 " was interrupted; the options have been restored.");
+                break;
+            case vcl::fileio::RecoverResult::Failed:
+                vcl::ShowMessage(file + " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
+                                 vcl::fileio::PathToUtf8(copy) + ".\n\n" + file +
+                                 " cannot be restored; the previous options are in " + vcl::fileio::PathToUtf8(copy) +
+                                 ".");
+                settled = false;
+                break;
+            case vcl::fileio::RecoverResult::Unreadable:
+                vcl::ShowMessage(vcl::save_text::UnreadableAtLoad(file, vcl::fileio::PathToUtf8(copy)));
+                settled = false;
+                break;
+            case vcl::fileio::RecoverResult::KeptOther:
+                // The file is whole: the load goes on, and the player knows
+                // where the earlier options are.
+                vcl::ShowMessage(vcl::save_text::KeptOtherAtLoad(file, vcl::fileio::PathToUtf8(copy)));
+                break;
+            }
+        }
+    }
+    return settled;
+}
+
+void GameFiles::TellOtherAccount() const {
+    if (use_ != StoreUse::OtherAccount) return;
     std::string text = Text(TextId::OtherAccountEdits);
-    text.replace(text.find("%s"), 2, vcl::fileio::PathToUtf8(GameDir));
+    text.replace(text.find("%s"), 2, PathToUtf8(folder_));
     vcl::ShowMessage(text);
 }

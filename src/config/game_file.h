@@ -1,13 +1,24 @@
-// Which copy of a game file the game itself uses. A legacy 32-bit program
-// that may not write into a protected folder (Program Files and the like) has
-// its writes redirected into the user's VirtualStore, and from then on reads
-// that copy in place of the original, unless it runs elevated or the system
-// virtualizes nothing.
+// The game's files, and which copy of a game file the game itself uses. A
+// legacy 32-bit program that may not write into a protected folder (Program
+// Files and the like) has its writes redirected into the user's VirtualStore,
+// and from then on reads that copy in place of the original, unless it runs
+// elevated or the system virtualizes nothing.
+//
+// What stands for the window's former members:
+//   TForm1::GameFile(name)          -> GameFiles::InGameFolder(name)
+//   TForm1::GameIniFile(name)       -> GameFiles::GameReads(name)
+//   TForm1::WriteGameIni(name, e)   -> GameFiles::Write(name, e) (entries or Edits)
+//   TForm1::RecoverGameFiles()      -> GameFiles::Recover()
+//   TForm1::TellOtherAccount()      -> GameFiles::TellOtherAccount()
+//   TForm1::ReadIni(file, s, k)     -> vcl::TIniFile(file).ReadString(s, k, "Default")
+// A load or a save makes one GameFiles (GameFiles files(GameDir)) and takes
+// every path from it.
 #pragma once
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files/inifile.h"
 #include "vcl/application.h"
 
 namespace gamefile {
@@ -43,3 +54,49 @@ enum class StoreUse {
 StoreUse StoreUseFor(const vcl::UacState& uac);
 
 } // namespace gamefile
+
+// The game's files as this process finds them, worked out once per load or
+// save: the game folder and where it really lies, how the tool uses the
+// VirtualStore, and the tool's own folders for this game.
+class GameFiles {
+public:
+    // The files of the game in folder (the tool's own folder). Asks the
+    // system once for the folder's real path, its protected folders and the
+    // process's elevation.
+    explicit GameFiles(const vcl::Path& folder);
+
+    // The file in the game folder: what a game started from the tool reads,
+    // and where the clients lie.
+    vcl::Path InGameFolder(const char* name) const;
+    // The file the game reads when started normally: its VirtualStore copy
+    // where the tool uses one and it exists, else the file in the game folder.
+    vcl::Path GameReads(const char* name) const;
+    // The folders of the files the game reads, the VirtualStore's included
+    // where the tool uses it: what the window watches for outside writes.
+    std::vector<vcl::Path> WatchedFolders() const;
+
+    // Writes entries into a game file wherever the game reads it: the copy,
+    // the original, or both when the tool runs elevated. A write that changes
+    // nothing makes no copy. Raises the write error of the file it names.
+    void Write(const char* name, const std::vector<vcl::IniEntry>& entries) const;
+    // The same, with the entries decided on each file's bytes as its write reads them.
+    void Write(const char* name, const vcl::TIniFile::Edits& edits) const;
+    // Puts right the game files that a save cut short left torn, and says so;
+    // false where a file stays unsettled (it is then not to be loaded).
+    bool Recover() const;
+    // When elevated as another account, says which files the tool edits.
+    void TellOtherAccount() const;
+
+private:
+    // The VirtualStore copy of name that the tool uses beside the original,
+    // or nullopt where it uses the original alone.
+    std::optional<vcl::Path> UsedCopy(const char* name) const;
+
+    // The game folder as the tool was started from it, and where it really
+    // lies (links, short names and substituted drives followed).
+    vcl::Path folder_, realFolder_;
+    gamefile::StoreUse use_;
+    // The VirtualStore folder that stands for the game folder, where the
+    // tool uses one and the folder is a protected one.
+    std::optional<vcl::Path> store_;
+};

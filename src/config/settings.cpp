@@ -145,14 +145,14 @@ void TForm1::ForgetLoadedValues() {
         if (row.By == options::SetBy::Load) row = {};
 }
 
-void TForm1::LoadSettings() {
+void TForm1::LoadSettings(const GameFiles& files) {
     // Nothing counts as the file's until this load has put it on the control.
     ForgetLoadedValues();
     WatchGameFiles();
     // The file as it is on disk now, read once for every key. A file that
     // cannot be read stops the load here, with no control set from it.
     const std::vector<std::optional<std::string>> values =
-        vcl::TIniFile(GameIniFile(GameIniNames[SettingIni])).ReadValues(ShownKeys());
+        vcl::TIniFile(files.GameReads(GameIniNames[SettingIni])).ReadValues(ShownKeys());
     for (size_t i = 0; i < std::size(Options); ++i) {
         IniValue = ShownValue(values[i]);
         WithControl(*this, Options[i], [&](auto& control) { Show(control, IniValue); });
@@ -162,8 +162,9 @@ void TForm1::LoadSettings() {
 }
 
 bool TForm1::SaveSettings() {
-    if (!GameFilesPresent(false)) return false;
-    if (!ClientPresent()) {
+    const GameFiles files(GameDir);
+    if (!GameFilesPresent(files, false)) return false;
+    if (!ClientPresent(files)) {
         vcl::ShowMessage(Text(TextId::ClientMissing));
         return false;
     }
@@ -178,7 +179,7 @@ bool TForm1::SaveSettings() {
     // so a save leaves each file wholly as it was or wholly saved. What is
     // written is decided on the file as the write reads it.
     for (int file = 0; file < GameIniCount; ++file) {
-        WriteGameIni(GameIniNames[file], [&, file](const std::string& current) {
+        files.Write(GameIniNames[file], [&, file](const std::string& current) {
             const std::vector<std::optional<std::string>> theirs = vcl::ini::ReadMany(current, ShownKeys());
             std::vector<vcl::IniEntry> edits;
             for (size_t i = 0; i < count; ++i) {

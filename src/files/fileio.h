@@ -86,6 +86,10 @@ Path TempCopy(const Path& path);
 // after the file's full name (two game folders never share one). Empty where
 // the system names no such place.
 Path CopiesFolder(const Path& path);
+// A folder of the tool's own under the user's local application data,
+// VYR-Edit-Tool\kind\<a name made from path's real path>, one per file or
+// folder: CopiesFolder is ToolDataFolder("copies", path).
+Path ToolDataFolder(const char* kind, const Path& path);
 // The user's local application data folder.
 Path LocalDataFolder();
 

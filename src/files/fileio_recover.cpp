@@ -107,7 +107,9 @@ Path KeptCopy(const Path& path) {
     }
 }
 
-Path CopiesFolder(const Path& path) {
+Path CopiesFolder(const Path& path) { return ToolDataFolder("copies", path); }
+
+Path ToolDataFolder(const char* kind, const Path& path) {
     const Path base = LocalDataFolder();
     if (base.empty()) return {};
     // FNV-1a over the full name, letters folded as Windows compares names.
@@ -121,7 +123,7 @@ Path CopiesFolder(const Path& path) {
     static const char digits[] = "0123456789abcdef";
     std::string name(16, '0');
     for (int i = 15; i >= 0; --i, hash >>= 4) name[static_cast<std::size_t>(i)] = digits[hash & 15];
-    return base / PathFromUtf8("VYR-Edit-Tool") / PathFromUtf8("copies") / PathFromUtf8(name);
+    return base / PathFromUtf8("VYR-Edit-Tool") / PathFromUtf8(kind) / PathFromUtf8(name);
 }
 
 bool RemoveCopies(const Path& place, const std::string& tag) {

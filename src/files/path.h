@@ -15,6 +15,28 @@
 
 namespace vcl {
 
+// The one reading of the front of a Windows name, shared by the path class
+// and the test of where a game folder lies.
+namespace winpath {
+
+template <class Char> constexpr bool IsSeparator(Char c) { return c == Char('\\') || c == Char('/'); }
+
+// The length of the root name: "C:", or "\\server" of a network name; 0
+// when there is none.
+template <class Char> std::size_t RootNameLength(std::basic_string_view<Char> text) {
+    if (text.size() >= 2 && text[1] == Char(':') &&
+        ((text[0] >= Char('A') && text[0] <= Char('Z')) || (text[0] >= Char('a') && text[0] <= Char('z'))))
+        return 2;
+    if (text.size() >= 3 && IsSeparator(text[0]) && IsSeparator(text[1]) && !IsSeparator(text[2])) {
+        std::size_t end = 2;
+        while (end < text.size() && !IsSeparator(text[end])) ++end;
+        return end;
+    }
+    return 0;
+}
+
+} // namespace winpath
+
 // A Windows file name as the system takes it: '\' or '/' between the parts,
 // a drive ("C:") or server ("\\server") in front. Operations behave as those
 // of std::filesystem::path on Windows.
@@ -90,22 +112,12 @@ public:
     friend bool operator==(const BasicWinPath& a, const BasicWinPath& b) = default;
 
 private:
-    static bool IsSeparator(Char c) { return c == Char('\\') || c == Char('/'); }
+    static bool IsSeparator(Char c) { return winpath::IsSeparator(c); }
     static const Char* Separators() {
         static constexpr Char both[] = {Char('\\'), Char('/'), Char(0)};
         return both;
     }
-    // "C:", or "\\server" of a network name; 0 when there is none.
-    size_t RootNameLength() const {
-        if (text_.size() >= 2 && text_[1] == Char(':') &&
-            ((text_[0] >= Char('A') && text_[0] <= Char('Z')) || (text_[0] >= Char('a') && text_[0] <= Char('z'))))
-            return 2;
-        if (text_.size() >= 3 && IsSeparator(text_[0]) && IsSeparator(text_[1]) && !IsSeparator(text_[2])) {
-            size_t end = text_.find_first_of(Separators(), 2);
-            return end == string_type::npos ? text_.size() : end;
-        }
-        return 0;
-    }
+    size_t RootNameLength() const { return winpath::RootNameLength(std::basic_string_view<Char>(text_)); }
     // Where the part after the root name and its separators begins.
     size_t RootEnd() const {
         size_t end = RootNameLength();

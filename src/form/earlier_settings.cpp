@@ -107,7 +107,7 @@ void TForm1::TellStatesNotKept() {
 void TForm1::FruePopup(TObject*) {
     std::vector<TMenuChoice> choices;
     Path real;
-    const Path folder = StatesFolder(GameIniFile("setting.ini"), &real);
+    const Path folder = StatesFolder(GameFiles(GameDir).GameReads("setting.ini"), &real);
     states::Listed listed;
     if (!folder.empty()) listed = states::List(folder, fileio::PathToUtf8(real));
 

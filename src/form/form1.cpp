@@ -35,11 +35,12 @@ void TForm1::FormCreate(TObject*) {
     FillTexts();
     // A torn file is never loaded: its values would count as loaded, and the
     // next save would write them back.
-    if (!RecoverGameFiles()) return;
-    CheckGameFiles();
-    TellOtherAccount();
+    const GameFiles files(GameDir);
+    if (!files.Recover()) return;
+    CheckGameFiles(files);
+    files.TellOtherAccount();
     ApplyLanguage();
-    LoadSettings();
+    LoadSettings(files);
 }
 
 void TForm1::FormShow(TObject*) {
@@ -53,11 +54,12 @@ void TForm1::LoadSequence() {
     // sequence that an error stops before LoadSettings fills them again must
     // not let a save write them over what the file holds now.
     ForgetLoadedValues();
+    const GameFiles files(GameDir);
     // A save cut short is settled first, as at the start and before a save.
-    if (!RecoverGameFiles()) return;
-    CheckGameFiles();
+    if (!files.Recover()) return;
+    CheckGameFiles(files);
     ApplyLanguage();
-    LoadSettings();
+    LoadSettings(files);
 }
 
 void TForm1::AktuClick(TObject*) { LoadSequence(); }
@@ -67,7 +69,7 @@ void TForm1::SpeiClick(TObject*) { SaveSettings(); }
 void TForm1::SelectLanguage(int lang) {
     Deutsch1->SetChecked(lang == 0);
     Englisch1->SetChecked(lang == 1);
-    WriteGameIni("system.ini", {{"EDITTOOL", "LANG", IntToStr(lang)}});
+    GameFiles(GameDir).Write("system.ini", {{"EDITTOOL", "LANG", IntToStr(lang)}});
     Lang = lang;
     LoadSequence();
 }
@@ -83,9 +85,10 @@ void TForm1::Info1Click(TObject*) {
 
 std::vector<vcl::Path> TForm1::ClientPrograms() const {
     // The start button's own candidates, in order of preference.
+    const GameFiles files(GameDir);
     std::vector<vcl::Path> programs;
     for (const char* name : {"VyrOnline0.exe", "VyrOnline.exe", "VyrOnlineEng0.exe", "VyrOnlineEng.exe"})
-        programs.push_back(GameFile(name));
+        programs.push_back(files.InGameFolder(name));
     return programs;
 }
 

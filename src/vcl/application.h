@@ -55,9 +55,6 @@ public:
     // Elevation and the policy above; a plain user with the defaults where
     // the system has no such thing.
     virtual UacState GetUacState() { return {}; }
-    // The folder's real, long path, with links and short names followed, in
-    // the form the system gives it; folder itself where it cannot be had.
-    virtual Path RealPath(const Path& folder) { return folder; }
     // A moment (seconds since 1970, UTC) as the user reads it: the date and
     // the time without seconds, in the user's own format and time zone. Where
     // the system has no such thing: "DD.MM.YYYY hh:mm" in UTC.

@@ -51,12 +51,6 @@ public:
     }
     vcl::UacState uac; // a plain user with the defaults unless a test says otherwise
     vcl::UacState GetUacState() override { return uac; }
-    // Links followed as the system follows them.
-    fs::path RealPath(const fs::path& folder) override {
-        std::error_code ec;
-        const fs::path real = fs::canonical(folder, ec);
-        return ec ? folder : real;
-    }
     // The folders watched and what a change in them runs; what the loop runs
     // later. RunLater runs it as the loop does when it is due.
     std::vector<fs::path> watched;

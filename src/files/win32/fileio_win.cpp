@@ -164,10 +164,11 @@ Path RealPath(const Path& path) {
         const DWORD got = GetFullPathNameW(full.c_str(), need, buffer.data(), nullptr);
         if (got > 0 && got < need) full = buffer.substr(0, got);
     }
-    // The name the system itself gives the file: the target of a link (also
-    // of one that Wine shows as a plain file).
-    File f(CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr));
+    // The name the system itself gives the file or folder: the target of a
+    // link (also of one that Wine shows as a plain file), long names for
+    // short ones, the drive a substituted one stands for.
+    File f(CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     std::wstring final(32768, L'\0');
     const DWORD n = f ? GetFinalPathNameByHandleW(f.Get(), final.data(), static_cast<DWORD>(final.size()), 0) : 0;
     if (n == 0 || n >= final.size()) return IsLink(full) ? Path() : Path(full);

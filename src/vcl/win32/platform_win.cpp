@@ -218,24 +218,6 @@ UacState Win32Platform::GetUacState() {
     return state;
 }
 
-Path Win32Platform::RealPath(const Path& folder) {
-    // Opening the folder follows its links; the system then names what it opened.
-    UniqueFile handle(CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!handle) return folder;
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetFinalPathNameByHandleW(handle.Get(), path.data(), static_cast<DWORD>(path.size()),
-                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) return folder;
-        if (n < path.size()) {
-            path.resize(n);
-            return Path(path);
-        }
-        path.resize(n + 1);
-    }
-}
-
 std::string Win32Platform::DateTimeText(std::int64_t seconds) {
     // FILETIME counts 100 ns steps since 1601.
     const std::uint64_t ticks = static_cast<std::uint64_t>(seconds + 11644473600ll) * 10000000ull;

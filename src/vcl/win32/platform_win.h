@@ -18,7 +18,6 @@ public:
     KnownFolders GetKnownFolders() override;
     ScreenModes GetScreenModes(const TForm& form) override;
     UacState GetUacState() override;
-    Path RealPath(const Path& folder) override;
     std::string DateTimeText(std::int64_t secondsSince1970) override;
     void WatchFolders(const std::vector<Path>& folders, std::function<void()> onChange) override;
     void CallLater(unsigned ms, std::function<void()> fn) override;
