@@ -78,8 +78,8 @@ void IniFigures(const fs::path& dir, const char* name, const std::string& conten
     WriteAll(theirs, content);
     std::vector<vcl::IniKey> keys;
     for (const auto& k : Keys) keys.push_back({k.section, k.key});
-    std::vector<std::string> sink;
-    double loadOurs = MedianMs(runs, [&](int) { sink = vcl::TIniFile(ours).ReadStrings(keys, "Default"); });
+    std::vector<std::optional<std::string>> sink;
+    double loadOurs = MedianMs(runs, [&](int) { sink = vcl::TIniFile(ours).ReadValues(keys); });
     wchar_t buffer[2048];
     double loadTheirs = MedianMs(runs, [&](int) {
         for (const auto& k : Keys)
@@ -126,15 +126,14 @@ void HeldSaveFigure(const fs::path& dir, int runs) {
 }
 
 // The earlier settings: what keeping a state adds to a save of the realistic
-// file (the same save with and without it, alternating), and opening the
-// menu with 11 states of a 1 MB file kept: every state read, checked and
-// compared with the window's options.
+// file (the same save with and without it, alternating), opening the menu
+// with 11 states of a 1 MB file kept (each state's header read, checked and
+// compared with the newest), and choosing one (read and checked in full).
 fs::path g_statesFolder;
 std::vector<vcl::IniKey> g_keys;
 
-void KeepForBench(const vcl::Path& file, const std::string* before, const std::string& after) {
-    vcl::states::Keep(g_statesFolder, vcl::fileio::PathToUtf8(vcl::fileio::RealPath(file)), before, after, 1765899720,
-                      g_keys);
+void KeepForBench(const vcl::Path&, const vcl::Path& realPath, const std::string* before, const std::string& after) {
+    vcl::states::Keep(g_statesFolder, vcl::fileio::PathToUtf8(realPath), before, after, 1765899720, g_keys);
 }
 
 void StatesFigures(const fs::path& dir, int runs) {
@@ -168,16 +167,22 @@ void StatesFigures(const fs::path& dir, int runs) {
         vcl::states::Keep(states, real, &before, after, 1765899720 + i, keys);
         before = after;
     }
-    // The menu counts by the values a state carries, as the tool does.
+    // The menu reads the states' headers and counts by the values they carry,
+    // as the tool does; a state chosen is then read and checked in full.
     std::size_t listed = 0, differ = 0;
+    vcl::states::Listed last;
     const double openMs = MedianMs(runs, [&](int) {
-        auto l = vcl::states::List(states, real);
-        listed = l.states.size();
+        last = vcl::states::List(states, real);
+        listed = last.states.size();
         differ = 0;
-        for (const auto& s : l.states) differ += s.options != l.states[0].options;
+        for (const auto& e : last.states) differ += e.state.options != last.states[0].state.options;
     });
     std::printf("%-40s %9.3f ms   (%zu states, %zu other than the newest; aim <= 50 ms: %s)\n",
                 "earlier settings menu, 1 MB file", openMs, listed, differ, openMs <= 50 ? "met" : "not met");
+    bool whole = !last.states.empty();
+    const double takeMs = MedianMs(runs, [&](int) { whole = whole && vcl::states::Load(last.states.back()); });
+    std::printf("%-40s %9.3f ms   (read and checked in full: %s)\n", "choosing an earlier state, 1 MB file", takeMs,
+                whole ? "whole" : "NOT whole");
 }
 
 HWND FindShownWindow(DWORD pid) {

@@ -13,9 +13,18 @@ namespace vcl::states {
 namespace {
 
 constexpr std::string_view kMagic = "VYRSTATE";
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 // More options than any game file has, and values longer than a value can be, are not ours.
 constexpr std::uint32_t kMaxOptions = 256, kMaxValue = 1u << 16;
+// The header's fields are never longer: room for a real name as long as
+// Windows allows and the options.
+constexpr std::uint32_t kMaxFields = 1u << 18;
+// Before the header's fields: the magic, the version and their length; after
+// them, the header's checksum.
+constexpr std::size_t kLead = 16, kHeaderCheck = 8;
+// What is read of a state file's front first: more than the header of any
+// game file the tool keeps.
+constexpr std::size_t kFront = 4096;
 
 constexpr std::uint64_t kFnvStart = 14695981039346656037ull, kFnvPrime = 1099511628211ull;
 
@@ -36,15 +45,6 @@ std::uint64_t Checksum(std::uint64_t hash, std::string_view bytes) {
         hash ^= hash >> 29;
     }
     return Fnv(hash, bytes.substr(i));
-}
-
-// A path's text as Windows compares names: letters folded, one kind of separator.
-std::string Folded(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c == '/') c = '\\';
-    }
-    return text;
 }
 
 template <class T> void Put(std::string& out, T value) {
@@ -82,6 +82,11 @@ Path SlotPath(const Path& folder, int slot) {
     return folder / fileio::PathFromUtf8(std::string("saved-") + static_cast<char>('0' + slot) + ".vyrstate");
 }
 
+// True when a state may stand in the slot: the kind its name says, of this file only.
+bool Belongs(const State& state, bool firstSlot, const std::string& foldedRealPath) {
+    return (state.kind == Kind::First) == firstSlot && fileio::FoldedName(state.realPath) == foldedRealPath;
+}
+
 struct Slot {
     Path path;
     bool present = false;
@@ -92,7 +97,7 @@ using Slots = std::array<Slot, kRolling + 1>;
 // Every slot as it is on disk now.
 Slots ReadSlots(const Path& folder, const std::string& realPath) {
     Slots slots;
-    const std::string mine = Folded(realPath);
+    const std::string mine = fileio::FoldedName(realPath);
     for (int i = 0; i <= kRolling; ++i) {
         Slot& s = slots[static_cast<std::size_t>(i)];
         s.path = SlotPath(folder, i - 1);
@@ -101,9 +106,7 @@ Slots ReadSlots(const Path& folder, const std::string& realPath) {
         const auto bytes = fileio::ReadAtMost(s.path, kMaxStateFile);
         if (!bytes) continue;
         auto state = Decode(*bytes);
-        // A slot holds the kind its name says, of this file only.
-        if (state && (state->kind == Kind::First) == (i == 0) && Folded(state->realPath) == mine)
-            s.state = std::move(state);
+        if (state && Belongs(*state, i == 0, mine)) s.state = std::move(state);
     }
     return slots;
 }
@@ -115,74 +118,138 @@ std::map<std::string, Slots>& KnownSlots() {
     return known;
 }
 
+struct Header {
+    State state; // without its content
+    std::uint64_t contentChecksum = 0;
+    std::size_t contentStart = 0;
+};
+
+// The header at the front of a state file of size bytes, when in holds all
+// of it, it checks, and the file is as long as it says.
+std::optional<Header> ParseHeader(std::string_view in, std::uint64_t size) {
+    std::size_t pos = kMagic.size();
+    std::uint32_t version = 0, fields = 0;
+    if (in.size() < kLead || in.substr(0, kMagic.size()) != kMagic || !Get(in, pos, version) || version != kVersion ||
+        !Get(in, pos, fields) || fields > kMaxFields || in.size() - kLead < fields + kHeaderCheck)
+        return std::nullopt;
+    const std::string_view header = in.substr(0, kLead + fields);
+    std::size_t end = header.size();
+    std::uint64_t checksum = 0;
+    if (!Get(in, end, checksum) || Checksum(kFnvStart, header) != checksum) return std::nullopt;
+
+    Header h;
+    State& s = h.state;
+    std::uint32_t kind = 0, count = 0;
+    std::uint64_t length = 0;
+    if (!Get(header, pos, kind) || kind > 1 || !Get(header, pos, s.sequence) || !Get(header, pos, s.time) ||
+        !GetText(header, pos, kMaxFields, s.realPath) || !Get(header, pos, count) || count > kMaxOptions)
+        return std::nullopt;
+    s.kind = static_cast<Kind>(kind);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint8_t present = 0;
+        if (!Get(header, pos, present) || present > 1) return std::nullopt;
+        std::string value;
+        if (present && !GetText(header, pos, kMaxValue, value)) return std::nullopt;
+        s.options.push_back(present ? std::optional<std::string>(std::move(value)) : std::nullopt);
+    }
+    if (!Get(header, pos, length) || !Get(header, pos, h.contentChecksum) || pos != header.size()) return std::nullopt;
+    h.contentStart = end;
+    if (size < end || size - end != length) return std::nullopt;
+    return h;
+}
+
+// The header of the state file, reading only the front of it.
+std::optional<State> ReadHeader(const Path& file) {
+    std::uint64_t size = 0;
+    auto front = fileio::ReadFront(file, kFront, &size);
+    // A header longer than the first read: read again as far as its length says.
+    std::size_t pos = kMagic.size() + 4;
+    std::uint32_t fields = 0;
+    if (front && front->size() >= kLead && Get(*front, pos, fields) && fields <= kMaxFields && front->size() < size &&
+        front->size() < kLead + fields + kHeaderCheck)
+        front = fileio::ReadFront(file, kLead + fields + kHeaderCheck, &size);
+    // A file too large to be read when the state is taken is not listed either.
+    if (!front || size > kMaxStateFile) return std::nullopt;
+    auto header = ParseHeader(*front, size);
+    if (!header) return std::nullopt;
+    return std::move(header->state);
+}
+
 } // namespace
 
 std::string Encode(const State& state) {
-    std::string out(kMagic);
-    Put(out, kVersion);
-    Put(out, static_cast<std::uint32_t>(state.kind));
-    Put(out, state.sequence);
-    Put(out, state.time);
-    Put(out, static_cast<std::uint32_t>(state.realPath.size()));
-    out += state.realPath;
-    Put(out, static_cast<std::uint32_t>(state.options.size()));
+    std::string fields;
+    Put(fields, static_cast<std::uint32_t>(state.kind));
+    Put(fields, state.sequence);
+    Put(fields, state.time);
+    Put(fields, static_cast<std::uint32_t>(state.realPath.size()));
+    fields += state.realPath;
+    Put(fields, static_cast<std::uint32_t>(state.options.size()));
     for (const auto& value : state.options) {
-        out.push_back(value ? 1 : 0);
+        fields.push_back(value ? 1 : 0);
         if (!value) continue;
-        Put(out, static_cast<std::uint32_t>(value->size()));
-        out += *value;
+        Put(fields, static_cast<std::uint32_t>(value->size()));
+        fields += *value;
     }
-    Put(out, static_cast<std::uint64_t>(state.bytes.size()));
-    Put(out, Checksum(Checksum(kFnvStart, out), state.bytes));
+    Put(fields, static_cast<std::uint64_t>(state.bytes.size()));
+    Put(fields, Checksum(kFnvStart, state.bytes));
+
+    std::string out(kMagic);
+    out.reserve(kLead + fields.size() + kHeaderCheck + state.bytes.size());
+    Put(out, kVersion);
+    Put(out, static_cast<std::uint32_t>(fields.size()));
+    out += fields;
+    Put(out, Checksum(kFnvStart, out));
     out += state.bytes;
     return out;
 }
 
 std::optional<State> Decode(std::string_view in) {
-    if (in.substr(0, kMagic.size()) != kMagic) return std::nullopt;
-    std::size_t pos = kMagic.size();
-    std::uint32_t version = 0, kind = 0, count = 0;
-    std::uint64_t length = 0, checksum = 0;
-    State s;
-    if (!Get(in, pos, version) || version != kVersion || !Get(in, pos, kind) || kind > 1 || !Get(in, pos, s.sequence) ||
-        !Get(in, pos, s.time) || !GetText(in, pos, kMaxStateFile, s.realPath) || !Get(in, pos, count) ||
-        count > kMaxOptions)
-        return std::nullopt;
-    s.kind = static_cast<Kind>(kind);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint8_t present = 0;
-        if (!Get(in, pos, present) || present > 1) return std::nullopt;
-        std::string value;
-        if (present && !GetText(in, pos, kMaxValue, value)) return std::nullopt;
-        s.options.push_back(present ? std::optional<std::string>(std::move(value)) : std::nullopt);
-    }
-    if (!Get(in, pos, length)) return std::nullopt;
-    const std::size_t headerEnd = pos;
-    if (!Get(in, pos, checksum) || in.size() - pos != length) return std::nullopt;
-    if (Checksum(Checksum(kFnvStart, in.substr(0, headerEnd)), in.substr(pos)) != checksum) return std::nullopt;
-    s.bytes.assign(in.substr(pos));
-    return s;
+    auto header = ParseHeader(in, in.size());
+    if (!header) return std::nullopt;
+    const std::string_view content = in.substr(header->contentStart);
+    if (Checksum(kFnvStart, content) != header->contentChecksum) return std::nullopt;
+    header->state.bytes.assign(content);
+    return std::move(header->state);
+}
+
+std::optional<State> DecodeHeader(std::string_view front, std::uint64_t size) {
+    auto header = ParseHeader(front, size);
+    if (!header) return std::nullopt;
+    return std::move(header->state);
 }
 
 Path FolderFor(const Path& root, const Path& realFile) {
-    std::uint64_t hash = Fnv(kFnvStart, Folded(fileio::PathToUtf8(realFile)));
-    static const char digits[] = "0123456789abcdef";
-    std::string name(16, '0');
-    for (int i = 15; i >= 0; --i, hash >>= 4) name[static_cast<std::size_t>(i)] = digits[hash & 15];
-    return root / fileio::PathFromUtf8("VYR-Edit-Tool") / fileio::PathFromUtf8("states") / fileio::PathFromUtf8(name);
+    return root / fileio::PathFromUtf8("VYR-Edit-Tool") / fileio::PathFromUtf8("states") /
+           fileio::PathFromUtf8(fileio::FolderNameFor(realFile));
 }
 
 Listed List(const Path& folder, const std::string& realPath) {
     Listed listed;
-    for (Slot& s : ReadSlots(folder, realPath)) {
-        if (s.state) listed.states.push_back(std::move(*s.state));
-        else if (s.present) listed.skipped.push_back(s.path);
+    const std::string mine = fileio::FoldedName(realPath);
+    for (int i = 0; i <= kRolling; ++i) {
+        Path file = SlotPath(folder, i - 1);
+        if (!fileio::FileExists(file)) continue;
+        auto state = ReadHeader(file);
+        if (state && Belongs(*state, i == 0, mine)) listed.states.push_back({std::move(file), std::move(*state)});
+        else listed.skipped.push_back(std::move(file));
     }
-    std::sort(listed.states.begin(), listed.states.end(), [](const State& a, const State& b) {
-        if ((a.kind == Kind::First) != (b.kind == Kind::First)) return b.kind == Kind::First;
-        return a.sequence > b.sequence;
+    std::sort(listed.states.begin(), listed.states.end(), [](const Listed::Entry& a, const Listed::Entry& b) {
+        if ((a.state.kind == Kind::First) != (b.state.kind == Kind::First)) return b.state.kind == Kind::First;
+        return a.state.sequence > b.state.sequence;
     });
     return listed;
+}
+
+std::optional<State> Load(const Listed::Entry& listed) {
+    const auto bytes = fileio::ReadAtMost(listed.file, kMaxStateFile);
+    auto state = bytes ? Decode(*bytes) : std::nullopt;
+    const State& l = listed.state;
+    // Another run may have put a newer state into the slot meanwhile.
+    if (!state || state->kind != l.kind || state->sequence != l.sequence || state->time != l.time ||
+        state->realPath != l.realPath || state->options != l.options)
+        return std::nullopt;
+    return state;
 }
 
 void ForgetSlots() { KnownSlots().clear(); }
@@ -191,7 +258,7 @@ std::optional<KeepFailure> Keep(const Path& folder, const std::string& realPath,
                                 const std::string& after, std::int64_t now, const std::vector<IniKey>& keys) {
     // A folder that cannot be made shows in the write below, with the system's reason.
     fileio::CreateFolders(folder);
-    const std::string known = fileio::PathToUtf8(folder) + '\n' + Folded(realPath);
+    const std::string known = fileio::PathToUtf8(folder) + '\n' + fileio::FoldedName(realPath);
     auto found = KnownSlots().find(known);
     if (found == KnownSlots().end()) {
         found = KnownSlots().emplace(known, ReadSlots(folder, realPath)).first;

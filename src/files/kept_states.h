@@ -3,15 +3,18 @@
 // folder so that the player can go back to one.
 //
 // A state file is written whole (a new file renamed over the old one) and
-// checks itself: "VYRSTATE", then little-endian numbers: u32 format version
-// (2), u32 kind (0 before the first change, 1 saved), u64 sequence (larger is
-// newer), i64 time (seconds since 1970, UTC), u32 length and the UTF-8 real
-// name of the file, u32 number of options, for each a u8 (1 when the file has
-// it) and, when it has, u32 length and the value as the file reads it (so the
-// menu never parses the content), u64 length of the content, u64 checksum
-// (over everything before it and the content, eight bytes at a time), then
-// the content. A file that does not read exactly so is damaged or not ours
-// and is skipped.
+// checks itself. Little-endian numbers throughout:
+//   "VYRSTATE", u32 format version (3), u32 length of the header's fields;
+//   the header's fields: u32 kind (0 before the first change, 1 saved), u64
+//   sequence (larger is newer), i64 time (seconds since 1970, UTC), u32 length
+//   and the UTF-8 real name of the file, u32 number of options, for each a u8
+//   (1 when the file has it) and, when it has, u32 length and the value as the
+//   file reads it, u64 length and u64 checksum of the content;
+//   u64 checksum of everything before it;
+//   the content.
+// The header checks itself, so the menu reads only the front of each file;
+// the content is checked when a state is taken. A file that does not read
+// exactly so is damaged or not ours and is skipped.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -45,6 +48,10 @@ constexpr std::size_t kMaxStateFile = 16u << 20;
 std::string Encode(const State& state);
 // The state, or nullopt when bytes are not exactly one whole state.
 std::optional<State> Decode(std::string_view bytes);
+// The state without its content (bytes empty) from the front of a state file
+// of size bytes, or nullopt when front does not begin with a whole header of
+// a file of that size.
+std::optional<State> DecodeHeader(std::string_view front, std::uint64_t size);
 
 // The folder of the states of the file whose real name is realFile: under
 // root (the user's local application data), one folder per file, named after
@@ -52,13 +59,22 @@ std::optional<State> Decode(std::string_view bytes);
 Path FolderFor(const Path& root, const Path& realFile);
 
 struct Listed {
+    struct Entry {
+        Path file;
+        State state; // without its content
+    };
     // Newest first; the state before the first change, if kept, last.
-    std::vector<State> states;
-    // State files that are damaged, too large or belong to another file.
+    std::vector<Entry> states;
+    // State files whose header is damaged, that are too large or that belong
+    // to another file.
     std::vector<Path> skipped;
 };
-// The states kept in folder for the file realPath (UTF-8), read from disk.
+// The states kept in folder for the file realPath (UTF-8), read from the
+// headers of their files only.
 Listed List(const Path& folder, const std::string& realPath);
+// The whole state that a listing found in file, read and checked in full;
+// nullopt when its content is damaged or the file no longer holds that state.
+std::optional<State> Load(const Listed::Entry& listed);
 
 // Keeps the states of one save that changed the file realPath: before (null
 // when there was no file) becomes the state before the first change when no
@@ -81,9 +97,12 @@ void ForgetSlots();
 
 namespace vcl::fileio {
 
-// The file's bytes when it is there, readable and at most max bytes long; a
+// The file's bytes when it is a file, readable and at most max bytes long; a
 // larger file is not read.
 std::optional<std::string> ReadAtMost(const Path& path, std::size_t max);
+// The first max bytes of a file (all of a shorter one) and its size, or
+// nullopt when it is not a file or cannot be read.
+std::optional<std::string> ReadFront(const Path& path, std::size_t max, std::uint64_t* size);
 // Writes bytes into a new file beside path and renames it over path, without
 // waiting for the disk: a cut write leaves the old file or a new one that its
 // own checks find damaged. Empty on success, else the system's reason.

@@ -1,7 +1,9 @@
 // The earlier settings: every save that changes setting.ini keeps the file's
-// state, and the menu under "Data" lists the kept states, read each time it
-// opens, and puts a chosen one on the window.
+// state, and the menu under "Data" lists the kept states, read from their
+// headers each time it opens, and puts a chosen one, read in full then, on the
+// window.
 #include <ctime>
+#include <map>
 #include <set>
 
 #include "Unit1.h"
@@ -18,6 +20,9 @@ std::optional<states::KeepFailure> pendingFailure;
 bool failureTold = false;
 // State files already named as skipped in this run.
 std::set<std::string> skippedTold;
+// State files whose content was found damaged when chosen, with the sequence
+// of the state their header names: not listed again while they hold it.
+std::map<std::string, std::uint64_t> damagedContent;
 
 // The folder of the states of the file named fileName (any name that leads to
 // it); empty where the system names no place for the tool's own files.
@@ -42,18 +47,41 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 // Keeps the state of setting.ini after a write changed it. Never lets a
 // failure reach the save: it is said after the save instead.
-void KeepState(const Path& fileName, const std::string* before, const std::string& after) {
+void KeepState(const Path& fileName, const Path& realPath, const std::string* before, const std::string& after) {
     if (!SameText(fileio::PathToUtf8(fileName.filename()), "setting.ini")) return;
     try {
-        Path real;
-        const Path folder = StatesFolder(fileName, &real);
-        if (folder.empty()) return;
-        auto failure = states::Keep(folder, fileio::PathToUtf8(real), before, after,
+        const Path root = GetPlatform().GetKnownFolders().LocalAppData;
+        if (root.empty()) return;
+        const Path folder = states::FolderFor(root, realPath);
+        auto failure = states::Keep(folder, fileio::PathToUtf8(realPath), before, after,
                                     static_cast<std::int64_t>(std::time(nullptr)), TForm1::OptionKeys());
         if (failure && !failureTold && !pendingFailure) pendingFailure = std::move(failure);
     } catch (const std::exception&) {
         // Out of memory at worst: the save itself has succeeded.
     }
+}
+
+// Names the state files not named before in this run.
+void TellSkipped(const std::vector<Path>& files) {
+    std::vector<std::string> names;
+    for (const Path& p : files)
+        if (skippedTold.insert(fileio::PathToUtf8(p)).second) names.push_back(fileio::PathToUtf8(p));
+    if (!names.empty()) ShowMessage(Replaced(Text(TextId::StatesSkipped), "%s", Joined(names)));
+}
+
+void TakeState(TForm1& form, const states::Listed::Entry& entry) {
+    // Only a state whose content is whole is taken; a damaged one leaves the
+    // window as it is and is named.
+    const auto state = states::Load(entry);
+    if (!state) {
+        damagedContent[fileio::PathToUtf8(entry.file)] = entry.state.sequence;
+        skippedTold.erase(fileio::PathToUtf8(entry.file));
+        TellSkipped({entry.file});
+        return;
+    }
+    std::vector<std::string> notTaken;
+    form.TakeOptions(state->options, true, &notTaken);
+    if (!notTaken.empty()) ShowMessage(Replaced(Text(TextId::OptionsNotTaken), "%s", Joined(notTaken)));
 }
 
 } // namespace
@@ -64,6 +92,7 @@ void TForm1::KeepStates() {
     pendingFailure.reset();
     failureTold = false;
     skippedTold.clear();
+    damagedContent.clear();
 }
 
 void TForm1::TellStatesNotKept() {
@@ -82,29 +111,26 @@ void TForm1::FruePopup(TObject*) {
     states::Listed listed;
     if (!folder.empty()) listed = states::List(folder, fileio::PathToUtf8(real));
 
-    const std::vector<IniKey> keys = OptionKeys();
-    for (states::State& state : listed.states) {
-        // The values as kept beside the content; read from it where they are not.
-        auto values = std::make_shared<const std::vector<std::optional<std::string>>>(
-            state.options.size() == keys.size() ? std::move(state.options) : ini::ReadMany(state.bytes, keys));
-        const int differ = TakeOptions(*values, false);
-        std::string caption = GetPlatform().DateTimeText(state.time) + " \u2013 " +
+    std::vector<Path> skipped = std::move(listed.skipped);
+    const std::size_t keys = OptionKeys().size();
+    for (states::Listed::Entry& entry : listed.states) {
+        const auto damaged = damagedContent.find(fileio::PathToUtf8(entry.file));
+        if (damaged != damagedContent.end() && damaged->second == entry.state.sequence) continue;
+        // The tool keeps every option; a state with other options is not ours.
+        if (entry.state.options.size() != keys) {
+            skipped.push_back(entry.file);
+            continue;
+        }
+        const int differ = TakeOptions(entry.state.options, false);
+        std::string caption = GetPlatform().DateTimeText(entry.state.time) + " \u2013 " +
                               (differ == 1 ? Text(TextId::OneOptionDiffers)
                                            : Replaced(Text(TextId::OptionsDiffer), "%d", IntToStr(differ)));
         // The mark stands where a menu shows shortcut keys.
-        if (state.kind == states::Kind::First) caption += "\t" + Text(TextId::BeforeFirstChange);
-        choices.push_back({caption, differ == 0, differ != 0, [this, values](TObject*) {
-                               std::vector<std::string> notTaken;
-                               TakeOptions(*values, true, &notTaken);
-                               if (!notTaken.empty())
-                                   ShowMessage(Replaced(Text(TextId::OptionsNotTaken), "%s", Joined(notTaken)));
-                           }});
+        if (entry.state.kind == states::Kind::First) caption += "\t" + Text(TextId::BeforeFirstChange);
+        auto chosen = std::make_shared<const states::Listed::Entry>(std::move(entry));
+        choices.push_back({caption, differ == 0, differ != 0, [this, chosen](TObject*) { TakeState(*this, *chosen); }});
     }
     if (choices.empty()) choices.push_back({Text(TextId::NoEarlierSettings), false, false, {}});
     Frue->Choices = std::move(choices);
-
-    std::vector<std::string> skipped;
-    for (const Path& p : listed.skipped)
-        if (skippedTold.insert(fileio::PathToUtf8(p)).second) skipped.push_back(fileio::PathToUtf8(p));
-    if (!skipped.empty()) ShowMessage(Replaced(Text(TextId::StatesSkipped), "%s", Joined(skipped)));
+    TellSkipped(skipped);
 }

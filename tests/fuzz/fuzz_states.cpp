@@ -1,6 +1,7 @@
 // Files found in the folder of the kept states are read as untrusted: any
-// bytes either read back as exactly one whole state or are skipped, and
-// neither reading nor listing ever crashes or keeps reading past the end.
+// bytes either read back as exactly one whole state or are skipped, a header
+// read alone agrees with the whole, and neither reading, listing nor taking a
+// listed state ever crashes or keeps reading past the end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,8 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     namespace st = vcl::states;
 
-    // Whatever reads as a state is written back as the same bytes.
-    if (const auto state = st::Decode(bytes)) Check(st::Encode(*state) == bytes);
+    // Whatever reads as a state is written back as the same bytes, and its
+    // header alone reads the same.
+    const auto state = st::Decode(bytes);
+    if (state) Check(st::Encode(*state) == bytes);
+    const auto header = st::DecodeHeader(bytes, size);
+    if (state)
+        Check(header && header->bytes.empty() && header->sequence == state->sequence &&
+              header->realPath == state->realPath && header->options == state->options);
     // Any content, and its options as it reads them, are kept and read back unchanged.
     const st::State wrapped{st::Kind::Saved,
                             size,
@@ -47,6 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(folder / "saved-3.vyrstate", std::ios::binary | std::ios::trunc) << bytes;
     const st::Listed listed = st::List(folder, "C:\\Game\\setting.ini");
     Check(listed.states.size() + listed.skipped.size() == 1);
-    for (const st::State& s : listed.states) Check(s.kind == st::Kind::Saved && st::Encode(s) == bytes);
+    // Listed by its header; taken only when whole, and then exactly so.
+    for (const auto& entry : listed.states) {
+        Check(entry.state.kind == st::Kind::Saved && entry.state.bytes.empty());
+        const auto taken = st::Load(entry);
+        Check(bool(taken) == bool(state));
+        if (taken) Check(st::Encode(*taken) == bytes);
+    }
+    if (state && state->kind == st::Kind::Saved && state->realPath == "C:\\Game\\setting.ini")
+        Check(listed.states.size() == 1);
     return 0;
 }

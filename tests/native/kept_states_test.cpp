@@ -31,14 +31,28 @@ TEST(StateFile, ReadsBackOnlyWhenWhole) {
     EXPECT_EQ(back->bytes, state.bytes);
     EXPECT_TRUE(st::Decode(st::Encode({st::Kind::Saved, 1, -5, "", {}, ""}))) << "an empty file is a state too";
 
-    // Every cut, every changed byte and anything after the end is found.
+    // The header alone, from the front of the file, given the file's size.
+    const std::size_t contentAt = good.size() - state.bytes.size();
+    const auto header = st::DecodeHeader(good.substr(0, contentAt), good.size());
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->sequence, state.sequence);
+    EXPECT_EQ(header->realPath, state.realPath);
+    EXPECT_EQ(header->options, state.options);
+    EXPECT_TRUE(header->bytes.empty());
+    EXPECT_FALSE(st::DecodeHeader(good.substr(0, contentAt - 1), good.size()));
+
+    // Every cut, every changed byte and anything after the end is found: in
+    // the header by the header, in the content by the whole.
     for (std::size_t n = 0; n < good.size(); ++n) {
         EXPECT_FALSE(st::Decode(good.substr(0, n))) << "cut at " << n;
+        EXPECT_FALSE(st::DecodeHeader(good, n)) << "a file of " << n << " bytes";
         std::string flipped = good;
         flipped[n] = static_cast<char>(flipped[n] ^ 0x20);
         EXPECT_FALSE(st::Decode(flipped)) << "byte " << n << " changed";
+        EXPECT_EQ(bool(st::DecodeHeader(flipped, good.size())), n >= contentAt) << "byte " << n << " changed";
     }
     EXPECT_FALSE(st::Decode(good + '\0'));
+    EXPECT_FALSE(st::DecodeHeader(good, good.size() + 1));
     const std::string foreign[] = {"", FullSettings, "VYRSTATE", std::string(4096, '\0'),
                                    // A header whose lengths run far past the end.
                                    "VYRSTATE" + std::string("\x01\0\0\0\x01\0\0\0", 8) + std::string(24, '\xff')};
@@ -69,9 +83,12 @@ protected:
     // What the list holds: "F" or "S", then the GAMMA value of each state.
     std::vector<std::string> Kept() {
         std::vector<std::string> out;
-        for (const st::State& s : st::List(folder, real).states)
-            out.push_back((s.kind == st::Kind::First ? "F" : "S") +
-                          vcl::ini::Read(s.bytes, "Visual", "GAMMA").value_or("?"));
+        for (const auto& listed : st::List(folder, real).states) {
+            const auto s = st::Load(listed);
+            out.push_back(!s ? "damaged"
+                             : (s->kind == st::Kind::First ? "F" : "S") +
+                                   vcl::ini::Read(s->bytes, "Visual", "GAMMA").value_or("?"));
+        }
         return out;
     }
 };
@@ -128,6 +145,11 @@ TEST_F(KeptStates, DamagedLargeAndForeignFilesAreSkippedNamedAndNeverBreakAKeep)
              scratch::Put(p, "");
              fs::resize_file(p, st::kMaxStateFile + 1);
          }},
+        // A whole state, too large to be one the tool keeps.
+        {"saved-7.vyrstate",
+         [&](const fs::path& p) {
+             scratch::Put(p, st::Encode({st::Kind::Saved, 97, 1, real, {}, std::string(st::kMaxStateFile, ' ')}));
+         }},
         {"saved-5.vyrstate", [&](const fs::path& p) { scratch::Put(p, FullSettings); }},
         // A state before the first change in a slot of saved ones.
         {"saved-6.vyrstate",
@@ -141,8 +163,15 @@ TEST_F(KeptStates, DamagedLargeAndForeignFilesAreSkippedNamedAndNeverBreakAKeep)
     std::vector<std::string> skipped;
     for (const fs::path& p : listed.skipped) skipped.push_back(p.filename().string());
     EXPECT_EQ(skipped, (std::vector<std::string>{"saved-2.vyrstate", "saved-3.vyrstate", "saved-4.vyrstate",
-                                                 "saved-5.vyrstate", "saved-6.vyrstate"}));
+                                                 "saved-5.vyrstate", "saved-6.vyrstate", "saved-7.vyrstate"}));
     EXPECT_EQ(Kept(), (std::vector<std::string>{"S2", "S1", "F0"}));
+
+    // A good header over damaged content is listed, but not taken.
+    std::string damaged = st::Encode({st::Kind::Saved, 50, 1, real, {}, Version(9)});
+    damaged.back() = static_cast<char>(damaged.back() ^ 1);
+    scratch::Put(folder / "saved-8.vyrstate", damaged);
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"damaged", "S2", "S1", "F0"}));
+    fs::remove(folder / "saved-8.vyrstate");
 
     // Keeping goes on: free slots first, then damaged ones, never a good one.
     for (int i = 3; i <= 10; ++i) {
@@ -353,11 +382,25 @@ TEST_F(EarlierSettings, BadStateFilesAreNamedOnceAndTheGoodOnesListed) {
     Player(Form1->ComboBox1).Chooses(0);
     Save();
     const fs::path states = vcl::states::FolderFor(data.path(), vcl::fileio::RealPath(dir / "setting.ini"));
+    const std::vector<std::string> both = {"0 Optionen anders", "1 Option anders\tvor der ersten Änderung"};
     scratch::Put(states / "saved-7.vyrstate", "VYRSTATE\x01");
-    EXPECT_EQ(Tails(), (std::vector<std::string>{"0 Optionen anders", "1 Option anders\tvor der ersten Änderung"}));
+    EXPECT_EQ(Tails(), both);
     Open();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find((states / "saved-7.vyrstate").string()), std::string::npos);
+
+    // A good header over damaged content: listed; chosen, it is named and
+    // the window stays as it is; then it is no longer listed.
+    std::string first = scratch::Bytes(states / "first.vyrstate");
+    first.back() = static_cast<char>(first.back() ^ 1);
+    scratch::Put(states / "first.vyrstate", first);
+    ASSERT_EQ(Tails(), both);
+    Form1->Frue->Choose(1);
+    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 0);
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_NE(platform.messages[1].find((states / "first.vyrstate").string()), std::string::npos);
+    EXPECT_EQ(Tails(), (std::vector<std::string>{"0 Optionen anders"}));
+    EXPECT_EQ(platform.messages.size(), 2u);
 }
 
 } // namespace

@@ -90,7 +90,20 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return OpenMenuWindow(*tool) == nullptr; })) << "the menu stayed open";
     }
 
-    vcl::states::Listed Kept() const { return vcl::states::List(states.wstring(), StatesRealPath()); }
+    // The kept states, each read in full, and the files passed over.
+    struct KeptStates {
+        std::vector<vcl::states::State> states;
+        std::vector<vcl::Path> skipped;
+    };
+    KeptStates Kept() const {
+        auto listed = vcl::states::List(states.wstring(), StatesRealPath());
+        KeptStates kept{{}, std::move(listed.skipped)};
+        for (const auto& entry : listed.states) {
+            if (auto whole = vcl::states::Load(entry)) kept.states.push_back(std::move(*whole));
+            else kept.skipped.push_back(entry.file);
+        }
+        return kept;
+    }
     std::string StatesRealPath() const {
         return vcl::fileio::PathToUtf8(vcl::fileio::RealPath(game->File(L"setting.ini").wstring()));
     }

@@ -1,4 +1,5 @@
 // The file access of the kept states on POSIX.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,12 +12,33 @@
 
 namespace vcl::fileio {
 
-std::optional<std::string> ReadAtMost(const Path& path, std::size_t max) {
+std::optional<std::string> ReadFront(const Path& path, std::size_t max, std::uint64_t* size) {
+    // Not waiting for a writer: a pipe or a device in the folder is no file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > max)
-        return std::nullopt;
-    auto bytes = ReadAll(path);
-    if (bytes && bytes->size() > max) return std::nullopt;
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        *size = static_cast<std::uint64_t>(st.st_size);
+        bytes.emplace(static_cast<std::size_t>(std::min<std::uint64_t>(*size, max)), '\0');
+        std::size_t filled = 0;
+        while (filled < bytes->size()) {
+            const ssize_t n = ::read(fd, bytes->data() + filled, bytes->size() - filled);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) bytes.reset();
+            if (n <= 0) break;
+            filled += static_cast<std::size_t>(n);
+        }
+        if (bytes) bytes->resize(filled);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<std::string> ReadAtMost(const Path& path, std::size_t max) {
+    std::uint64_t size = 0;
+    auto bytes = ReadFront(path, max, &size);
+    if (!bytes || size > max) return std::nullopt;
     return bytes;
 }
 

@@ -1,21 +1,40 @@
 // The file access of the kept states on Windows.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "files/fileio.h"
 #include "files/kept_states.h"
+#include "files/win32/fileio_win.h"
 #include "base/win32/handles_win.h"
 #include "base/win32/text_win.h"
 
 namespace vcl::fileio {
 
-std::optional<std::string> ReadAtMost(const Path& path, std::size_t max) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        ((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) > max)
+std::optional<std::string> ReadFront(const Path& path, std::size_t max, std::uint64_t* size) {
+    File f(CreateFileW(Win32Path(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr));
+    LARGE_INTEGER length{};
+    if (!f || GetFileType(f.Get()) != FILE_TYPE_DISK || !GetFileSizeEx(f.Get(), &length) || length.QuadPart < 0)
         return std::nullopt;
-    auto bytes = ReadAll(path);
-    if (bytes && bytes->size() > max) return std::nullopt;
+    *size = static_cast<std::uint64_t>(length.QuadPart);
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(*size, max)), '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        DWORD n = 0;
+        if (!ReadFile(f.Get(), bytes.data() + filled, static_cast<DWORD>(bytes.size() - filled), &n, nullptr))
+            return std::nullopt;
+        if (n == 0) break;
+        filled += n;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+std::optional<std::string> ReadAtMost(const Path& path, std::size_t max) {
+    std::uint64_t size = 0;
+    auto bytes = ReadFront(path, max, &size);
+    if (!bytes || size > max) return std::nullopt;
     return bytes;
 }
 
