@@ -3,7 +3,10 @@
 //    system's private-profile functions, on a realistic file and a 1 MB one;
 //  - start-up of VYRedittool.exe until its window is shown and its peak
 //    working set, against a plain program that builds the same window and
-//    against one that shows an empty window; the tool's size.
+//    against one that shows an empty window; the tool's size;
+//  - the open tool: the CPU time it takes while left alone, and the time from
+//    an outside write of setting.ini until its window shows the new value.
+// A failure says what failed on a "tool_bench:" line and ends it with exit code 1.
 #include <windows.h>
 #include <psapi.h>
 
