@@ -128,8 +128,10 @@ void StatesFigures(const fs::path& dir, int runs) {
     const fs::path file = dir / "kept.ini";
     WriteAll(file, bench::Realistic());
     g_statesFolder = dir / "states-realistic";
+    // A save is short and the machine's load changes from moment to moment:
+    // many alternating saves give a steady ratio.
     std::vector<double> plain, kept;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < 5 * runs; ++run) {
         const bool keep = run % 2;
         vcl::SetWriteObserver(keep ? KeepForBench : nullptr);
         (keep ? kept : plain).push_back(MedianMs(1, [&](int) {

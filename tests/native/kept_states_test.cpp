@@ -181,6 +181,17 @@ TEST_F(KeptStates, DamagedLargeAndForeignFilesAreSkippedNamedAndNeverBreakAKeep)
     EXPECT_EQ(Kept(), (std::vector<std::string>{"S10", "S9", "S8", "S7", "S6", "S5", "S4", "S3", "S2", "S1", "F0"}));
 }
 
+TEST_F(KeptStates, AHeaderLongerThanTheFrontReadFirstIsListed) {
+    std::vector<std::optional<std::string>> options(Keys.size(), "1");
+    options[0] = std::string(10000, '7');
+    fs::create_directories(folder);
+    scratch::Put(folder / "saved-0.vyrstate", st::Encode({st::Kind::Saved, 4, 1, real, options, Version(2)}));
+    const st::Listed listed = st::List(folder, real);
+    ASSERT_EQ(listed.states.size(), 1u);
+    EXPECT_EQ(listed.states[0].state.options, options);
+    EXPECT_TRUE(st::Load(listed.states[0]));
+}
+
 TEST_F(KeptStates, AWriteThatFailsIsReportedWithItsPlace) {
     scratch::Put(dir / "file", "x");
     folder = dir / "file" / "states";
