@@ -31,7 +31,7 @@ void FileLoad(benchmark::State& state) {
     std::ofstream(path, std::ios::binary) << Content(state);
     std::vector<vcl::IniKey> keys;
     for (const auto& k : Keys) keys.push_back({k.section, k.key});
-    for (auto _ : state) benchmark::DoNotOptimize(vcl::TIniFile(path).ReadStrings(keys, "Default"));
+    for (auto _ : state) benchmark::DoNotOptimize(vcl::TIniFile(path).ReadValues(keys));
     std::filesystem::remove(path);
     state.SetLabel(state.range(0) ? "1 MB" : "realistic");
 }

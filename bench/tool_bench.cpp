@@ -63,8 +63,8 @@ void IniFigures(const fs::path& dir, const char* name, const std::string& conten
     WriteAll(theirs, content);
     std::vector<vcl::IniKey> keys;
     for (const auto& k : Keys) keys.push_back({k.section, k.key});
-    std::vector<std::string> sink;
-    double loadOurs = MedianMs(runs, [&](int) { sink = vcl::TIniFile(ours).ReadStrings(keys, "Default"); });
+    std::vector<std::optional<std::string>> sink;
+    double loadOurs = MedianMs(runs, [&](int) { sink = vcl::TIniFile(ours).ReadValues(keys); });
     wchar_t buffer[2048];
     double loadTheirs = MedianMs(runs, [&](int) {
         for (const auto& k : Keys)
@@ -117,9 +117,8 @@ void HeldSaveFigure(const fs::path& dir, int runs) {
 fs::path g_statesFolder;
 std::vector<vcl::IniKey> g_keys;
 
-void KeepForBench(const vcl::Path& file, const std::string* before, const std::string& after) {
-    vcl::states::Keep(g_statesFolder, vcl::fileio::PathToUtf8(vcl::fileio::RealPath(file)), before, after, 1765899720,
-                      g_keys);
+void KeepForBench(const vcl::Path&, const vcl::Path& realPath, const std::string* before, const std::string& after) {
+    vcl::states::Keep(g_statesFolder, vcl::fileio::PathToUtf8(realPath), before, after, 1765899720, g_keys);
 }
 
 void StatesFigures(const fs::path& dir, int runs) {

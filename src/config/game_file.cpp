@@ -119,10 +119,11 @@ void WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vc
     if (!next) throw notMade();
     if (*next == *bytes) return;
     if (!CreateFolders(copy.parent_path())) throw notMade();
-    switch (ReplaceAll(copy, *next)) {
+    const RealFile real(copy);
+    switch (ReplaceAll(real, *next)) {
     case WriteResult::Ok:
         // The copy starts from the original, which is what the game read before.
-        vcl::TellWritten(copy, &*bytes, *next);
+        vcl::TellWritten(copy, real.path, &*bytes, *next);
         return;
     case WriteResult::Changed:
         vcl::TIniFile(copy).WriteStrings(edits);

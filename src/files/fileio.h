@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/path.h"
@@ -51,6 +52,15 @@ enum class WriteResult {
 // system does not say where).
 Path RealPath(const Path& path);
 
+// A file by its real path, asked for once: a save hands it to each of its
+// steps (the recovery, the replace, the copies' folder), so the system is
+// asked once per file and save.
+struct RealFile {
+    explicit RealFile(const Path& name) : path(RealPath(name)) {}
+    // Empty for a link whose file cannot be named.
+    Path path;
+};
+
 // Waits a moment of ms milliseconds.
 void Pause(int ms);
 
@@ -67,6 +77,8 @@ void Pause(int ms);
 // given when it no longer holds expected. A file that was missing is made
 // without replacing anything: where one appeared meanwhile, Changed. After a
 // save that succeeds, no file of ours is left beside the file.
+WriteResult ReplaceAll(const RealFile& file, const std::string& bytes, Path* keptIn = nullptr,
+                       const std::string* expected = nullptr);
 WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn = nullptr,
                        const std::string* expected = nullptr);
 
@@ -85,11 +97,14 @@ Path TempCopy(const Path& path);
 // files: under the user's local application data, one folder per file, named
 // after the file's full name (two game folders never share one). Empty where
 // the system names no such place.
+Path CopiesFolder(const RealFile& file);
 Path CopiesFolder(const Path& path);
-// A folder of the tool's own under the user's local application data,
-// VYR-Edit-Tool\kind\<a name made from path's real path>, one per file or
-// folder: CopiesFolder is ToolDataFolder("copies", path).
-Path ToolDataFolder(const char* kind, const Path& path);
+// A path's UTF-8 text as Windows compares names: letters folded by the one
+// rule (FoldCase), '/' as '\'. Bytes of no valid sequence stay as they are.
+std::string FoldedName(std::string_view utf8);
+// A folder's name made from a file's real path, so that one file always
+// gives one folder: 16 hex digits of the FNV-1a hash of its FoldedName.
+std::string FolderNameFor(const Path& realPath);
 // The user's local application data folder.
 Path LocalDataFolder();
 
@@ -113,7 +128,7 @@ bool RemoveCopies(const Path& place, const std::string& tag);
 // Puts bytes into the file for the recovery, as ReplaceAll does, except that
 // where it must write in place it makes no copies: the recovery's own hold
 // the states. True when the file holds bytes whole.
-bool WriteBack(const Path& path, const std::string& bytes);
+bool WriteBack(const RealFile& file, const std::string& bytes);
 
 enum class RecoverResult {
     Nothing,
@@ -140,6 +155,7 @@ enum class RecoverResult {
 // instance of the tool that is no longer writing (its lock is free); the
 // copies of one that still writes are left to it. A copy that cannot be read
 // is waited for a moment, as a save waits for a held file.
+RecoverResult Recover(const RealFile& file, Path* keptIn = nullptr);
 RecoverResult Recover(const Path& path, Path* keptIn = nullptr);
 
 // True when current is what writing one of a and b over the other in place

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/fileio.h"
+#include "vcl/codepoints.h"
 
 namespace vcl::fileio {
 namespace {
@@ -16,9 +17,9 @@ Path WithSuffix(const Path& path, const std::string& suffix) {
 
 // Where a save keeps the copies of the file at path when its folder takes
 // none: the same name in the tool's own folder.
-Path CopiesPlace(const Path& path) {
-    const Path folder = CopiesFolder(path);
-    return folder.empty() ? Path() : folder / path.filename();
+Path CopiesPlace(const RealFile& file) {
+    const Path folder = CopiesFolder(file);
+    return folder.empty() ? Path() : folder / file.path.filename();
 }
 
 // The kinds of file a save names after the file, each followed by the tag of
@@ -107,23 +108,33 @@ Path KeptCopy(const Path& path) {
     }
 }
 
-Path CopiesFolder(const Path& path) { return ToolDataFolder("copies", path); }
-
-Path ToolDataFolder(const char* kind, const Path& path) {
+Path CopiesFolder(const RealFile& file) {
     const Path base = LocalDataFolder();
-    if (base.empty()) return {};
-    // FNV-1a over the full name, letters folded as Windows compares names.
-    std::uint64_t hash = 14695981039346656037ull;
-    const Path real = RealPath(path);
-    for (char c : PathToUtf8(real.empty() ? path : real)) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c == '/') c = '\\';
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    if (base.empty() || file.path.empty()) return {};
+    return base / PathFromUtf8("VYR-Edit-Tool") / PathFromUtf8("copies") / PathFromUtf8(FolderNameFor(file.path));
+}
+
+Path CopiesFolder(const Path& path) { return CopiesFolder(RealFile(path)); }
+
+std::string FoldedName(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t at = pos;
+        if (const auto cp = NextUtf8(utf8, pos)) AppendUtf8(out, *cp == U'/' ? U'\\' : FoldCase(*cp));
+        else out += utf8[at];
     }
+    return out;
+}
+
+std::string FolderNameFor(const Path& realPath) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : FoldedName(PathToUtf8(realPath)))
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     static const char digits[] = "0123456789abcdef";
     std::string name(16, '0');
     for (int i = 15; i >= 0; --i, hash >>= 4) name[static_cast<std::size_t>(i)] = digits[hash & 15];
-    return base / PathFromUtf8("VYR-Edit-Tool") / PathFromUtf8(kind) / PathFromUtf8(name);
+    return name;
 }
 
 bool RemoveCopies(const Path& place, const std::string& tag) {
@@ -142,8 +153,10 @@ bool IsCutWrite(const std::string& current, const std::string& a, const std::str
     return IsCutWriteOf(current, a, b) || IsCutWriteOf(current, b, a);
 }
 
-RecoverResult Recover(const Path& pathIn, Path* keptIn) {
-    const Path path = RealPath(pathIn);
+RecoverResult Recover(const Path& path, Path* keptIn) { return Recover(RealFile(path), keptIn); }
+
+RecoverResult Recover(const RealFile& file, Path* keptIn) {
+    const Path& path = file.path;
     // A link that leads nowhere has no file to settle; the save refuses it.
     if (path.empty()) return RecoverResult::Nothing;
     RecoverResult result = RecoverResult::Nothing;
@@ -151,7 +164,7 @@ RecoverResult Recover(const Path& pathIn, Path* keptIn) {
         if (keptIn) *keptIn = name;
         return r;
     };
-    for (const Path& place : {path, CopiesPlace(path)}) {
+    for (const Path& place : {path, CopiesPlace(file)}) {
         if (place.empty()) continue;
         for (const std::string& tag : TagsAt(place)) {
             // An instance that still writes keeps its copies in use: they are
@@ -188,7 +201,7 @@ RecoverResult Recover(const Path& pathIn, Path* keptIn) {
                 kept = !restore;
             }
             if (restore) {
-                if (!WriteBack(path, *before)) return tell(RecoverResult::Failed, oldCopy);
+                if (!WriteBack(file, *before)) return tell(RecoverResult::Failed, oldCopy);
                 result = RecoverResult::RestoredOld;
             }
             if (kept) {

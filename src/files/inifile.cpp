@@ -26,8 +26,8 @@ WriteObserver g_observer = nullptr;
 
 void SetWriteObserver(WriteObserver observer) { g_observer = observer; }
 
-void TellWritten(const Path& fileName, const std::string* before, const std::string& after) {
-    if (g_observer) g_observer(fileName, before, after);
+void TellWritten(const Path& fileName, const Path& realPath, const std::string* before, const std::string& after) {
+    if (g_observer) g_observer(fileName, realPath, before, after);
 }
 
 std::optional<std::string> ini::WriteMany(const std::string& fileBytes, const std::vector<IniEntry>& entries) {
@@ -47,17 +47,6 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     return ini::Read(*bytes, section, key).value_or(def);
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    WriteStrings({{section, key, value}});
-}
-
-std::vector<std::string> TIniFile::ReadStrings(const std::vector<IniKey>& keys, const std::string& def) const {
-    std::vector<std::string> out;
-    out.reserve(keys.size());
-    for (auto& value : ReadValues(keys)) out.push_back(value ? std::move(*value) : def);
-    return out;
-}
-
 std::vector<std::optional<std::string>> TIniFile::ReadValues(const std::vector<IniKey>& keys) const {
     const auto bytes = ReadExisting(fileName_);
     if (!bytes) return std::vector<std::optional<std::string>>(keys.size());
@@ -74,10 +63,13 @@ void TIniFile::WriteStrings(const Edits& edits) {
     const auto keptError = [&](const Path& copy) {
         return EIniFileException(error + "; die bisherigen Optionen liegen in " + fileio::PathToUtf8(copy));
     };
+    // Replacing a link that leads nowhere would replace the link itself.
+    const fileio::RealFile real(fileName_);
+    if (real.path.empty()) throw EIniFileException(save_text::BrokenLink(file));
     // A save cut short earlier is settled first, so that no save starts
     // beside copies of another state.
     Path keptIn;
-    switch (fileio::Recover(fileName_, &keptIn)) {
+    switch (fileio::Recover(real, &keptIn)) {
     case fileio::RecoverResult::Failed:
         throw keptError(keptIn);
     case fileio::RecoverResult::Unreadable:
@@ -108,9 +100,9 @@ void TIniFile::WriteStrings(const Edits& edits) {
             if (!fileio::Writable(fileName_)) throw EIniFileException(error);
             return;
         }
-        switch (fileio::ReplaceAll(fileName_, next, &keptIn, exists ? &current : nullptr)) {
+        switch (fileio::ReplaceAll(real, next, &keptIn, exists ? &current : nullptr)) {
         case fileio::WriteResult::Ok:
-            TellWritten(fileName_, exists ? &current : nullptr, next);
+            TellWritten(fileName_, real.path, exists ? &current : nullptr, next);
             return;
         case fileio::WriteResult::KeptAside:
             throw keptError(keptIn);

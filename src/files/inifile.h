@@ -50,33 +50,30 @@ std::string ReadsAs(const std::string& value);
 } // namespace ini
 
 // Told after each write of TIniFile that changed a file on disk: the name it
-// was written under, what it held before (null when there was no file) and
-// what it holds now. Must not throw; a write never fails because of it.
-using WriteObserver = void (*)(const Path& fileName, const std::string* before, const std::string& after);
+// was written under and the file's real path, what it held before (null when
+// there was no file) and what it holds now. Must not throw; a write never
+// fails because of it.
+using WriteObserver = void (*)(const Path& fileName, const Path& realPath, const std::string* before,
+                               const std::string& after);
 void SetWriteObserver(WriteObserver observer);
-void TellWritten(const Path& fileName, const std::string* before, const std::string& after);
+void TellWritten(const Path& fileName, const Path& realPath, const std::string* before, const std::string& after);
 
 class TIniFile {
 public:
     explicit TIniFile(Path fileName) : fileName_(std::move(fileName)) {}
-    const Path& FileName() const { return fileName_; }
 
     // The value, or def where the file, section or key is missing (a folder
     // in the file's place counts as missing). A file that is there but cannot
     // be read raises EIniFileException "%s kann nicht gelesen werden".
     std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
-    // On disk when it returns; on failure the file is unchanged and
-    // EIniFileException "In %s kann nicht geschrieben werden" is raised.
-    void WriteString(const std::string& section, const std::string& key, const std::string& value);
-
-    // The values of many keys from one reading of the file, def for each one
-    // missing. Errors as ReadString.
-    std::vector<std::string> ReadStrings(const std::vector<IniKey>& keys, const std::string& def) const;
-    // The same, with nullopt for each key (or the file) missing.
+    // The values of many keys from one reading of the file, nullopt for each
+    // key (or the file) missing. Errors as ReadString.
     std::vector<std::optional<std::string>> ReadValues(const std::vector<IniKey>& keys) const;
     // Writes every entry, in order, as one edit of the file: the file holds
     // what the writes one by one would leave, and is replaced once, so that
-    // it holds either all of them or none. Errors as WriteString.
+    // it holds either all of them or none. On disk when it returns; on
+    // failure the file is unchanged and EIniFileException "In %s kann nicht
+    // geschrieben werden" is raised.
     void WriteStrings(const std::vector<IniEntry>& entries);
     // The entries to write, decided on the file's bytes as the write read them
     // (empty where there is no file).

@@ -47,15 +47,6 @@ std::uint64_t Checksum(std::uint64_t hash, std::string_view bytes) {
     return Fnv(hash, bytes.substr(i));
 }
 
-// A path's text as Windows compares names: letters folded, one kind of separator.
-std::string Folded(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c == '/') c = '\\';
-    }
-    return text;
-}
-
 template <class T> void Put(std::string& out, T value) {
     using U = std::make_unsigned_t<T>;
     U u = static_cast<U>(value);
@@ -93,7 +84,7 @@ Path SlotPath(const Path& folder, int slot) {
 
 // True when a state may stand in the slot: the kind its name says, of this file only.
 bool Belongs(const State& state, bool firstSlot, const std::string& foldedRealPath) {
-    return (state.kind == Kind::First) == firstSlot && Folded(state.realPath) == foldedRealPath;
+    return (state.kind == Kind::First) == firstSlot && fileio::FoldedName(state.realPath) == foldedRealPath;
 }
 
 struct Slot {
@@ -106,7 +97,7 @@ using Slots = std::array<Slot, kRolling + 1>;
 // Every slot as it is on disk now.
 Slots ReadSlots(const Path& folder, const std::string& realPath) {
     Slots slots;
-    const std::string mine = Folded(realPath);
+    const std::string mine = fileio::FoldedName(realPath);
     for (int i = 0; i <= kRolling; ++i) {
         Slot& s = slots[static_cast<std::size_t>(i)];
         s.path = SlotPath(folder, i - 1);
@@ -229,16 +220,13 @@ std::optional<State> DecodeHeader(std::string_view front, std::uint64_t size) {
 }
 
 Path FolderFor(const Path& root, const Path& realFile) {
-    std::uint64_t hash = Fnv(kFnvStart, Folded(fileio::PathToUtf8(realFile)));
-    static const char digits[] = "0123456789abcdef";
-    std::string name(16, '0');
-    for (int i = 15; i >= 0; --i, hash >>= 4) name[static_cast<std::size_t>(i)] = digits[hash & 15];
-    return root / fileio::PathFromUtf8("VYR-Edit-Tool") / fileio::PathFromUtf8("states") / fileio::PathFromUtf8(name);
+    return root / fileio::PathFromUtf8("VYR-Edit-Tool") / fileio::PathFromUtf8("states") /
+           fileio::PathFromUtf8(fileio::FolderNameFor(realFile));
 }
 
 Listed List(const Path& folder, const std::string& realPath) {
     Listed listed;
-    const std::string mine = Folded(realPath);
+    const std::string mine = fileio::FoldedName(realPath);
     for (int i = 0; i <= kRolling; ++i) {
         Path file = SlotPath(folder, i - 1);
         if (!fileio::FileExists(file)) continue;
@@ -270,7 +258,7 @@ std::optional<KeepFailure> Keep(const Path& folder, const std::string& realPath,
                                 const std::string& after, std::int64_t now, const std::vector<IniKey>& keys) {
     // A folder that cannot be made shows in the write below, with the system's reason.
     fileio::CreateFolders(folder);
-    const std::string known = fileio::PathToUtf8(folder) + '\n' + Folded(realPath);
+    const std::string known = fileio::PathToUtf8(folder) + '\n' + fileio::FoldedName(realPath);
     auto found = KnownSlots().find(known);
     if (found == KnownSlots().end()) {
         found = KnownSlots().emplace(known, ReadSlots(folder, realPath)).first;

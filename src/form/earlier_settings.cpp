@@ -47,13 +47,13 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 // Keeps the state of setting.ini after a write changed it. Never lets a
 // failure reach the save: it is said after the save instead.
-void KeepState(const Path& fileName, const std::string* before, const std::string& after) {
+void KeepState(const Path& fileName, const Path& realPath, const std::string* before, const std::string& after) {
     if (!SameText(fileio::PathToUtf8(fileName.filename()), "setting.ini")) return;
     try {
-        Path real;
-        const Path folder = StatesFolder(fileName, &real);
-        if (folder.empty()) return;
-        auto failure = states::Keep(folder, fileio::PathToUtf8(real), before, after,
+        const Path root = GetPlatform().GetKnownFolders().LocalAppData;
+        if (root.empty()) return;
+        const Path folder = states::FolderFor(root, realPath);
+        auto failure = states::Keep(folder, fileio::PathToUtf8(realPath), before, after,
                                     static_cast<std::int64_t>(std::time(nullptr)), TForm1::OptionKeys());
         if (failure && !failureTold && !pendingFailure) pendingFailure = std::move(failure);
     } catch (const std::exception&) {

@@ -88,7 +88,7 @@ TEST(FileIo, ReplaceAllThroughALinkKeepsTheLink) {
     fs::remove(dir / "real.ini");
     EXPECT_EQ(vcl::fileio::ReplaceAll(dir / "link.ini", "new"), WriteResult::BrokenLink);
     try {
-        vcl::TIniFile(dir / "link.ini").WriteString("A", "X", "1");
+        vcl::TIniFile(dir / "link.ini").WriteStrings({{"A", "X", "1"}});
         ADD_FAILURE() << "the save through a link that leads nowhere went through";
     } catch (const vcl::EIniFileException& e) {
         EXPECT_EQ(std::string(e.what()), vcl::save_text::BrokenLink((dir / "link.ini").string()));
@@ -344,6 +344,32 @@ TEST(FileIo, IsCutWriteTellsAWriteCutShortFromAnotherState) {
 
 // A replace that was told what the file held gives way when another program
 // changed it meanwhile, and leaves its change and nothing of ours.
+// The tool's own folders for a file (its copies, its kept states) are named
+// from its real path as Windows compares names, so every spelling of one file
+// gives one folder, and files that differ give two.
+TEST(FileIo, FolderNamesFollowWindowsNameComparison) {
+    using vcl::fileio::FolderNameFor;
+    using vcl::fileio::PathFromUtf8;
+    const struct {
+        const char *a, *b;
+        bool same;
+    } cases[] = {
+        {"C:\\Spiele\\VYR\\setting.ini", "c:/spiele/vyr/SETTING.INI", true},
+        {"C:\\Spiele\\Öl\\setting.ini", "C:\\spiele\\öl\\setting.ini", true},
+        {"C:\\Игры\\setting.ini", "C:\\ИГРЫ\\setting.ini", true},
+        {"C:\\Spiele\\VYR\\setting.ini", "C:\\Spiele\\VYR2\\setting.ini", false},
+        {"C:\\Spiele\\\xff\\setting.ini", "C:\\Spiele\\\xfe\\setting.ini", false},
+    };
+    for (const auto& c : cases) {
+        const std::string a = FolderNameFor(PathFromUtf8(c.a)), b = FolderNameFor(PathFromUtf8(c.b));
+        EXPECT_EQ(a.size(), 16u) << c.a;
+        EXPECT_EQ(a == b, c.same) << c.a << " / " << c.b;
+    }
+    // Names of ASCII letters give the folder they gave before the fold took
+    // in other letters, so copies left by an earlier version are found.
+    EXPECT_EQ(FolderNameFor(PathFromUtf8("C:\\Games\\VYR\\setting.ini")), "bb1da2095e2c2582");
+}
+
 TEST(FileIo, ReplaceAllGivesWayToAChangeMadeMeanwhile) {
     scratch::Dir dir;
     const fs::path path = dir / "setting.ini";

@@ -223,7 +223,7 @@ protected:
         const bool existed = fs::exists(path);
         const string before = fs::is_regular_file(path) ? scratch::Bytes(path) : "";
         try {
-            vcl::TIniFile(path).WriteString(section, key, value);
+            vcl::TIniFile(path).WriteStrings({{section, key, value}});
             ADD_FAILURE() << "no error raised";
         } catch (const vcl::EIniFileException& e) {
             EXPECT_EQ(string(e.what()), Message(path));
@@ -257,7 +257,7 @@ TEST_F(IniFileTest, WritesKeepEveryOtherByteOfTheFile) {
         fs::copy_file(fixtures / (string(c.fixture) + ".ini"), path, fs::copy_options::overwrite_existing);
         vcl::TIniFile ini(path);
         for (const auto& [section, key, value] : c.writes) {
-            ini.WriteString(section, key, value);
+            ini.WriteStrings({{section, key, value}});
             EXPECT_EQ(vcl::TIniFile(path).ReadString(section, key, "Default"),
                       value.substr(0, value.find_last_not_of(' ') + 1));
         }
@@ -290,15 +290,17 @@ TEST_F(IniFileTest, ManyWritesAsOneEditLeaveWhatTheWritesOneByOneLeave) {
         for (const auto& w : c.writes) keys.push_back({w.section, w.key});
         keys.push_back({"Visual", "MISSING"});
         keys.push_back({"Missing", "TEXTURELOD"});
-        const auto values = vcl::TIniFile(path).ReadStrings(keys, "Default");
+        const auto values = vcl::TIniFile(path).ReadValues(keys);
         for (size_t i = 0; i < keys.size(); ++i)
-            EXPECT_EQ(values[i], vcl::TIniFile(path).ReadString(keys[i].section, keys[i].key, "Default")) << i;
+            EXPECT_EQ(values[i].value_or("Default"),
+                      vcl::TIniFile(path).ReadString(keys[i].section, keys[i].key, "Default"))
+                << i;
     }
 }
 
 TEST_F(IniFileTest, WriteCreatesAMissingFile) {
     const fs::path path = dir / "system.ini";
-    vcl::TIniFile(path).WriteString("EDITTOOL", "LANG", "0");
+    vcl::TIniFile(path).WriteStrings({{"EDITTOOL", "LANG", "0"}});
     EXPECT_EQ(scratch::Bytes(path), "[EDITTOOL]\r\nLANG=0\r\n");
 }
 

@@ -164,15 +164,14 @@ Path LocalDataFolder() {
     return {};
 }
 
-WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& bytes, std::filesystem::path*,
-                       const std::string* expected) {
+WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn, const std::string* expected) {
+    return ReplaceAll(RealFile(path), bytes, keptIn, expected);
+}
+
+WriteResult ReplaceAll(const RealFile& file, const std::string& bytes, Path*, const std::string* expected) {
     // Replace the file a link points to, not the link.
-    std::filesystem::path target = path;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        target = std::filesystem::canonical(path, ec);
-        if (ec) return WriteResult::BrokenLink;
-    }
+    const Path& target = file.path;
+    if (target.empty()) return WriteResult::BrokenLink;
 
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -220,7 +219,7 @@ WriteResult ReplaceAll(const std::filesystem::path& path, const std::string& byt
     return WriteResult::Ok;
 }
 
-bool WriteBack(const Path& path, const std::string& bytes) { return ReplaceAll(path, bytes) == WriteResult::Ok; }
+bool WriteBack(const RealFile& file, const std::string& bytes) { return ReplaceAll(file, bytes) == WriteResult::Ok; }
 
 bool Remove(const std::filesystem::path& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 

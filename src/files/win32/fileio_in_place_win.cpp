@@ -24,8 +24,9 @@ bool WriteCopy(const Path& place, const Path& copy, const std::string& bytes, Co
 
 } // namespace
 
-WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std::string& bytes, Copies copies,
+WriteResult WriteInPlace(const RealFile& file, const std::wstring& target, const std::string& bytes, Copies copies,
                          const std::string* expected, Path* keptIn) {
+    const Path& path = file.path;
     File f;
     if (!Injected(seam::Call::OpenInPlace))
         f.Reset(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -45,7 +46,7 @@ WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std
     if (*old == bytes) return WriteResult::Ok; // another program wrote the same content meanwhile
     Path place = path;
     std::optional<InstanceLock> asideLock;
-    const Path folder = copies == Copies::Aside ? CopiesFolder(path) : Path();
+    const Path folder = copies == Copies::Aside ? CopiesFolder(file) : Path();
     // A failure of the tool's own folder is told by that folder's name.
     const auto copiesFailed = [&] {
         if (copies != Copies::Aside) return WriteResult::Failed;

@@ -33,9 +33,9 @@ std::optional<bool> StillHolds(const std::wstring& target, const std::string* ex
     return *now == *expected;
 }
 
-WriteResult Replace(const Path& pathIn, const std::string& bytes, Path* keptIn, const std::string* expected,
+WriteResult Replace(const RealFile& real, const std::string& bytes, Path* keptIn, const std::string* expected,
                     bool restore) {
-    const Path path = RealPath(pathIn);
+    const Path& path = real.path;
     // Replacing a link that leads nowhere would replace the link itself.
     if (path.empty()) return WriteResult::BrokenLink;
     const std::wstring target = Win32Path(path);
@@ -77,7 +77,7 @@ WriteResult Replace(const Path& pathIn, const std::string& bytes, Path* keptIn, 
         // written (its installer granted that one file): write it in place,
         // with the copies in the tool's own folder.
         if (exists && !created && GetLastError() == ERROR_ACCESS_DENIED)
-            return WriteInPlace(path, target, bytes, restore ? Copies::None : Copies::Aside, expected, keptIn);
+            return WriteInPlace(real, target, bytes, restore ? Copies::None : Copies::Aside, expected, keptIn);
         return WriteResult::Failed;
     }
     // The new copy takes the old file's access list and attributes before it
@@ -99,7 +99,7 @@ WriteResult Replace(const Path& pathIn, const std::string& bytes, Path* keptIn, 
     // A file with other names (hard links) keeps them only when written in place.
     if (exists && (!keepsAll || old.links > 1)) {
         Delete(temp);
-        return WriteInPlace(path, target, bytes, inPlace, expected, keptIn);
+        return WriteInPlace(real, target, bytes, inPlace, expected, keptIn);
     }
 
     // A rename over the old file: a reader sees the old file or the new one,
@@ -132,19 +132,23 @@ WriteResult Replace(const Path& pathIn, const std::string& bytes, Path* keptIn, 
     }
     Delete(temp);
     // A program that keeps the file open blocks the rename for good.
-    if (exists && RetryableRename(error)) return WriteInPlace(path, target, bytes, inPlace, expected, keptIn);
+    if (exists && RetryableRename(error)) return WriteInPlace(real, target, bytes, inPlace, expected, keptIn);
     SetLastError(error);
     return WriteResult::Failed;
 }
 
 } // namespace
 
-WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn, const std::string* expected) {
-    return Replace(path, bytes, keptIn, expected, false);
+WriteResult ReplaceAll(const RealFile& file, const std::string& bytes, Path* keptIn, const std::string* expected) {
+    return Replace(file, bytes, keptIn, expected, false);
 }
 
-bool WriteBack(const Path& path, const std::string& bytes) {
-    return Replace(path, bytes, nullptr, nullptr, true) == WriteResult::Ok;
+WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn, const std::string* expected) {
+    return Replace(RealFile(path), bytes, keptIn, expected, false);
+}
+
+bool WriteBack(const RealFile& file, const std::string& bytes) {
+    return Replace(file, bytes, nullptr, nullptr, true) == WriteResult::Ok;
 }
 
 } // namespace vcl::fileio

@@ -65,7 +65,7 @@ enum class Copies {
 // copies says) until the new content is on disk. With expected, Changed when
 // the file no longer holds it. On KeptAside, keptIn names the copy that holds
 // the old content.
-WriteResult WriteInPlace(const Path& path, const std::wstring& target, const std::string& bytes, Copies copies,
+WriteResult WriteInPlace(const RealFile& file, const std::wstring& target, const std::string& bytes, Copies copies,
                          const std::string* expected, Path* keptIn);
 
 } // namespace vcl::fileio
