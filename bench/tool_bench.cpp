@@ -145,8 +145,10 @@ void StatesFigures(const fs::path& dir, int runs) {
     const fs::path file = dir / "kept.ini";
     WriteAll(file, bench::Realistic());
     g_statesFolder = dir / "states-realistic";
+    // A save is short and the machine's load changes from moment to moment:
+    // many alternating saves give a steady ratio.
     std::vector<double> plain, kept;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < 5 * runs; ++run) {
         const bool keep = run % 2;
         vcl::SetWriteObserver(keep ? KeepForBench : nullptr);
         (keep ? kept : plain).push_back(MedianMs(1, [&](int) {
@@ -175,7 +177,7 @@ void StatesFigures(const fs::path& dir, int runs) {
     std::size_t listed = 0, differ = 0;
     vcl::states::Listed last;
     const double openMs = MedianMs(runs, [&](int) {
-        last = vcl::states::List(states, real);
+        last = vcl::states::List(states, real, g_keys);
         listed = last.states.size();
         differ = 0;
         for (const auto& e : last.states) differ += e.state.options != last.states[0].state.options;
@@ -183,7 +185,7 @@ void StatesFigures(const fs::path& dir, int runs) {
     std::printf("%-40s %9.3f ms   (%zu states, %zu other than the newest; aim <= 50 ms: %s)\n",
                 "earlier settings menu, 1 MB file", openMs, listed, differ, openMs <= 50 ? "met" : "not met");
     bool whole = !last.states.empty();
-    const double takeMs = MedianMs(runs, [&](int) { whole = whole && vcl::states::Load(last.states.back()); });
+    const double takeMs = MedianMs(runs, [&](int) { whole = whole && vcl::states::Load(last.states.back(), g_keys); });
     std::printf("%-40s %9.3f ms   (read and checked in full: %s)\n", "choosing an earlier state, 1 MB file", takeMs,
                 whole ? "whole" : "NOT whole");
 }

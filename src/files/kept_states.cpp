@@ -13,7 +13,7 @@ namespace vcl::states {
 namespace {
 
 constexpr std::string_view kMagic = "VYRSTATE";
-constexpr std::uint32_t kVersion = 3;
+constexpr std::uint32_t kVersion = 3, kFirstVersion = 1;
 // More options than any game file has, and values longer than a value can be, are not ours.
 constexpr std::uint32_t kMaxOptions = 256, kMaxValue = 1u << 16;
 // The header's fields are never longer: room for a real name as long as
@@ -94,8 +94,14 @@ struct Slot {
 };
 using Slots = std::array<Slot, kRolling + 1>;
 
+// A state file of either version, read whole.
+std::optional<State> DecodeAny(std::string_view in, const std::vector<IniKey>& keys) {
+    if (auto state = Decode(in)) return state;
+    return DecodeFirstFormat(in, keys);
+}
+
 // Every slot as it is on disk now.
-Slots ReadSlots(const Path& folder, const std::string& realPath) {
+Slots ReadSlots(const Path& folder, const std::string& realPath, const std::vector<IniKey>& keys) {
     Slots slots;
     const std::string mine = fileio::FoldedName(realPath);
     for (int i = 0; i <= kRolling; ++i) {
@@ -105,7 +111,7 @@ Slots ReadSlots(const Path& folder, const std::string& realPath) {
         if (!s.present) continue;
         const auto bytes = fileio::ReadAtMost(s.path, kMaxStateFile);
         if (!bytes) continue;
-        auto state = Decode(*bytes);
+        auto state = DecodeAny(*bytes, keys);
         if (state && Belongs(*state, i == 0, mine)) s.state = std::move(state);
     }
     return slots;
@@ -158,8 +164,9 @@ std::optional<Header> ParseHeader(std::string_view in, std::uint64_t size) {
     return h;
 }
 
-// The header of the state file, reading only the front of it.
-std::optional<State> ReadHeader(const Path& file) {
+// The header of the state file, reading only the front of it; a file of
+// version 1 has no header of its own and is read whole.
+std::optional<State> ReadHeader(const Path& file, const std::vector<IniKey>& keys) {
     std::uint64_t size = 0;
     auto front = fileio::ReadFront(file, kFront, &size);
     // A header longer than the first read: read again as far as its length says.
@@ -170,9 +177,15 @@ std::optional<State> ReadHeader(const Path& file) {
         front = fileio::ReadFront(file, kLead + fields + kHeaderCheck, &size);
     // A file too large to be read when the state is taken is not listed either.
     if (!front || size > kMaxStateFile) return std::nullopt;
-    auto header = ParseHeader(*front, size);
-    if (!header) return std::nullopt;
-    return std::move(header->state);
+    if (auto header = ParseHeader(*front, size)) return std::move(header->state);
+    std::uint32_t version = 0;
+    pos = kMagic.size();
+    if (front->substr(0, kMagic.size()) != kMagic || !Get(*front, pos, version) || version != kFirstVersion)
+        return std::nullopt;
+    const auto whole = fileio::ReadAtMost(file, kMaxStateFile);
+    auto state = whole ? DecodeFirstFormat(*whole, keys) : std::nullopt;
+    if (state) state->bytes.clear();
+    return state;
 }
 
 } // namespace
@@ -213,6 +226,25 @@ std::optional<State> Decode(std::string_view in) {
     return std::move(header->state);
 }
 
+std::optional<State> DecodeFirstFormat(std::string_view in, const std::vector<IniKey>& keys) {
+    if (in.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+    std::size_t pos = kMagic.size();
+    std::uint32_t version = 0, kind = 0;
+    std::uint64_t length = 0, checksum = 0;
+    State s;
+    if (!Get(in, pos, version) || version != kFirstVersion || !Get(in, pos, kind) || kind > 1 ||
+        !Get(in, pos, s.sequence) || !Get(in, pos, s.time) || !GetText(in, pos, kMaxFields, s.realPath) ||
+        !Get(in, pos, length))
+        return std::nullopt;
+    const std::size_t headerEnd = pos;
+    if (!Get(in, pos, checksum) || in.size() - pos != length) return std::nullopt;
+    if (Fnv(Fnv(kFnvStart, in.substr(0, headerEnd)), in.substr(pos)) != checksum) return std::nullopt;
+    s.kind = static_cast<Kind>(kind);
+    s.bytes.assign(in.substr(pos));
+    s.options = ini::ReadMany(s.bytes, keys);
+    return s;
+}
+
 std::optional<State> DecodeHeader(std::string_view front, std::uint64_t size) {
     auto header = ParseHeader(front, size);
     if (!header) return std::nullopt;
@@ -224,13 +256,13 @@ Path FolderFor(const Path& root, const Path& realFile) {
            fileio::PathFromUtf8(fileio::FolderNameFor(realFile));
 }
 
-Listed List(const Path& folder, const std::string& realPath) {
+Listed List(const Path& folder, const std::string& realPath, const std::vector<IniKey>& keys) {
     Listed listed;
     const std::string mine = fileio::FoldedName(realPath);
     for (int i = 0; i <= kRolling; ++i) {
         Path file = SlotPath(folder, i - 1);
         if (!fileio::FileExists(file)) continue;
-        auto state = ReadHeader(file);
+        auto state = ReadHeader(file, keys);
         if (state && Belongs(*state, i == 0, mine)) listed.states.push_back({std::move(file), std::move(*state)});
         else listed.skipped.push_back(std::move(file));
     }
@@ -241,9 +273,9 @@ Listed List(const Path& folder, const std::string& realPath) {
     return listed;
 }
 
-std::optional<State> Load(const Listed::Entry& listed) {
+std::optional<State> Load(const Listed::Entry& listed, const std::vector<IniKey>& keys) {
     const auto bytes = fileio::ReadAtMost(listed.file, kMaxStateFile);
-    auto state = bytes ? Decode(*bytes) : std::nullopt;
+    auto state = bytes ? DecodeAny(*bytes, keys) : std::nullopt;
     const State& l = listed.state;
     // Another run may have put a newer state into the slot meanwhile.
     if (!state || state->kind != l.kind || state->sequence != l.sequence || state->time != l.time ||
@@ -261,7 +293,7 @@ std::optional<KeepFailure> Keep(const Path& folder, const std::string& realPath,
     const std::string known = fileio::PathToUtf8(folder) + '\n' + fileio::FoldedName(realPath);
     auto found = KnownSlots().find(known);
     if (found == KnownSlots().end()) {
-        found = KnownSlots().emplace(known, ReadSlots(folder, realPath)).first;
+        found = KnownSlots().emplace(known, ReadSlots(folder, realPath, keys)).first;
         for (Slot& s : found->second)
             if (s.state) s.state->bytes.clear();
     }

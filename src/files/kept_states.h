@@ -15,6 +15,12 @@
 // The header checks itself, so the menu reads only the front of each file;
 // the content is checked when a state is taken. A file that does not read
 // exactly so is damaged or not ours and is skipped.
+//
+// The tool's first release with kept states wrote format version 1, which is
+// still read (never written): "VYRSTATE", u32 version (1), u32 kind, u64
+// sequence, i64 time, u32 length and the real name, u64 length of the
+// content, u64 FNV-1a over everything before it and the content, the
+// content. It holds no options: they are read from its content.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -52,6 +58,9 @@ std::optional<State> Decode(std::string_view bytes);
 // of size bytes, or nullopt when front does not begin with a whole header of
 // a file of that size.
 std::optional<State> DecodeHeader(std::string_view front, std::uint64_t size);
+// The state in a file of format version 1, its options read from its content
+// with keys; nullopt when bytes are not exactly one whole such state.
+std::optional<State> DecodeFirstFormat(std::string_view bytes, const std::vector<IniKey>& keys);
 
 // The folder of the states of the file whose real name is realFile: under
 // root (the user's local application data), one folder per file, named after
@@ -70,11 +79,11 @@ struct Listed {
     std::vector<Path> skipped;
 };
 // The states kept in folder for the file realPath (UTF-8), read from the
-// headers of their files only.
-Listed List(const Path& folder, const std::string& realPath);
+// headers of their files only (files of version 1 whole, their options by keys).
+Listed List(const Path& folder, const std::string& realPath, const std::vector<IniKey>& keys);
 // The whole state that a listing found in file, read and checked in full;
 // nullopt when its content is damaged or the file no longer holds that state.
-std::optional<State> Load(const Listed::Entry& listed);
+std::optional<State> Load(const Listed::Entry& listed, const std::vector<IniKey>& keys);
 
 // Keeps the states of one save that changed the file realPath: before (null
 // when there was no file) becomes the state before the first change when no

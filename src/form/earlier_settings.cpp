@@ -72,7 +72,7 @@ void TellSkipped(const std::vector<Path>& files) {
 void TakeState(TForm1& form, const states::Listed::Entry& entry) {
     // Only a state whose content is whole is taken; a damaged one leaves the
     // window as it is and is named.
-    const auto state = states::Load(entry);
+    const auto state = states::Load(entry, TForm1::OptionKeys());
     if (!state) {
         damagedContent[fileio::PathToUtf8(entry.file)] = entry.state.sequence;
         skippedTold.erase(fileio::PathToUtf8(entry.file));
@@ -109,7 +109,7 @@ void TForm1::FruePopup(TObject*) {
     Path real;
     const Path folder = StatesFolder(GameFiles(GameDir).GameReads("setting.ini"), &real);
     states::Listed listed;
-    if (!folder.empty()) listed = states::List(folder, fileio::PathToUtf8(real));
+    if (!folder.empty()) listed = states::List(folder, fileio::PathToUtf8(real), TForm1::OptionKeys());
 
     std::vector<Path> skipped = std::move(listed.skipped);
     const std::size_t keys = OptionKeys().size();

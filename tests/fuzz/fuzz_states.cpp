@@ -52,16 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return f;
     }();
     std::ofstream(folder / "saved-3.vyrstate", std::ios::binary | std::ios::trunc) << bytes;
-    const st::Listed listed = st::List(folder, "C:\\Game\\setting.ini");
+    const st::Listed listed = st::List(folder, "C:\\Game\\setting.ini", Keys);
     Check(listed.states.size() + listed.skipped.size() == 1);
     // Listed by its header; taken only when whole, and then exactly so.
+    // A file of the first version reads only as that.
+    const auto first = st::DecodeFirstFormat(bytes, Keys);
+    Check(!(state && first));
+    if (first) Check(first->options == vcl::ini::ReadMany(first->bytes, Keys));
     for (const auto& entry : listed.states) {
         Check(entry.state.kind == st::Kind::Saved && entry.state.bytes.empty());
-        const auto taken = st::Load(entry);
-        Check(bool(taken) == bool(state));
-        if (taken) Check(st::Encode(*taken) == bytes);
+        const auto taken = st::Load(entry, Keys);
+        Check(bool(taken) == bool(state || first));
+        if (taken && state) Check(st::Encode(*taken) == bytes);
+        if (taken && first) Check(taken->bytes == first->bytes && taken->options == first->options);
     }
-    if (state && state->kind == st::Kind::Saved && state->realPath == "C:\\Game\\setting.ini")
-        Check(listed.states.size() == 1);
+    for (const auto& s : {state, first})
+        if (s && s->kind == st::Kind::Saved && s->realPath == "C:\\Game\\setting.ini") Check(listed.states.size() == 1);
     return 0;
 }

@@ -83,8 +83,8 @@ protected:
     // What the list holds: "F" or "S", then the GAMMA value of each state.
     std::vector<std::string> Kept() {
         std::vector<std::string> out;
-        for (const auto& listed : st::List(folder, real).states) {
-            const auto s = st::Load(listed);
+        for (const auto& listed : st::List(folder, real, Keys).states) {
+            const auto s = st::Load(listed, Keys);
             out.push_back(!s ? "damaged"
                              : (s->kind == st::Kind::First ? "F" : "S") +
                                    vcl::ini::Read(s->bytes, "Visual", "GAMMA").value_or("?"));
@@ -159,7 +159,7 @@ TEST_F(KeptStates, DamagedLargeAndForeignFilesAreSkippedNamedAndNeverBreakAKeep)
     };
     for (const Bad& b : bad) b.make(folder / b.slot);
 
-    const st::Listed listed = st::List(folder, real);
+    const st::Listed listed = st::List(folder, real, Keys);
     std::vector<std::string> skipped;
     for (const fs::path& p : listed.skipped) skipped.push_back(p.filename().string());
     EXPECT_EQ(skipped, (std::vector<std::string>{"saved-2.vyrstate", "saved-3.vyrstate", "saved-4.vyrstate",
@@ -179,6 +179,63 @@ TEST_F(KeptStates, DamagedLargeAndForeignFilesAreSkippedNamedAndNeverBreakAKeep)
         ASSERT_TRUE(Keep(&v, Version(i))) << i;
     }
     EXPECT_EQ(Kept(), (std::vector<std::string>{"S10", "S9", "S8", "S7", "S6", "S5", "S4", "S3", "S2", "S1", "F0"}));
+}
+
+TEST_F(KeptStates, AHeaderLongerThanTheFrontReadFirstIsListed) {
+    std::vector<std::optional<std::string>> options(Keys.size(), "1");
+    options[0] = std::string(10000, '7');
+    fs::create_directories(folder);
+    scratch::Put(folder / "saved-0.vyrstate", st::Encode({st::Kind::Saved, 4, 1, real, options, Version(2)}));
+    const st::Listed listed = st::List(folder, real, Keys);
+    ASSERT_EQ(listed.states.size(), 1u);
+    EXPECT_EQ(listed.states[0].state.options, options);
+    EXPECT_TRUE(st::Load(listed.states[0], Keys));
+}
+
+// A state file as the tool's first release with kept states wrote it.
+std::string FirstFormat(st::Kind kind, std::uint64_t sequence, const std::string& realPath,
+                        const std::string& content) {
+    std::string out = "VYRSTATE";
+    const auto put = [&](std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i, value >>= 8) out.push_back(static_cast<char>(value & 0xff));
+    };
+    put(1, 4);
+    put(static_cast<std::uint32_t>(kind), 4);
+    put(sequence, 8);
+    put(1765899720, 8);
+    put(realPath.size(), 4);
+    out += realPath;
+    put(content.size(), 8);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : out + content) hash = (hash ^ c) * 1099511628211ull;
+    put(hash, 8);
+    return out + content;
+}
+
+TEST_F(KeptStates, StatesOfTheFirstFormatAreListedTakenAndStay) {
+    fs::create_directories(folder);
+    const std::string first = FirstFormat(st::Kind::First, 1, real, Version(0));
+    scratch::Put(folder / "first.vyrstate", first);
+    scratch::Put(folder / "saved-0.vyrstate", FirstFormat(st::Kind::Saved, 2, real, Version(1)));
+    std::string damaged = FirstFormat(st::Kind::Saved, 3, real, Version(2));
+    damaged.back() = static_cast<char>(damaged.back() ^ 1);
+    scratch::Put(folder / "saved-1.vyrstate", damaged);
+
+    const st::Listed listed = st::List(folder, real, Keys);
+    ASSERT_EQ(listed.states.size(), 2u);
+    EXPECT_EQ(listed.states[0].state.options, vcl::ini::ReadMany(Version(1), Keys)) << "options read from the content";
+    EXPECT_TRUE(listed.states[0].state.bytes.empty());
+    ASSERT_EQ(listed.skipped.size(), 1u);
+    EXPECT_EQ(listed.skipped[0].filename(), "saved-1.vyrstate");
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"S1", "F0"}));
+
+    // Keeping goes on beside them: a repeat of the newest is not kept, the
+    // first state is never written again.
+    const std::string before = Version(1);
+    ASSERT_TRUE(Keep(&before, Version(1)));
+    ASSERT_TRUE(Keep(&before, Version(4)));
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"S4", "S1", "F0"}));
+    EXPECT_EQ(scratch::Bytes(folder / "first.vyrstate"), first);
 }
 
 TEST_F(KeptStates, AWriteThatFailsIsReportedWithItsPlace) {

@@ -96,10 +96,10 @@ protected:
         std::vector<vcl::Path> skipped;
     };
     KeptStates Kept() const {
-        auto listed = vcl::states::List(states.wstring(), StatesRealPath());
+        auto listed = vcl::states::List(states.wstring(), StatesRealPath(), {});
         KeptStates kept{{}, std::move(listed.skipped)};
         for (const auto& entry : listed.states) {
-            if (auto whole = vcl::states::Load(entry)) kept.states.push_back(std::move(*whole));
+            if (auto whole = vcl::states::Load(entry, {})) kept.states.push_back(std::move(*whole));
             else kept.skipped.push_back(entry.file);
         }
         return kept;

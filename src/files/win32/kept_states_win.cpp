@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "files/fileio.h"
 #include "files/kept_states.h"
@@ -38,20 +40,40 @@ std::optional<std::string> ReadAtMost(const Path& path, std::size_t max) {
     return bytes;
 }
 
+namespace {
+
+// Renames the open file to target, replacing what is there: one call on the
+// handle, where a rename by names opens both files again.
+bool RenameOpen(HANDLE f, const std::wstring& target) {
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + (target.size() + 1) * sizeof(wchar_t), 0);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, target.c_str(), info->FileNameLength);
+    return SetFileInformationByHandle(f, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
+} // namespace
+
 std::string WriteWhole(const Path& path, const std::string& bytes) {
-    const std::wstring temp = path.native() + L".tmp";
+    const std::wstring target = Win32Path(path), temp = target + L".tmp";
     DWORD error = 0;
+    bool renamed = false;
     {
-        base::win32::UniqueFile f(
-            CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        File f(CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr));
         if (!f) return base::win32::SystemErrorText(GetLastError());
         DWORD written = 0;
         if (!WriteFile(f.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
             written != bytes.size())
             error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
-        if (!CloseHandle(f.Release()) && !error) error = GetLastError();
+        renamed = !error && RenameOpen(f.Get(), target);
+        if (!Close(f) && !error) error = GetLastError();
     }
-    if (!error && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) error = GetLastError();
+    // Where the system does not rename an open file: by the names.
+    if (!error && !renamed && !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+        error = GetLastError();
     if (error) DeleteFileW(temp.c_str());
     return error ? base::win32::SystemErrorText(error) : std::string();
 }
