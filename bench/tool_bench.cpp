@@ -6,7 +6,8 @@
 //    against one that shows an empty window; the tool's size;
 //  - the open tool: the CPU time it takes while left alone, and the time from
 //    an outside write of setting.ini until its window shows the new value.
-// A failure says what failed on a "tool_bench:" line and ends it with exit code 1.
+// A failure says what failed on a "tool_bench:" line and ends it with exit code 1;
+// a run that printed every figure ends with "tool_bench: every figure printed".
 #include <windows.h>
 #include <psapi.h>
 
@@ -468,5 +469,9 @@ int wmain(int argc, wchar_t** argv) {
     } catch (const std::exception& e) {
         Fail("%s", e.what());
     }
-    return g_failed ? 1 : 0;
+    if (g_failed) return 1;
+    // The last line of a run that printed everything: a bench ended from
+    // outside may end with any exit code, 0 included, but never prints it.
+    std::printf("\ntool_bench: every figure printed\n");
+    return 0;
 }
