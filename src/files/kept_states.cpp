@@ -341,3 +341,14 @@ std::optional<KeepFailure> Keep(const Path& folder, const std::string& realPath,
 }
 
 } // namespace vcl::states
+
+namespace vcl::fileio {
+
+std::optional<std::string> ReadAtMost(const Path& path, std::size_t max) {
+    std::uint64_t size = 0;
+    auto bytes = ReadFront(path, max, &size);
+    if (!bytes || size > max) return std::nullopt;
+    return bytes;
+}
+
+} // namespace vcl::fileio

@@ -35,13 +35,6 @@ std::optional<std::string> ReadFront(const Path& path, std::size_t max, std::uin
     return bytes;
 }
 
-std::optional<std::string> ReadAtMost(const Path& path, std::size_t max) {
-    std::uint64_t size = 0;
-    auto bytes = ReadFront(path, max, &size);
-    if (!bytes || size > max) return std::nullopt;
-    return bytes;
-}
-
 std::string WriteWhole(const Path& path, const std::string& bytes) {
     const std::string temp = path.native() + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

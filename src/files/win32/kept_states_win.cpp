@@ -33,13 +33,6 @@ std::optional<std::string> ReadFront(const Path& path, std::size_t max, std::uin
     return bytes;
 }
 
-std::optional<std::string> ReadAtMost(const Path& path, std::size_t max) {
-    std::uint64_t size = 0;
-    auto bytes = ReadFront(path, max, &size);
-    if (!bytes || size > max) return std::nullopt;
-    return bytes;
-}
-
 namespace {
 
 // Renames the open file to target, replacing what is there: one call on the
