@@ -142,12 +142,14 @@ private:
     // Following the game's files while the tool runs: the folders of the
     // files that the game reads are watched; a change is read at once and
     // shown once the file has been left alone for a moment and reads the same.
-    void WatchGameFiles();
+    void WatchGameFiles(const GameFiles& files);
     void FollowSoon();
     void FollowGameFiles();
+    std::optional<std::string> ReadFollowed() const;
     // Shows setting.ini's values (its bytes) on every option control that
     // shows the file's value; a list that is dropped down follows when it closes.
     void ShowFileValues(const std::string& bytes);
+    std::optional<GameFiles> Followed;     // the game's files as the last load or save found them
     std::optional<std::string> FollowRead; // setting.ini as read at its last change
     bool FollowWhenClosed = false;
     // What the player saved in this run, by row, as it reads; what is said

@@ -11,25 +11,27 @@ namespace {
 // pauses for less than this between two parts never has its first part shown.
 constexpr unsigned QuietMs = 50;
 
-std::optional<std::string> ReadSettingIni(const vcl::Path& gameDir) {
-    return vcl::fileio::ReadAll(GameFiles(gameDir).GameReads("setting.ini"));
-}
-
 } // namespace
 
-void TForm1::WatchGameFiles() {
-    vcl::GetPlatform().WatchFolders(GameFiles(GameDir).WatchedFolders(), [this] { FollowSoon(); });
+void TForm1::WatchGameFiles(const GameFiles& files) {
+    Followed = files;
+    vcl::GetPlatform().WatchFolders(files.WatchedFolders(), [this] { FollowSoon(); });
+}
+
+// The file the game reads now: its VirtualStore copy once one exists.
+std::optional<std::string> TForm1::ReadFollowed() const {
+    return Followed ? vcl::fileio::ReadAll(Followed->GameReads("setting.ini")) : std::nullopt;
 }
 
 void TForm1::FollowSoon() {
     // Read at once, and the quiet time starts anew: shown only once nothing
     // has changed for the quiet time and the file still reads as now.
-    FollowRead = ReadSettingIni(GameDir);
+    FollowRead = ReadFollowed();
     vcl::GetPlatform().CallLater(QuietMs, [this] { FollowGameFiles(); });
 }
 
 void TForm1::FollowGameFiles() {
-    const auto bytes = ReadSettingIni(GameDir);
+    const auto bytes = ReadFollowed();
     // A file gone, unreadable or emptied (a writer that has only begun)
     // changes nothing on screen; its next change is followed again.
     if (!bytes || bytes->empty()) {

@@ -148,7 +148,7 @@ void TForm1::ForgetLoadedValues() {
 void TForm1::LoadSettings(const GameFiles& files) {
     // Nothing counts as the file's until this load has put it on the control.
     ForgetLoadedValues();
-    WatchGameFiles();
+    WatchGameFiles(files);
     // The file as it is on disk now, read once for every key. A file that
     // cannot be read stops the load here, with no control set from it.
     const std::vector<std::optional<std::string>> values =
@@ -202,7 +202,7 @@ bool TForm1::SaveSettings() {
         OptionRows[i] = {options::SetBy::Load, vcl::ini::ReadsAs(*mine[i])};
     }
     // A copy the save made is watched from now on.
-    WatchGameFiles();
+    WatchGameFiles(files);
     if (vcl::GetPlatform().ProgramRunning(ClientPrograms())) {
         GameSeen = true;
         if (!std::exchange(ToldGameRuns, true)) vcl::ShowMessage(Text(TextId::GameTakesOptionsAtStart));
