@@ -21,7 +21,7 @@ std::string Content(const benchmark::State& state) { return state.range(0) ? Lar
 void TextLoad(benchmark::State& state) {
     std::string file = Content(state);
     for (auto _ : state)
-        for (int i = 0; i < 24; ++i) benchmark::DoNotOptimize(vcl::ini::Read(file, Keys[i].section, Keys[i].key));
+        for (int i = 0; i < 24; ++i) benchmark::DoNotOptimize(files::ini::Read(file, Keys[i].section, Keys[i].key));
     state.SetLabel(state.range(0) ? "1 MB" : "realistic");
 }
 BENCHMARK(TextLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -29,9 +29,9 @@ BENCHMARK(TextLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void FileLoad(benchmark::State& state) {
     auto path = std::filesystem::temp_directory_path() / ("vyr-bench-" + std::to_string(getpid()) + ".ini");
     std::ofstream(path, std::ios::binary) << Content(state);
-    std::vector<vcl::IniKey> keys;
+    std::vector<files::IniKey> keys;
     for (const auto& k : Keys) keys.push_back({k.section, k.key});
-    for (auto _ : state) benchmark::DoNotOptimize(vcl::TIniFile(path).ReadValues(keys));
+    for (auto _ : state) benchmark::DoNotOptimize(files::TIniFile(path).ReadValues(keys));
     std::filesystem::remove(path);
     state.SetLabel(state.range(0) ? "1 MB" : "realistic");
 }
@@ -43,11 +43,11 @@ void FileSave(benchmark::State& state) {
     int run = 0;
     for (auto _ : state) {
         std::string v = std::to_string(run++ % 3);
-        std::vector<vcl::IniEntry> entries;
+        std::vector<files::IniEntry> entries;
         for (const auto& k : Keys) entries.push_back({k.section, k.key, v});
         entries.push_back({"Visual", "HIGH_EFFECT2", v});
         entries.push_back({"CLIENTVERSION", "MODE_WINDOW", v});
-        vcl::TIniFile(path).WriteStrings(entries); // a save: one edit of the file
+        files::TIniFile(path).WriteStrings(entries); // a save: one edit of the file
     }
     std::filesystem::remove(path);
     state.SetLabel(state.range(0) ? "1 MB" : "realistic");

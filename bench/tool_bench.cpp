@@ -68,8 +68,8 @@ void Row(const char* what, double ours, double reference, const char* refName) {
 }
 
 // A save's entries: every key, with the first (or every) value changed.
-std::vector<vcl::IniEntry> SaveEntries(int run, bool all) {
-    std::vector<vcl::IniEntry> entries;
+std::vector<files::IniEntry> SaveEntries(int run, bool all) {
+    std::vector<files::IniEntry> entries;
     const std::string changed = std::to_string(run % 3);
     for (const auto& k : Keys) entries.push_back({k.section, k.key, all || &k == &Keys[0] ? changed : "1"});
     entries.push_back({"Visual", "HIGH_EFFECT2", all ? changed : "1"});
@@ -80,10 +80,10 @@ void IniFigures(const fs::path& dir, const char* name, const std::string& conten
     fs::path ours = dir / "ours.ini", theirs = dir / "theirs.ini";
     WriteAll(ours, content);
     WriteAll(theirs, content);
-    std::vector<vcl::IniKey> keys;
+    std::vector<files::IniKey> keys;
     for (const auto& k : Keys) keys.push_back({k.section, k.key});
     std::vector<std::optional<std::string>> sink;
-    double loadOurs = MedianMs(runs, [&](int) { sink = vcl::TIniFile(ours).ReadValues(keys); });
+    double loadOurs = MedianMs(runs, [&](int) { sink = files::TIniFile(ours).ReadValues(keys); });
     wchar_t buffer[2048];
     double loadTheirs = MedianMs(runs, [&](int) {
         for (const auto& k : Keys)
@@ -94,8 +94,8 @@ void IniFigures(const fs::path& dir, const char* name, const std::string& conten
     // of them) changed; one edit of each file.
     const auto saveOurs = [&](bool all) {
         return MedianMs(runs, [&](int run) {
-            vcl::TIniFile(ours).WriteStrings(SaveEntries(run, all));
-            vcl::TIniFile(dir / "system-ours.ini").WriteStrings({{"CLIENTVERSION", "MODE_WINDOW", "1"}});
+            files::TIniFile(ours).WriteStrings(SaveEntries(run, all));
+            files::TIniFile(dir / "system-ours.ini").WriteStrings({{"CLIENTVERSION", "MODE_WINDOW", "1"}});
         });
     };
     const auto saveTheirs = [&](bool all) {
@@ -124,7 +124,7 @@ void HeldSaveFigure(const fs::path& dir, int runs) {
     WriteAll(held, bench::Realistic());
     HANDLE h = CreateFileW(held.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
-    const double ms = MedianMs(runs, [&](int run) { vcl::TIniFile(held).WriteStrings(SaveEntries(run, false)); });
+    const double ms = MedianMs(runs, [&](int run) { files::TIniFile(held).WriteStrings(SaveEntries(run, false)); });
     CloseHandle(h);
     std::printf("%-40s %9.3f ms   (aim: under 500 ms)\n", "save of a held file, realistic", ms);
 }
@@ -134,14 +134,14 @@ void HeldSaveFigure(const fs::path& dir, int runs) {
 // with 11 states of a 1 MB file kept (each state's header read, checked and
 // compared with the newest), and choosing one (read and checked in full).
 fs::path g_statesFolder;
-std::vector<vcl::IniKey> g_keys;
+std::vector<files::IniKey> g_keys;
 
-void KeepForBench(const vcl::Path&, const vcl::Path& realPath, const std::string* before, const std::string& after) {
-    vcl::states::Keep(g_statesFolder, vcl::fileio::PathToUtf8(realPath), before, after, 1765899720, g_keys);
+void KeepForBench(const base::Path&, const base::Path& realPath, const std::string* before, const std::string& after) {
+    files::states::Keep(g_statesFolder, files::fileio::PathToUtf8(realPath), before, after, 1765899720, g_keys);
 }
 
 void StatesFigures(const fs::path& dir, int runs) {
-    std::vector<vcl::IniKey>& keys = g_keys;
+    std::vector<files::IniKey>& keys = g_keys;
     for (const auto& k : Keys) keys.push_back({k.section, k.key});
     const fs::path file = dir / "kept.ini";
     WriteAll(file, bench::Realistic());
@@ -151,12 +151,12 @@ void StatesFigures(const fs::path& dir, int runs) {
     std::vector<double> plain, kept;
     for (int run = 0; run < 5 * runs; ++run) {
         const bool keep = run % 2;
-        vcl::SetWriteObserver(keep ? KeepForBench : nullptr);
+        files::SetWriteObserver(keep ? KeepForBench : nullptr);
         (keep ? kept : plain).push_back(MedianMs(1, [&](int) {
-            vcl::TIniFile(file).WriteStrings(SaveEntries(run, false));
+            files::TIniFile(file).WriteStrings(SaveEntries(run, false));
         }));
     }
-    vcl::SetWriteObserver(nullptr);
+    files::SetWriteObserver(nullptr);
     std::sort(plain.begin(), plain.end());
     std::sort(kept.begin(), kept.end());
     const double plainMs = plain[plain.size() / 2], keptMs = kept[kept.size() / 2];
@@ -169,16 +169,16 @@ void StatesFigures(const fs::path& dir, int runs) {
     const std::string real = "C:\\Games\\VYR\\setting.ini";
     std::string before = bench::Large();
     for (int i = 0; i <= 10; ++i) {
-        std::string after = *vcl::ini::Write(before, "Visual", "GAMMA", std::to_string(i % 5) + std::to_string(i));
-        vcl::states::Keep(states, real, &before, after, 1765899720 + i, keys);
+        std::string after = *files::ini::Write(before, "Visual", "GAMMA", std::to_string(i % 5) + std::to_string(i));
+        files::states::Keep(states, real, &before, after, 1765899720 + i, keys);
         before = after;
     }
     // The menu reads the states' headers and counts by the values they carry,
     // as the tool does; a state chosen is then read and checked in full.
     std::size_t listed = 0, differ = 0;
-    vcl::states::Listed last;
+    files::states::Listed last;
     const double openMs = MedianMs(runs, [&](int) {
-        last = vcl::states::List(states, real, g_keys);
+        last = files::states::List(states, real, g_keys);
         listed = last.states.size();
         differ = 0;
         for (const auto& e : last.states) differ += e.state.options != last.states[0].state.options;
@@ -186,7 +186,8 @@ void StatesFigures(const fs::path& dir, int runs) {
     std::printf("%-40s %9.3f ms   (%zu states, %zu other than the newest; aim <= 50 ms: %s)\n",
                 "earlier settings menu, 1 MB file", openMs, listed, differ, openMs <= 50 ? "met" : "not met");
     bool whole = !last.states.empty();
-    const double takeMs = MedianMs(runs, [&](int) { whole = whole && vcl::states::Load(last.states.back(), g_keys); });
+    const double takeMs =
+        MedianMs(runs, [&](int) { whole = whole && files::states::Load(last.states.back(), g_keys); });
     std::printf("%-40s %9.3f ms   (read and checked in full: %s)\n", "choosing an earlier state, 1 MB file", takeMs,
                 whole ? "whole" : "NOT whole");
 }

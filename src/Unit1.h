@@ -8,10 +8,10 @@
 
 #include "config/game_file.h"
 #include "config/option_rule.h"
-#include "lang/text_id.h"
+#include "lang/texts.h"
 #include "vcl/application.h"
 #include "files/inifile.h"
-#include "files/path.h"
+#include "base/path.h"
 
 class TForm1 : public vcl::TForm {
 public:
@@ -102,7 +102,7 @@ public:
     void ApplyLanguage();
 
     // The keys of setting.ini that the option controls show, in their order.
-    static std::vector<vcl::IniKey> OptionKeys();
+    static std::vector<files::IniKey> OptionKeys();
     // The options of a kept setting.ini (values by OptionKeys, as the file
     // reads them) put into the controls as the player's own change (take),
     // or only counted (!take): how many controls show another value than the
@@ -122,7 +122,7 @@ public:
     void SetByCommand(const vcl::TControl& control);
 
     // The game's client programs that the start button looks for, in its order.
-    std::vector<vcl::Path> ClientPrograms() const;
+    std::vector<base::Path> ClientPrograms() const;
 
 private:
     // CheckGameFiles, ApplyLanguage and LoadSettings: what the start, the
@@ -165,20 +165,10 @@ private:
 };
 
 // Unit-level state.
-constexpr int TextCount = 71;
-using TTextRow = std::array<std::string, TextCount>;
-
 extern std::unique_ptr<TForm1> Form1;
-extern vcl::Path GameDir;             // the tool's own folder, ends with a separator
-extern int Lang;                      // 0 German, 1 English
-extern std::array<TTextRow, 2> Texts; // [Lang][index]
+extern base::Path GameDir; // the tool's own folder, ends with a separator
 extern bool CloseOnShow;
 extern std::string IniValue;
-
-// Fills Texts with the German and English rows.
-void FillTexts();
-// The current language's text; Lang outside 0 and 1 reads the German row.
-const std::string& Text(TextId id);
 
 // The window's description.
 const vcl::FormDesc& Form1Description();

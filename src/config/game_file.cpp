@@ -4,15 +4,15 @@
 
 #include <string_view>
 
-#include "Unit1.h"
+#include "lang/texts.h"
 #include "files/fileio.h"
 #include "files/save_text.h"
-#include "vcl/codepoints.h"
+#include "base/codepoints.h"
 
 namespace gamefile {
 namespace {
 
-using vcl::winpath::IsSeparator;
+using base::winpath::IsSeparator;
 
 // A path as its root ("C:", "\\server\share\" or "/") and its names.
 struct Parts {
@@ -26,11 +26,11 @@ Parts Split(std::string_view path) {
     std::string text(path);
     if (path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] == '?' && IsSeparator(path[3])) {
         path.remove_prefix(4);
-        if (path.size() >= 4 && vcl::SameText(path.substr(0, 3), "UNC") && IsSeparator(path[3]))
+        if (path.size() >= 4 && base::SameText(path.substr(0, 3), "UNC") && IsSeparator(path[3]))
             text = "\\\\" + std::string(path.substr(4));
         else text = path;
     }
-    const std::size_t rootName = vcl::winpath::RootNameLength(std::string_view(text));
+    const std::size_t rootName = base::winpath::RootNameLength(std::string_view(text));
     Parts parts;
     for (std::size_t i = rootName; i < text.size();) {
         std::size_t end = i;
@@ -55,10 +55,10 @@ Parts Split(std::string_view path) {
 
 // True when inner is outer or lies inside it.
 bool Inside(const Parts& inner, const Parts& outer) {
-    if (outer.root.empty() || !vcl::SameText(inner.root, outer.root) || inner.names.size() < outer.names.size())
+    if (outer.root.empty() || !base::SameText(inner.root, outer.root) || inner.names.size() < outer.names.size())
         return false;
     for (std::size_t i = 0; i < outer.names.size(); ++i)
-        if (!vcl::SameText(inner.names[i], outer.names[i])) return false;
+        if (!base::SameText(inner.names[i], outer.names[i])) return false;
     return true;
 }
 
@@ -100,7 +100,7 @@ StoreUse StoreUseFor(const vcl::UacState& uac) {
 
 namespace {
 
-using namespace vcl::fileio;
+using namespace files::fileio;
 using gamefile::StoreUse;
 
 // A write that the game folder refuses, as Windows redirects it for the game:
@@ -108,14 +108,14 @@ using gamefile::StoreUse;
 // with the change, so that the game never reads a part of it. A copy that the
 // game made meanwhile is never replaced: the edits go onto it. A copy that
 // cannot be made is reported by its own name.
-void WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vcl::TIniFile::Edits& edits) {
+void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const files::TIniFile::Edits& edits) {
     const auto notMade = [&] {
-        return vcl::EIniFileException(vcl::save_text::CopyNotMade(PathToUtf8(copy), PathToUtf8(original)));
+        return vcl::EIniFileException(files::save_text::CopyNotMade(PathToUtf8(copy), PathToUtf8(original)));
     };
     const auto bytes = ReadAll(original);
     // An original that cannot be read either gives its own write error.
-    if (!bytes) return vcl::TIniFile(original).WriteStrings(edits);
-    const auto next = vcl::ini::WriteMany(*bytes, edits(*bytes));
+    if (!bytes) return files::TIniFile(original).WriteStrings(edits);
+    const auto next = files::ini::WriteMany(*bytes, edits(*bytes));
     if (!next) throw notMade();
     if (*next == *bytes) return;
     if (!CreateFolders(copy.parent_path())) throw notMade();
@@ -123,10 +123,10 @@ void WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vc
     switch (ReplaceAll(real, *next)) {
     case WriteResult::Ok:
         // The copy starts from the original, which is what the game read before.
-        vcl::TellWritten(copy, real.path, &*bytes, *next);
+        files::TellWritten(copy, real.path, &*bytes, *next);
         return;
     case WriteResult::Changed:
-        vcl::TIniFile(copy).WriteStrings(edits);
+        files::TIniFile(copy).WriteStrings(edits);
         return;
     default:
         throw notMade();
@@ -134,14 +134,14 @@ void WriteIntoNewCopy(const vcl::Path& original, const vcl::Path& copy, const vc
 }
 
 // The real path of a folder; the name itself where the system cannot say.
-vcl::Path RealPathOr(const vcl::Path& folder) {
-    vcl::Path real = RealPath(folder);
+base::Path RealPathOr(const base::Path& folder) {
+    base::Path real = RealPath(folder);
     return real.empty() ? folder : real;
 }
 
 } // namespace
 
-GameFiles::GameFiles(const vcl::Path& folder)
+GameFiles::GameFiles(const base::Path& folder)
     : folder_(folder), realFolder_(RealPathOr(folder)), use_(gamefile::StoreUseFor(vcl::GetPlatform().GetUacState())) {
     if (use_ != StoreUse::Both && use_ != StoreUse::Redirected) return;
     // The copies lie in the VirtualStore only when the game folder really
@@ -155,79 +155,79 @@ GameFiles::GameFiles(const vcl::Path& folder)
         store_ = PathFromUtf8(*store);
 }
 
-vcl::Path GameFiles::InGameFolder(const char* name) const { return folder_ / PathFromUtf8(name); }
+base::Path GameFiles::InGameFolder(const char* name) const { return folder_ / PathFromUtf8(name); }
 
-std::vector<vcl::Path> GameFiles::WatchedFolders() const {
-    std::vector<vcl::Path> folders{folder_};
+std::vector<base::Path> GameFiles::WatchedFolders() const {
+    std::vector<base::Path> folders{folder_};
     if (const auto copy = UsedCopy("setting.ini")) folders.push_back(copy->parent_path());
     return folders;
 }
 
-std::optional<vcl::Path> GameFiles::UsedCopy(const char* name) const {
+std::optional<base::Path> GameFiles::UsedCopy(const char* name) const {
     if (!store_) return std::nullopt;
     return *store_ / PathFromUtf8(name);
 }
 
-vcl::Path GameFiles::GameReads(const char* name) const {
+base::Path GameFiles::GameReads(const char* name) const {
     const auto copy = UsedCopy(name);
     return copy && FileExists(*copy) ? *copy : InGameFolder(name);
 }
 
-void GameFiles::Write(const char* name, const std::vector<vcl::IniEntry>& entries) const {
+void GameFiles::Write(const char* name, const std::vector<files::IniEntry>& entries) const {
     Write(name, [&](const std::string&) { return entries; });
 }
 
-void GameFiles::Write(const char* name, const vcl::TIniFile::Edits& entries) const {
-    const vcl::Path original = InGameFolder(name);
+void GameFiles::Write(const char* name, const files::TIniFile::Edits& entries) const {
+    const base::Path original = InGameFolder(name);
     const auto copy = UsedCopy(name);
     const bool copyExists = copy && FileExists(*copy);
     if (use_ == StoreUse::Both) {
         // Each file keeps its other bytes. A copy without an original gets
         // no new original made of the keys alone.
-        if (!copyExists || FileExists(original)) vcl::TIniFile(original).WriteStrings(entries);
-        if (copyExists) vcl::TIniFile(*copy).WriteStrings(entries);
+        if (!copyExists || FileExists(original)) files::TIniFile(original).WriteStrings(entries);
+        if (copyExists) files::TIniFile(*copy).WriteStrings(entries);
         return;
     }
     if (copyExists) {
-        vcl::TIniFile(*copy).WriteStrings(entries);
+        files::TIniFile(*copy).WriteStrings(entries);
         return;
     }
     if (copy && AccessDenied(original)) return WriteIntoNewCopy(original, *copy, entries);
-    vcl::TIniFile(original).WriteStrings(entries);
+    files::TIniFile(original).WriteStrings(entries);
 }
 
 bool GameFiles::Recover() const {
     bool settled = true;
     for (const char* name : {"setting.ini", "system.ini"}) {
         // An elevated tool saves into the game folder's file and its copy.
-        std::vector<vcl::Path> paths{GameReads(name)};
+        std::vector<base::Path> paths{GameReads(name)};
         if (!(paths.front() == InGameFolder(name))) paths.push_back(InGameFolder(name));
-        for (const vcl::Path& path : paths) {
-            vcl::Path copy;
-            const std::string file = vcl::fileio::PathToUtf8(path);
-            switch (vcl::fileio::Recover(path, &copy)) {
-            case vcl::fileio::RecoverResult::Nothing:
+        for (const base::Path& path : paths) {
+            base::Path copy;
+            const std::string file = files::fileio::PathToUtf8(path);
+            switch (files::fileio::Recover(path, &copy)) {
+            case files::fileio::RecoverResult::Nothing:
                 break;
-            case vcl::fileio::RecoverResult::RestoredOld:
+            case files::fileio::RecoverResult::RestoredOld:
                 vcl::ShowMessage("Das Speichern in " + file +
                                  " wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\nSaving to " + file +
                                  " was interrupted; the options have been restored.");
                 break;
-            case vcl::fileio::RecoverResult::Failed:
+            case files::fileio::RecoverResult::Failed:
                 vcl::ShowMessage(file + " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
-                                 vcl::fileio::PathToUtf8(copy) + ".\n\n" + file +
-                                 " cannot be restored; the previous options are in " + vcl::fileio::PathToUtf8(copy) +
+                                 files::fileio::PathToUtf8(copy) + ".\n\n" + file +
+                                 " cannot be restored; the previous options are in " + files::fileio::PathToUtf8(copy) +
                                  ".");
                 settled = false;
                 break;
-            case vcl::fileio::RecoverResult::Unreadable:
-                vcl::ShowMessage(vcl::save_text::UnreadableAtLoad(file, vcl::fileio::PathToUtf8(copy)));
+            case files::fileio::RecoverResult::Unreadable:
+                vcl::ShowMessage(files::save_text::UnreadableAtLoad(file, files::fileio::PathToUtf8(copy)));
                 settled = false;
                 break;
-            case vcl::fileio::RecoverResult::KeptOther:
+            case files::fileio::RecoverResult::KeptOther:
                 // The file is whole: the load goes on, and the player knows
                 // where the earlier options are.
-                vcl::ShowMessage(vcl::save_text::KeptOtherAtLoad(file, vcl::fileio::PathToUtf8(copy)));
+                vcl::ShowMessage(files::save_text::KeptOtherAtLoad(file, files::fileio::PathToUtf8(copy)));
                 break;
             }
         }

@@ -10,7 +10,7 @@
 //   TForm1::WriteGameIni(name, e)   -> GameFiles::Write(name, e) (entries or Edits)
 //   TForm1::RecoverGameFiles()      -> GameFiles::Recover()
 //   TForm1::TellOtherAccount()      -> GameFiles::TellOtherAccount()
-//   TForm1::ReadIni(file, s, k)     -> vcl::TIniFile(file).ReadString(s, k, "Default")
+//   TForm1::ReadIni(file, s, k)     -> files::TIniFile(file).ReadString(s, k, "Default")
 // A load or a save makes one GameFiles (GameFiles files(GameDir)) and takes
 // every path from it.
 #pragma once
@@ -63,24 +63,24 @@ public:
     // The files of the game in folder (the tool's own folder). Asks the
     // system once for the folder's real path, its protected folders and the
     // process's elevation.
-    explicit GameFiles(const vcl::Path& folder);
+    explicit GameFiles(const base::Path& folder);
 
     // The file in the game folder: what a game started from the tool reads,
     // and where the clients lie.
-    vcl::Path InGameFolder(const char* name) const;
+    base::Path InGameFolder(const char* name) const;
     // The file the game reads when started normally: its VirtualStore copy
     // where the tool uses one and it exists, else the file in the game folder.
-    vcl::Path GameReads(const char* name) const;
+    base::Path GameReads(const char* name) const;
     // The folders of the files the game reads, the VirtualStore's included
     // where the tool uses it: what the window watches for outside writes.
-    std::vector<vcl::Path> WatchedFolders() const;
+    std::vector<base::Path> WatchedFolders() const;
 
     // Writes entries into a game file wherever the game reads it: the copy,
     // the original, or both when the tool runs elevated. A write that changes
     // nothing makes no copy. Raises the write error of the file it names.
-    void Write(const char* name, const std::vector<vcl::IniEntry>& entries) const;
+    void Write(const char* name, const std::vector<files::IniEntry>& entries) const;
     // The same, with the entries decided on each file's bytes as its write reads them.
-    void Write(const char* name, const vcl::TIniFile::Edits& edits) const;
+    void Write(const char* name, const files::TIniFile::Edits& edits) const;
     // Puts right the game files that a save cut short left torn, and says so;
     // false where a file stays unsettled (it is then not to be loaded).
     bool Recover() const;
@@ -90,13 +90,13 @@ public:
 private:
     // The VirtualStore copy of name that the tool uses beside the original,
     // or nullopt where it uses the original alone.
-    std::optional<vcl::Path> UsedCopy(const char* name) const;
+    std::optional<base::Path> UsedCopy(const char* name) const;
 
     // The game folder as the tool was started from it, and where it really
     // lies (links, short names and substituted drives followed).
-    vcl::Path folder_, realFolder_;
+    base::Path folder_, realFolder_;
     gamefile::StoreUse use_;
     // The VirtualStore folder that stands for the game folder, where the
     // tool uses one and the folder is a protected one.
-    std::optional<vcl::Path> store_;
+    std::optional<base::Path> store_;
 };

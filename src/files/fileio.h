@@ -7,9 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "files/path.h"
+#include "base/path.h"
 
-namespace vcl::fileio {
+namespace files::fileio {
+
+using base::Path;
 
 // True when path names an existing entry that is not a directory.
 bool FileExists(const Path& path);
@@ -221,4 +223,4 @@ bool AccessDenied(const Path& path);
 // folder exists afterwards.
 bool CreateFolders(const Path& dir);
 
-} // namespace vcl::fileio
+} // namespace files::fileio

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "files/fileio.h"
-#include "vcl/codepoints.h"
+#include "base/codepoints.h"
 
-namespace vcl::fileio {
+namespace files::fileio {
 namespace {
 
 Path WithSuffix(const Path& path, const std::string& suffix) {
@@ -121,7 +121,7 @@ std::string FoldedName(std::string_view utf8) {
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
         const std::size_t at = pos;
-        if (const auto cp = NextUtf8(utf8, pos)) AppendUtf8(out, *cp == U'/' ? U'\\' : FoldCase(*cp));
+        if (const auto cp = base::NextUtf8(utf8, pos)) base::AppendUtf8(out, *cp == U'/' ? U'\\' : base::FoldCase(*cp));
         else out += utf8[at];
     }
     return out;
@@ -219,4 +219,4 @@ RecoverResult Recover(const RealFile& file, Path* keptIn) {
     return result;
 }
 
-} // namespace vcl::fileio
+} // namespace files::fileio

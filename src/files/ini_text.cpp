@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "vcl/codepoints.h"
+#include "base/codepoints.h"
 
-namespace vcl {
+namespace files {
 namespace ini {
 namespace {
 
@@ -83,8 +83,8 @@ template <class Unit> Line ParseLine(std::basic_string_view<Unit> t, std::size_t
 // The code point at pos, moving pos past it; undecodable units give U+FFFD.
 template <class Unit> char32_t NextCodePoint(std::basic_string_view<Unit> t, Encoding enc, std::size_t& pos) {
     if constexpr (sizeof(Unit) == 1) {
-        if (enc == Encoding::Ansi) return AnsiCodePoint(static_cast<unsigned char>(t[pos++]));
-        return NextUtf8(t, pos).value_or(0xFFFD);
+        if (enc == Encoding::Ansi) return base::AnsiCodePoint(static_cast<unsigned char>(t[pos++]));
+        return base::NextUtf8(t, pos).value_or(0xFFFD);
     } else {
         const char32_t u = t[pos++];
         if (u >= 0xD800 && u <= 0xDBFF && pos < t.size() && t[pos] >= 0xDC00 && t[pos] <= 0xDFFF)
@@ -97,7 +97,7 @@ template <class Unit> char32_t NextCodePoint(std::basic_string_view<Unit> t, Enc
 template <class Unit> bool SameName(std::basic_string_view<Unit> name, Encoding enc, const std::u32string& folded) {
     std::size_t k = 0;
     for (std::size_t pos = 0; pos < name.size(); ++k)
-        if (k == folded.size() || FoldCase(NextCodePoint(name, enc, pos)) != folded[k]) return false;
+        if (k == folded.size() || base::FoldCase(NextCodePoint(name, enc, pos)) != folded[k]) return false;
     return k == folded.size();
 }
 
@@ -110,9 +110,9 @@ std::optional<std::u32string> LookupName(const std::string& utf8) {
     std::u32string out;
     const std::string_view s(utf8.data() + b, e - b);
     for (std::size_t pos = 0; pos < s.size();) {
-        const auto cp = NextUtf8(s, pos);
+        const auto cp = base::NextUtf8(s, pos);
         if (!cp) return std::nullopt;
-        out += FoldCase(*cp);
+        out += base::FoldCase(*cp);
     }
     return out;
 }
@@ -216,9 +216,9 @@ std::optional<std::string> Encode(const std::string& utf8, Encoding enc) {
         out += enc == Encoding::Utf16LE ? hi : lo;
     };
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const char32_t cp = *NextUtf8(utf8, pos);
+        const char32_t cp = *base::NextUtf8(utf8, pos);
         if (enc == Encoding::Ansi) {
-            const auto byte = AnsiByte(cp);
+            const auto byte = base::AnsiByte(cp);
             if (!byte) return std::nullopt;
             out += static_cast<char>(*byte);
         } else if (cp >= 0x10000) {
@@ -233,7 +233,7 @@ std::optional<std::string> Encode(const std::string& utf8, Encoding enc) {
 
 bool ValidUtf8(const std::string& s) {
     for (std::size_t pos = 0; pos < s.size();)
-        if (!NextUtf8(s, pos)) return false;
+        if (!base::NextUtf8(s, pos)) return false;
     return true;
 }
 
@@ -251,7 +251,7 @@ template <class Unit> std::string ValueOf(std::basic_string_view<Unit> t, Encodi
         value = value.substr(1, value.size() - 2);
     std::string out;
     for (std::size_t pos = 0, count = 0; pos < value.size() && count < kMaxValueLength; ++count)
-        AppendUtf8(out, NextCodePoint(value, enc, pos));
+        base::AppendUtf8(out, NextCodePoint(value, enc, pos));
     return out;
 }
 
@@ -356,4 +356,4 @@ std::optional<std::string> Write(const std::string& fileBytes, const std::string
 
 } // namespace ini
 
-} // namespace vcl
+} // namespace files

@@ -3,9 +3,9 @@
 
 #include "files/fileio.h"
 #include "files/save_text.h"
-#include "vcl/sysutils.h"
+#include "base/errors.h"
 
-namespace vcl {
+namespace files {
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace {
 std::optional<std::string> ReadExisting(const Path& fileName) {
     auto bytes = fileio::ReadAll(fileName);
     if (!bytes && fileio::FileExists(fileName))
-        throw EIniFileException(fileio::PathToUtf8(fileName) + " kann nicht gelesen werden");
+        throw base::EIniFileException(files::fileio::PathToUtf8(fileName) + " kann nicht gelesen werden");
     return bytes;
 }
 
@@ -24,13 +24,13 @@ WriteObserver g_observer = nullptr;
 
 } // namespace
 
-void SetWriteObserver(WriteObserver observer) { g_observer = observer; }
+void SetWriteObserver(files::WriteObserver observer) { g_observer = observer; }
 
 void TellWritten(const Path& fileName, const Path& realPath, const std::string* before, const std::string& after) {
     if (g_observer) g_observer(fileName, realPath, before, after);
 }
 
-std::optional<std::string> ini::WriteMany(const std::string& fileBytes, const std::vector<IniEntry>& entries) {
+std::optional<std::string> ini::WriteMany(const std::string& fileBytes, const std::vector<files::IniEntry>& entries) {
     std::string next = fileBytes;
     for (const IniEntry& e : entries) {
         if (Read(next, e.section, e.key) == ReadsAs(e.value)) continue;
@@ -47,13 +47,13 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     return ini::Read(*bytes, section, key).value_or(def);
 }
 
-std::vector<std::optional<std::string>> TIniFile::ReadValues(const std::vector<IniKey>& keys) const {
+std::vector<std::optional<std::string>> TIniFile::ReadValues(const std::vector<files::IniKey>& keys) const {
     const auto bytes = ReadExisting(fileName_);
     if (!bytes) return std::vector<std::optional<std::string>>(keys.size());
     return ini::ReadMany(*bytes, keys);
 }
 
-void TIniFile::WriteStrings(const std::vector<IniEntry>& entries) {
+void TIniFile::WriteStrings(const std::vector<files::IniEntry>& entries) {
     WriteStrings([&](const std::string&) { return entries; });
 }
 
@@ -61,11 +61,11 @@ void TIniFile::WriteStrings(const Edits& edits) {
     const std::string file = fileio::PathToUtf8(fileName_);
     const std::string error = "In " + file + " kann nicht geschrieben werden";
     const auto keptError = [&](const Path& copy) {
-        return EIniFileException(error + "; die bisherigen Optionen liegen in " + fileio::PathToUtf8(copy));
+        return base::EIniFileException(error + "; die bisherigen Optionen liegen in " + fileio::PathToUtf8(copy));
     };
     // Replacing a link that leads nowhere would replace the link itself.
     const fileio::RealFile real(fileName_);
-    if (real.path.empty()) throw EIniFileException(save_text::BrokenLink(file));
+    if (real.path.empty()) throw base::EIniFileException(files::save_text::BrokenLink(file));
     // A save cut short earlier is settled first, so that no save starts
     // beside copies of another state.
     Path keptIn;
@@ -73,9 +73,9 @@ void TIniFile::WriteStrings(const Edits& edits) {
     case fileio::RecoverResult::Failed:
         throw keptError(keptIn);
     case fileio::RecoverResult::Unreadable:
-        throw EIniFileException(save_text::Unreadable(file, fileio::PathToUtf8(keptIn)));
+        throw base::EIniFileException(files::save_text::Unreadable(file, files::fileio::PathToUtf8(keptIn)));
     case fileio::RecoverResult::KeptOther:
-        throw EIniFileException(save_text::KeptOther(file, fileio::PathToUtf8(keptIn)));
+        throw base::EIniFileException(files::save_text::KeptOther(file, fileio::PathToUtf8(keptIn)));
     default:
         break;
     }
@@ -88,16 +88,16 @@ void TIniFile::WriteStrings(const Edits& edits) {
         const bool exists = fileio::FileExists(fileName_);
         if (exists) {
             auto bytes = fileio::ReadAll(fileName_);
-            if (!bytes) throw EIniFileException(error);
+            if (!bytes) throw base::EIniFileException(error);
             current = std::move(*bytes);
         }
         auto edited = ini::WriteMany(current, edits(current));
-        if (!edited) throw EIniFileException(error);
+        if (!edited) throw base::EIniFileException(error);
         const std::string& next = *edited;
         // The values are on disk already: nothing to write, but a file that
         // could not be written is still reported, as any write to it is.
         if (exists && next == current) {
-            if (!fileio::Writable(fileName_)) throw EIniFileException(error);
+            if (!fileio::Writable(fileName_)) throw base::EIniFileException(error);
             return;
         }
         switch (fileio::ReplaceAll(real, next, &keptIn, exists ? &current : nullptr)) {
@@ -109,14 +109,14 @@ void TIniFile::WriteStrings(const Edits& edits) {
         case fileio::WriteResult::Changed:
             continue;
         case fileio::WriteResult::Failed:
-            throw EIniFileException(error);
+            throw base::EIniFileException(error);
         case fileio::WriteResult::CopiesFolderFailed:
-            throw EIniFileException(save_text::CopiesFolder(file, fileio::PathToUtf8(keptIn)));
+            throw base::EIniFileException(files::save_text::CopiesFolder(file, files::fileio::PathToUtf8(keptIn)));
         case fileio::WriteResult::BrokenLink:
-            throw EIniFileException(save_text::BrokenLink(file));
+            throw base::EIniFileException(files::save_text::BrokenLink(file));
         }
     }
-    throw EIniFileException(save_text::ChangedMeanwhile(file));
+    throw base::EIniFileException(files::save_text::ChangedMeanwhile(file));
 }
 
-} // namespace vcl
+} // namespace files

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "files/path.h"
+#include "base/path.h"
 
-namespace vcl {
+namespace files {
+
+using base::Path;
 
 // One key of a file, and one value to store under it.
 struct IniKey {
@@ -87,4 +89,4 @@ private:
     Path fileName_;
 };
 
-} // namespace vcl
+} // namespace files

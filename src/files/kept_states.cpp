@@ -9,7 +9,7 @@
 
 #include "files/fileio.h"
 
-namespace vcl::states {
+namespace files::states {
 namespace {
 
 constexpr std::string_view kMagic = "VYRSTATE";
@@ -340,9 +340,9 @@ std::optional<KeepFailure> Keep(const Path& folder, const std::string& realPath,
                                 std::move(options), after});
 }
 
-} // namespace vcl::states
+} // namespace files::states
 
-namespace vcl::fileio {
+namespace files::fileio {
 
 std::optional<std::string> ReadAtMost(const Path& path, std::size_t max) {
     std::uint64_t size = 0;
@@ -351,4 +351,4 @@ std::optional<std::string> ReadAtMost(const Path& path, std::size_t max) {
     return bytes;
 }
 
-} // namespace vcl::fileio
+} // namespace files::fileio

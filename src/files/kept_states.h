@@ -29,9 +29,11 @@
 #include <vector>
 
 #include "files/inifile.h"
-#include "files/path.h"
+#include "base/path.h"
 
-namespace vcl::states {
+namespace files::states {
+
+using base::Path;
 
 enum class Kind : std::uint32_t { First = 0, Saved = 1 };
 
@@ -102,9 +104,9 @@ std::optional<KeepFailure> Keep(const Path& folder, const std::string& realPath,
 // Forgets what the keeps of this run know of the folders' slots.
 void ForgetSlots();
 
-} // namespace vcl::states
+} // namespace files::states
 
-namespace vcl::fileio {
+namespace files::fileio {
 
 // The file's bytes when it is a file, readable and at most max bytes long; a
 // larger file is not read.
@@ -117,4 +119,4 @@ std::optional<std::string> ReadFront(const Path& path, std::size_t max, std::uin
 // own checks find damaged. Empty on success, else the system's reason.
 std::string WriteWhole(const Path& path, const std::string& bytes);
 
-} // namespace vcl::fileio
+} // namespace files::fileio

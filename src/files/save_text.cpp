@@ -1,7 +1,7 @@
 // The messages of a save and of the recovery of a save cut short.
 #include "files/save_text.h"
 
-namespace vcl::save_text {
+namespace files::save_text {
 
 std::string ChangedMeanwhile(const std::string& file) {
     return file + " wurde während des Speicherns immer wieder von einem anderen Programm geändert; die Optionen " +
@@ -70,4 +70,4 @@ std::string CopyNotMade(const std::string& copy, const std::string& original) {
            " stays as it was.";
 }
 
-} // namespace vcl::save_text
+} // namespace files::save_text

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-namespace vcl::save_text {
+namespace files::save_text {
 
 // Another program kept changing the file while the save tried to write it.
 std::string ChangedMeanwhile(const std::string& file);
@@ -25,4 +25,4 @@ std::string BrokenLink(const std::string& link);
 // The player's copy of a file of a protected folder cannot be made.
 std::string CopyNotMade(const std::string& copy, const std::string& original);
 
-} // namespace vcl::save_text
+} // namespace files::save_text

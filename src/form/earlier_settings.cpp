@@ -9,14 +9,16 @@
 #include "Unit1.h"
 #include "files/fileio.h"
 #include "files/kept_states.h"
-#include "vcl/codepoints.h"
+#include "base/codepoints.h"
 
 using namespace vcl;
+using namespace files;
+using base::Path;
 
 namespace {
 
 // What a save could not keep, until the window says so; said once per run.
-std::optional<states::KeepFailure> pendingFailure;
+std::optional<files::states::KeepFailure> pendingFailure;
 bool failureTold = false;
 // State files already named as skipped in this run.
 std::set<std::string> skippedTold;
@@ -48,7 +50,7 @@ std::string Joined(const std::vector<std::string>& parts) {
 // Keeps the state of setting.ini after a write changed it. Never lets a
 // failure reach the save: it is said after the save instead.
 void KeepState(const Path& fileName, const Path& realPath, const std::string* before, const std::string& after) {
-    if (!SameText(fileio::PathToUtf8(fileName.filename()), "setting.ini")) return;
+    if (!base::SameText(fileio::PathToUtf8(fileName.filename()), "setting.ini")) return;
     try {
         const Path root = GetPlatform().GetKnownFolders().LocalAppData;
         if (root.empty()) return;
@@ -87,7 +89,7 @@ void TakeState(TForm1& form, const states::Listed::Entry& entry) {
 } // namespace
 
 void TForm1::KeepStates() {
-    SetWriteObserver(KeepState);
+    files::SetWriteObserver(KeepState);
     states::ForgetSlots();
     pendingFailure.reset();
     failureTold = false;

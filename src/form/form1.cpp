@@ -4,11 +4,11 @@
 #include "version.h"
 
 using namespace vcl;
+using namespace files;
+using base::Path;
 
 std::unique_ptr<TForm1> Form1;
-vcl::Path GameDir;
-int Lang = 0;
-std::array<TTextRow, 2> Texts;
+base::Path GameDir;
 bool CloseOnShow = false;
 std::string IniValue;
 
@@ -19,7 +19,7 @@ TForm1::TForm1() : TForm("Form1") {
 
 void TForm1::FormCreate(TObject*) {
     KeepStates();
-    vcl::Path exe = GetPlatform().ExePath();
+    base::Path exe = GetPlatform().ExePath();
     if (!exe.has_parent_path()) {
         // Without its own folder the tool cannot know where the game's files
         // are, and must not guess: say the files are not found and close.
@@ -30,7 +30,7 @@ void TForm1::FormCreate(TObject*) {
         return;
     }
     GameDir = exe.parent_path();
-    GameDir += vcl::Path::preferred_separator;
+    GameDir += base::Path::preferred_separator;
     Lang = 0;
     FillTexts();
     // A torn file is never loaded: its values would count as loaded, and the
@@ -83,24 +83,25 @@ void TForm1::Info1Click(TObject*) {
     ShowMessage(VYR_PRODUCTNAME "\nVersion " VYR_FILEVERSION_TEXT "\n\n" VYR_DESCRIPTION "\nFreeware");
 }
 
-std::vector<vcl::Path> TForm1::ClientPrograms() const {
+std::vector<base::Path> TForm1::ClientPrograms() const {
     // The start button's own candidates, in order of preference.
     const GameFiles files(GameDir);
-    std::vector<vcl::Path> programs;
+    std::vector<base::Path> programs;
     for (const char* name : {"VyrOnline0.exe", "VyrOnline.exe", "VyrOnlineEng0.exe", "VyrOnlineEng.exe"})
         programs.push_back(files.InGameFolder(name));
     return programs;
 }
 
 void TForm1::SpeedButton1Click(TObject*) {
-    for (const vcl::Path& client : ClientPrograms()) {
+    for (const base::Path& client : ClientPrograms()) {
         if (!fileio::FileExists(client)) continue;
         // A save that found a game file missing has told the player so; the
         // window stays open with the player's choices.
         if (!SaveSettings()) return;
         // The game runs in its own folder, wherever the tool was started from.
         std::string reason = GetPlatform().ShellOpen(*this, client, GameDir);
-        if (!reason.empty()) throw Exception(fileio::PathToUtf8(client) + " kann nicht gestartet werden: " + reason);
+        if (!reason.empty())
+            throw Exception(files::fileio::PathToUtf8(client) + " kann nicht gestartet werden: " + reason);
         Close();
         return;
     }

@@ -7,6 +7,8 @@
 #include "Unit1.h"
 
 using namespace vcl;
+using namespace files;
+using base::Path;
 
 namespace {
 

@@ -89,4 +89,6 @@ enum class TextId : int {
     // Said once a run, when the game has written back options that the
     // player saved; %s: their labels.
     GameSetOptionsBack = 70,
+    // One past the last place: the size of the table. New texts go above it.
+    Count
 };

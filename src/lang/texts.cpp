@@ -1,6 +1,9 @@
 // Every text of the window that changes with the interface language, and the
 // messages for a missing game file: row 0 German, row 1 English.
-#include "Unit1.h"
+#include "lang/texts.h"
+
+int Lang = 0;
+std::array<TTextRow, 2> Texts;
 
 namespace {
 

@@ -11,8 +11,8 @@ namespace vcl {
 // VirtualStore (Program Files, Program Files (x86), Windows, ProgramData) and
 // the user's local application data folder, as the system names them.
 struct KnownFolders {
-    std::vector<Path> Redirected;
-    Path LocalAppData;
+    std::vector<base::Path> Redirected;
+    base::Path LocalAppData;
 };
 
 // What decides whether Windows virtualizes a legacy program's writes into
@@ -38,7 +38,7 @@ public:
     virtual void ShowErrorBox(const std::string& text) = 0;
     // Shell "open" of a program, shown normally, in workDir, owned by the form's
     // window. Returns the system's reason on failure, empty on success.
-    virtual std::string ShellOpen(const TForm& owner, const Path& file, const Path& workDir) = 0;
+    virtual std::string ShellOpen(const TForm& owner, const base::Path& file, const base::Path& workDir) = 0;
     // Gives the form and its components their native window and peers.
     virtual void CreateWindowFor(TForm& form) = 0;
     // Shows the main form (OnShow first) and runs the message loop until it closes.
@@ -46,7 +46,7 @@ public:
     // Asks the native window to close (the form is already marked closed).
     virtual void CloseWindow(TForm& form) = 0;
     // Full path of the running program; empty when it cannot be had.
-    virtual Path ExePath() = 0;
+    virtual base::Path ExePath() = 0;
     // The known folders above; none where the system has no such thing.
     virtual KnownFolders GetKnownFolders() { return {}; }
     // The modes of the monitor that shows the form's window (the nearest one
@@ -63,12 +63,12 @@ public:
     // something in one of the folders changes (a file written, made, renamed
     // or removed). A call replaces the folders watched before; a folder that
     // is not there is not watched.
-    virtual void WatchFolders(const std::vector<Path>&, std::function<void()> /*onChange*/) {}
+    virtual void WatchFolders(const std::vector<base::Path>&, std::function<void()> /*onChange*/) {}
     // Runs fn once on the loop's thread, between two messages, ms
     // milliseconds from now; a call replaces the one pending.
     virtual void CallLater(unsigned /*ms*/, std::function<void()> /*fn*/) {}
     // True when a process runs whose program file is one of programs.
-    virtual bool ProgramRunning(const std::vector<Path>& /*programs*/) { return false; }
+    virtual bool ProgramRunning(const std::vector<base::Path>& /*programs*/) { return false; }
 };
 
 void SetPlatform(Platform* platform);

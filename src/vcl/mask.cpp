@@ -1,7 +1,7 @@
 // The rules of the resolution fields' mask, applied to what the player does.
 #include "vcl/vcl.h"
 
-#include "vcl/codepoints.h"
+#include "base/codepoints.h"
 
 namespace vcl {
 
@@ -11,13 +11,13 @@ namespace {
 
 std::u32string Decode(const std::string& s) {
     std::u32string out;
-    for (size_t pos = 0; pos < s.size();) out.push_back(NextUtf8(s, pos).value_or(U'?'));
+    for (size_t pos = 0; pos < s.size();) out.push_back(base::NextUtf8(s, pos).value_or(U'?'));
     return out;
 }
 
 std::string Encode(const std::u32string& s) {
     std::string out;
-    for (char32_t cp : s) AppendUtf8(out, cp);
+    for (char32_t cp : s) base::AppendUtf8(out, cp);
     return out;
 }
 

@@ -1,6 +1,6 @@
 #include "vcl/sysutils.h"
 
-#include "vcl/codepoints.h"
+#include "base/codepoints.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -110,8 +110,8 @@ std::string IntToStr(int value) { return IntToStr(static_cast<long long>(value))
 bool StrToBool(const std::string& s) {
     bool nonZero = false;
     if (ParseDecimal(s, nonZero)) return nonZero;
-    if (SameText(s, "True")) return true;
-    if (SameText(s, "False")) return false;
+    if (base::SameText(s, "True")) return true;
+    if (base::SameText(s, "False")) return false;
     throw EConvertError("'" + s + "' ist kein gültiger boolescher Wert");
 }
 

@@ -2,28 +2,16 @@
 // values. All strings are UTF-8; the game's files are Windows-1252 and are
 // converted at the INI layer's edge (codepoints.h).
 #pragma once
-#include <stdexcept>
 #include <string>
+
+#include "base/errors.h"
 
 namespace vcl {
 
-// Base of every framework error; what() is the exact text the user sees.
-class Exception : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A text that does not convert to a number or a truth value.
-class EConvertError : public Exception {
-public:
-    using Exception::Exception;
-};
-
-// An INI file that cannot be read or written.
-class EIniFileException : public Exception {
-public:
-    using Exception::Exception;
-};
+// The framework's errors are the base layer's, which the file layer raises too.
+using base::EConvertError;
+using base::EIniFileException;
+using base::Exception;
 
 // Whole number: leading blanks, optional sign, decimal digits or hexadecimal
 // after "$", "x" or "0x" (either case), signed 32-bit range, nothing after.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "vcl/display_modes.h"
-#include "files/path.h"
+#include "base/path.h"
 #include "vcl/mask.h"
 #include "vcl/sysutils.h"
 

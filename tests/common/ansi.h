@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "vcl/codepoints.h"
+#include "base/codepoints.h"
 
 // Any byte string survives the trip to UTF-8 and back.
 inline std::string AnsiToUtf8(const std::string& ansi) {
     std::string out;
-    for (const char c : ansi) vcl::AppendUtf8(out, vcl::AnsiCodePoint(static_cast<unsigned char>(c)));
+    for (const char c : ansi) base::AppendUtf8(out, base::AnsiCodePoint(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -18,8 +18,8 @@ inline std::string AnsiToUtf8(const std::string& ansi) {
 inline std::string Utf8ToAnsi(const std::string& utf8) {
     std::string out;
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const auto cp = vcl::NextUtf8(utf8, pos);
-        const auto byte = cp ? vcl::AnsiByte(*cp) : std::nullopt;
+        const auto cp = base::NextUtf8(utf8, pos);
+        const auto byte = cp ? base::AnsiByte(*cp) : std::nullopt;
         out += byte ? static_cast<char>(*byte) : '?';
     }
     return out;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../common/ansi.h"
-#include "vcl/codepoints.h"
+#include "base/codepoints.h"
 #include "vcl/sysutils.h"
 
 namespace {
@@ -17,7 +17,7 @@ void Check(bool ok) {
 
 bool ValidUtf8(const std::string& s) {
     for (std::size_t pos = 0; pos < s.size();)
-        if (!vcl::NextUtf8(s, pos)) return false;
+        if (!base::NextUtf8(s, pos)) return false;
     return true;
 }
 

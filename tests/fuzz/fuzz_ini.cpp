@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../common/ansi.h"
-#include "vcl/codepoints.h"
+#include "base/codepoints.h"
 #include "files/inifile.h"
 #include "vcl/sysutils.h"
 
@@ -39,7 +39,7 @@ string Shaped(const string& value) {
     string v = Trimmed(value);
     if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
     std::size_t pos = 0;
-    for (std::size_t count = 0; pos < v.size() && count < 2047; ++count) vcl::NextUtf8(v, pos);
+    for (std::size_t count = 0; pos < v.size() && count < 2047; ++count) base::NextUtf8(v, pos);
     return v.substr(0, pos);
 }
 
@@ -71,7 +71,7 @@ std::vector<string> Lines(const string& file) {
     const std::size_t bom = BomSize(file);
     string text;
     if (bom == 2) {
-        for (const char16_t u : Units(file)) vcl::AppendUtf8(text, u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
+        for (const char16_t u : Units(file)) base::AppendUtf8(text, u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
     } else {
         text = bom == 3 ? file.substr(3) : AnsiToUtf8(file);
     }
@@ -126,15 +126,15 @@ bool SameEntry(const string& section, const string& key, const string& otherSect
 }
 
 void CheckWrite(const string& file, const string& section, const string& key, const string& value, const Names& names) {
-    const auto written = vcl::ini::Write(file, section, key, value);
+    const auto written = files::ini::Write(file, section, key, value);
     if (!written) return;
-    Check(vcl::ini::Read(*written, section, key) == std::optional<string>(Shaped(value)));
-    Check(vcl::ini::Write(*written, section, key, value) == written);
+    Check(files::ini::Read(*written, section, key) == std::optional<string>(Shaped(value)));
+    Check(files::ini::Write(*written, section, key, value) == written);
 
     // Every other entry reads as before.
     for (const string& s : names.sections)
         for (const string& k : names.keys)
-            if (!SameEntry(section, key, s, k)) Check(vcl::ini::Read(*written, s, k) == vcl::ini::Read(file, s, k));
+            if (!SameEntry(section, key, s, k)) Check(files::ini::Read(*written, s, k) == files::ini::Read(file, s, k));
 
     // The change lies within one line, or only adds lines: the units before
     // and after it are the old ones.
@@ -164,20 +164,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Names names = NamesIn(file);
 
     // One pass for every name pair reads what the reads one by one give.
-    std::vector<vcl::IniKey> pairs;
+    std::vector<files::IniKey> pairs;
     for (const string& s : names.sections)
         for (const string& k : names.keys) pairs.push_back({s, k});
     pairs.push_back({"Visual", "TEXTURELOD"});
-    const auto many = vcl::ini::ReadMany(file, pairs);
+    const auto many = files::ini::ReadMany(file, pairs);
     for (std::size_t i = 0; i < pairs.size(); ++i)
-        Check(many[i] == vcl::ini::Read(file, pairs[i].section, pairs[i].key));
+        Check(many[i] == files::ini::Read(file, pairs[i].section, pairs[i].key));
 
     for (const string& s : names.sections)
         for (const string& k : names.keys) {
-            const auto value = vcl::ini::Read(file, s, k);
+            const auto value = files::ini::Read(file, s, k);
             if (value) {
                 std::size_t count = 0;
-                for (std::size_t pos = 0; pos < value->size(); ++count) Check(vcl::NextUtf8(*value, pos).has_value());
+                for (std::size_t pos = 0; pos < value->size(); ++count) Check(base::NextUtf8(*value, pos).has_value());
                 Check(count <= 2047);
             }
         }

@@ -18,13 +18,13 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-const std::vector<vcl::IniKey> Keys = {{"Visual", "TEXTURELOD"}, {"Visual", "RESOLUTIONWIDTH"}, {"ETC", "GUIDE"}};
+const std::vector<files::IniKey> Keys = {{"Visual", "TEXTURELOD"}, {"Visual", "RESOLUTIONWIDTH"}, {"ETC", "GUIDE"}};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    namespace st = vcl::states;
+    namespace st = files::states;
 
     // Whatever reads as a state is written back as the same bytes, and its
     // header alone reads the same.
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             size,
                             -static_cast<std::int64_t>(size),
                             bytes.substr(0, 64),
-                            vcl::ini::ReadMany(bytes, Keys),
+                            files::ini::ReadMany(bytes, Keys),
                             bytes};
     const auto back = st::Decode(st::Encode(wrapped));
     Check(back && back->bytes == bytes && back->realPath == wrapped.realPath && back->sequence == size &&
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A file of the first version reads only as that.
     const auto first = st::DecodeFirstFormat(bytes, Keys);
     Check(!(state && first));
-    if (first) Check(first->options == vcl::ini::ReadMany(first->bytes, Keys));
+    if (first) Check(first->options == files::ini::ReadMany(first->bytes, Keys));
     for (const auto& entry : listed.states) {
         Check(entry.state.kind == st::Kind::Saved && entry.state.bytes.empty());
         const auto taken = st::Load(entry, Keys);

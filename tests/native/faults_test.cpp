@@ -59,7 +59,7 @@ TEST_F(ToolTest, FullDiskKeepsTheOldFileAndShowsTheWriteError) {
         Form1->Spei->Click();
         bool shown = platform.errors.size() == 1 &&
                      platform.errors[0] ==
-                         "In " + vcl::fileio::PathToUtf8(dir / "setting.ini") + " kann nicht geschrieben werden.";
+                         "In " + files::fileio::PathToUtf8(dir / "setting.ini") + " kann nicht geschrieben werden.";
         _exit(shown ? 0 : 1);
     }
     int status = 0;
@@ -96,17 +96,17 @@ TEST_F(ToolTest, GameRewritingSettingsWhileOpenIsSeenByRefresh) {
 TEST_F(ToolTest, StartAfterASaveCutShortInPlaceRestoresTheOptions) {
     const std::string torn = std::string(FullSettings).substr(0, 100);
     MakeGame(torn);
-    scratch::Put(vcl::fileio::RecoveryCopy(dir / "setting.ini"), FullSettings);
+    scratch::Put(files::fileio::RecoveryCopy(dir / "setting.ini"), FullSettings);
     Start();
     EXPECT_TRUE(platform.errors.empty());
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].rfind(
-                  "Das Speichern in " + vcl::fileio::PathToUtf8(dir / "setting.ini") + " wurde unterbrochen", 0),
+                  "Das Speichern in " + files::fileio::PathToUtf8(dir / "setting.ini") + " wurde unterbrochen", 0),
               0u)
         << platform.messages[0];
     EXPECT_EQ(Settings(), FullSettings);
     EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);
-    EXPECT_FALSE(fs::exists(vcl::fileio::RecoveryCopy(dir / "setting.ini")));
+    EXPECT_FALSE(fs::exists(files::fileio::RecoveryCopy(dir / "setting.ini")));
 }
 
 // Every load settles a save cut short first, as the start does: a torn file
@@ -138,18 +138,18 @@ TEST_F(ToolTest, EveryLoadSettlesASaveCutShortFirst) {
             platform.messages.clear();
             const fs::path file = dir / "setting.ini";
             scratch::Put(file, state.file);
-            scratch::Put(vcl::fileio::RecoveryCopy(file, "-7"), old);
-            scratch::Put(vcl::fileio::NewCopy(file, "-7"), written);
+            scratch::Put(files::fileio::RecoveryCopy(file, "-7"), old);
+            scratch::Put(files::fileio::NewCopy(file, "-7"), written);
             if (when == When::Start) Start();
             if (when == When::Refresh) Form1->Aktu->Click();
             if (when == When::German) Form1->Deutsch1->Click();
             if (when == When::English) Form1->Englisch1->Click();
             EXPECT_TRUE(platform.errors.empty());
             ASSERT_EQ(platform.messages.size(), 1u);
-            const std::string path = vcl::fileio::PathToUtf8(file);
+            const std::string path = files::fileio::PathToUtf8(file);
             if (state.kept) {
-                EXPECT_EQ(platform.messages[0],
-                          vcl::save_text::KeptOtherAtLoad(path, vcl::fileio::PathToUtf8(dir / "setting.ini.vyr-kept")));
+                EXPECT_EQ(platform.messages[0], files::save_text::KeptOtherAtLoad(
+                                                    path, files::fileio::PathToUtf8(dir / "setting.ini.vyr-kept")));
                 EXPECT_EQ(scratch::Bytes(dir / "setting.ini.vyr-kept"), old);
             } else {
                 EXPECT_EQ(platform.messages[0].rfind("Das Speichern in " + path + " wurde unterbrochen", 0), 0u)
@@ -157,8 +157,8 @@ TEST_F(ToolTest, EveryLoadSettlesASaveCutShortFirst) {
             }
             EXPECT_EQ(Settings(), state.kept ? other : old);
             EXPECT_EQ(Form1->ComboBox1->ItemIndex(), state.shown);
-            EXPECT_FALSE(fs::exists(vcl::fileio::RecoveryCopy(file, "-7")));
-            EXPECT_FALSE(fs::exists(vcl::fileio::NewCopy(file, "-7")));
+            EXPECT_FALSE(fs::exists(files::fileio::RecoveryCopy(file, "-7")));
+            EXPECT_FALSE(fs::exists(files::fileio::NewCopy(file, "-7")));
             fs::remove(dir / "setting.ini.vyr-kept");
         }
 }

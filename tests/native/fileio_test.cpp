@@ -20,7 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vcl::fileio::WriteResult;
+using files::fileio::WriteResult;
 
 std::string AllBytes() {
     std::string s;
@@ -51,15 +51,15 @@ TEST(FileIo, ExistsAndReadAllSeeOnlyFiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(vcl::fileio::FileExists(dir / c.name), c.exists);
-        EXPECT_EQ(vcl::fileio::ReadAll(dir / c.name), c.bytes);
+        EXPECT_EQ(files::fileio::FileExists(dir / c.name), c.exists);
+        EXPECT_EQ(files::fileio::ReadAll(dir / c.name), c.bytes);
     }
 }
 
 TEST(FileIo, ReplaceAllCreatesAndReplacesInOneStep) {
     scratch::Dir dir;
     const fs::path path = dir / "setting.ini";
-    ASSERT_EQ(vcl::fileio::ReplaceAll(path, "[A]\r\n"), WriteResult::Ok);
+    ASSERT_EQ(files::fileio::ReplaceAll(path, "[A]\r\n"), WriteResult::Ok);
     EXPECT_EQ(scratch::Bytes(path), "[A]\r\n");
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -67,7 +67,7 @@ TEST(FileIo, ReplaceAllCreatesAndReplacesInOneStep) {
 
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::ifstream reader(path, std::ios::binary); // a reader that opened the old file
-    ASSERT_EQ(vcl::fileio::ReplaceAll(path, AllBytes()), WriteResult::Ok);
+    ASSERT_EQ(files::fileio::ReplaceAll(path, AllBytes()), WriteResult::Ok);
     EXPECT_EQ(scratch::Bytes(path), AllBytes());
     EXPECT_EQ(Mode(path), 0640u);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "[A]\r\n")
@@ -79,19 +79,19 @@ TEST(FileIo, ReplaceAllThroughALinkKeepsTheLink) {
     scratch::Dir dir;
     scratch::Put(dir / "real.ini", "old");
     fs::create_symlink("real.ini", dir / "link.ini");
-    ASSERT_EQ(vcl::fileio::ReplaceAll(dir / "link.ini", "new"), WriteResult::Ok);
+    ASSERT_EQ(files::fileio::ReplaceAll(dir / "link.ini", "new"), WriteResult::Ok);
     EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
     EXPECT_EQ(scratch::Bytes(dir / "real.ini"), "new");
 
     // A link that leads nowhere is never replaced by a file, and a save
     // through it names the link.
     fs::remove(dir / "real.ini");
-    EXPECT_EQ(vcl::fileio::ReplaceAll(dir / "link.ini", "new"), WriteResult::BrokenLink);
+    EXPECT_EQ(files::fileio::ReplaceAll(dir / "link.ini", "new"), WriteResult::BrokenLink);
     try {
-        vcl::TIniFile(dir / "link.ini").WriteStrings({{"A", "X", "1"}});
+        files::TIniFile(dir / "link.ini").WriteStrings({{"A", "X", "1"}});
         ADD_FAILURE() << "the save through a link that leads nowhere went through";
     } catch (const vcl::EIniFileException& e) {
-        EXPECT_EQ(std::string(e.what()), vcl::save_text::BrokenLink((dir / "link.ini").string()));
+        EXPECT_EQ(std::string(e.what()), files::save_text::BrokenLink((dir / "link.ini").string()));
     }
     EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
     EXPECT_EQ(scratch::Names(dir.path()), std::vector<std::string>{"link.ini"});
@@ -100,9 +100,9 @@ TEST(FileIo, ReplaceAllThroughALinkKeepsTheLink) {
 // Each refusal leaves the folder as it was: the old file, no temporary copy.
 void ExpectFailedAndUnchanged(const scratch::Dir& dir, const fs::path& target) {
     const auto before = scratch::Names(dir.path());
-    const auto old = vcl::fileio::ReadAll(target);
-    EXPECT_EQ(vcl::fileio::ReplaceAll(target, "new bytes"), WriteResult::Failed);
-    EXPECT_EQ(vcl::fileio::ReadAll(target), old);
+    const auto old = files::fileio::ReadAll(target);
+    EXPECT_EQ(files::fileio::ReplaceAll(target, "new bytes"), WriteResult::Failed);
+    EXPECT_EQ(files::fileio::ReadAll(target), old);
     EXPECT_EQ(scratch::Names(dir.path()), before);
 }
 
@@ -131,7 +131,7 @@ TEST(FileIo, ReplaceAllOnAFullDiskKeepsTheOldFile) {
     struct rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto result = vcl::fileio::ReplaceAll(path, std::string(100000, 'x'));
+    const auto result = files::fileio::ReplaceAll(path, std::string(100000, 'x'));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(result, WriteResult::Failed);
@@ -163,19 +163,19 @@ TEST(FileIo, ReplaceAllRefusesWithoutPermission) {
 // (kept under a name of its own), and the copies of an instance that still
 // writes untouched.
 TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
-    using vcl::fileio::RecoverResult;
+    using files::fileio::RecoverResult;
     const std::string a = "[Visual]\r\nTEXTURELOD=2\r\n", b = "[Visual]\r\nTEXTURELOD=0\r\nSHADOW=1\r\n";
     const std::string torn = b.substr(0, b.size() - 6);
-    const std::string tag = vcl::fileio::InstanceTag();
+    const std::string tag = files::fileio::InstanceTag();
     const struct {
         const char* name;
         std::optional<std::string> file, oldCopy, newCopy, temp;
         RecoverResult result;
         std::optional<std::string> after;
         std::vector<std::string> left;
-        std::string copiesTag = vcl::fileio::InstanceTag(); // whose copies they are
-        bool ownerWrites = false;                           // that instance holds its lock
-        std::optional<std::string> kept = std::nullopt;     // what .vyr-kept holds
+        std::string copiesTag = files::fileio::InstanceTag(); // whose copies they are
+        bool ownerWrites = false;                             // that instance holds its lock
+        std::optional<std::string> kept = std::nullopt;       // what .vyr-kept holds
     } cases[] = {
         {"whole, left-overs", a, std::nullopt, b, "x", RecoverResult::Nothing, a, {"setting.ini"}},
         {"saved, copies not yet removed", b, a, b, std::nullopt, RecoverResult::Nothing, b, {"setting.ini"}},
@@ -266,14 +266,14 @@ TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
         const fs::path path = dir / "setting.ini";
         const std::pair<fs::path, const std::optional<std::string>*> files[] = {
             {path, &c.file},
-            {vcl::fileio::RecoveryCopy(path, c.copiesTag), &c.oldCopy},
-            {vcl::fileio::NewCopy(path, c.copiesTag), &c.newCopy},
-            {vcl::fileio::TempCopy(path, 0, c.copiesTag), &c.temp},
+            {files::fileio::RecoveryCopy(path, c.copiesTag), &c.oldCopy},
+            {files::fileio::NewCopy(path, c.copiesTag), &c.newCopy},
+            {files::fileio::TempCopy(path, 0, c.copiesTag), &c.temp},
         };
         for (const auto& [p, bytes] : files)
             if (*bytes) scratch::Put(p, **bytes);
         // The other instance's lock: held open, or left behind.
-        const fs::path lock = vcl::fileio::LockName(path, c.copiesTag);
+        const fs::path lock = files::fileio::LockName(path, c.copiesTag);
         int held = -1;
         if (c.copiesTag == "-1") {
             scratch::Put(lock, "");
@@ -283,13 +283,13 @@ TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
             }
         }
         fs::path kept;
-        EXPECT_EQ(vcl::fileio::Recover(path, &kept), c.result);
+        EXPECT_EQ(files::fileio::Recover(path, &kept), c.result);
         if (held >= 0) ::close(held);
-        EXPECT_EQ(vcl::fileio::ReadAll(path), c.after);
+        EXPECT_EQ(files::fileio::ReadAll(path), c.after);
         EXPECT_EQ(scratch::Names(dir.path()), c.left);
         if (c.kept) {
             EXPECT_EQ(kept, dir / "setting.ini.vyr-kept");
-            EXPECT_EQ(vcl::fileio::ReadAll(dir / "setting.ini.vyr-kept"), c.kept);
+            EXPECT_EQ(files::fileio::ReadAll(dir / "setting.ini.vyr-kept"), c.kept);
         }
     }
 }
@@ -300,9 +300,9 @@ TEST(FileIo, KeptStatesOfTwoRecoveriesBothStay) {
     const fs::path path = dir / "setting.ini";
     for (const char* other : {"[A]\r\nX=1\r\n", "[A]\r\nX=2\r\n"}) {
         scratch::Put(path, other);
-        scratch::Put(vcl::fileio::RecoveryCopy(path), std::string("[B]\r\nold=") + other);
-        scratch::Put(vcl::fileio::NewCopy(path), "[B]\r\nnew\r\n");
-        EXPECT_EQ(vcl::fileio::Recover(path), vcl::fileio::RecoverResult::KeptOther);
+        scratch::Put(files::fileio::RecoveryCopy(path), std::string("[B]\r\nold=") + other);
+        scratch::Put(files::fileio::NewCopy(path), "[B]\r\nnew\r\n");
+        EXPECT_EQ(files::fileio::Recover(path), files::fileio::RecoverResult::KeptOther);
     }
     EXPECT_EQ(scratch::Names(dir.path()),
               (std::vector<std::string>{"setting.ini", "setting.ini.vyr-kept", "setting.ini.vyr-kept-2"}));
@@ -338,7 +338,7 @@ TEST(FileIo, IsCutWriteTellsAWriteCutShortFromAnotherState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.current));
-        EXPECT_EQ(vcl::fileio::IsCutWrite(c.current, b, a), c.cut);
+        EXPECT_EQ(files::fileio::IsCutWrite(c.current, b, a), c.cut);
     }
 }
 
@@ -348,8 +348,8 @@ TEST(FileIo, IsCutWriteTellsAWriteCutShortFromAnotherState) {
 // from its real path as Windows compares names, so every spelling of one file
 // gives one folder, and files that differ give two.
 TEST(FileIo, FolderNamesFollowWindowsNameComparison) {
-    using vcl::fileio::FolderNameFor;
-    using vcl::fileio::PathFromUtf8;
+    using files::fileio::FolderNameFor;
+    using files::fileio::PathFromUtf8;
     const struct {
         const char *a, *b;
         bool same;
@@ -375,11 +375,11 @@ TEST(FileIo, ReplaceAllGivesWayToAChangeMadeMeanwhile) {
     const fs::path path = dir / "setting.ini";
     scratch::Put(path, "theirs");
     const std::string read = "mine before";
-    EXPECT_EQ(vcl::fileio::ReplaceAll(path, "mine after", nullptr, &read), WriteResult::Changed);
+    EXPECT_EQ(files::fileio::ReplaceAll(path, "mine after", nullptr, &read), WriteResult::Changed);
     EXPECT_EQ(scratch::Bytes(path), "theirs");
     EXPECT_EQ(scratch::Names(dir.path()), std::vector<std::string>{"setting.ini"});
     const std::string now = "theirs";
-    EXPECT_EQ(vcl::fileio::ReplaceAll(path, "mine after", nullptr, &now), WriteResult::Ok);
+    EXPECT_EQ(files::fileio::ReplaceAll(path, "mine after", nullptr, &now), WriteResult::Ok);
     EXPECT_EQ(scratch::Bytes(path), "mine after");
 }
 

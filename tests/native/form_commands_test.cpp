@@ -83,7 +83,7 @@ TEST_F(ToolTest, FailedLanguageWriteStopsTheCommand) {
     Form1->Englisch1->Click();
     ASSERT_EQ(platform.errors.size(), 1u);
     EXPECT_EQ(platform.errors[0],
-              "In " + vcl::fileio::PathToUtf8(dir / "system.ini") + " kann nicht geschrieben werden.");
+              "In " + files::fileio::PathToUtf8(dir / "system.ini") + " kann nicht geschrieben werden.");
     EXPECT_EQ(Lang, 0);
     EXPECT_TRUE(Form1->Englisch1->Checked()); // marks as set before the write
     EXPECT_EQ(Form1->Label3->Caption(), "Texturen");
@@ -199,7 +199,7 @@ TEST_F(ToolTest, FailedWriteStartsNoClient) {
     ASSERT_TRUE(platform.errors.empty());
     Player(Form1->ComboBox1).Chooses(0);
     Form1->SpeedButton1->Click();
-    EXPECT_EQ(platform.errors, std::vector<std::string>{"In " + vcl::fileio::PathToUtf8(dir / "setting.ini") +
+    EXPECT_EQ(platform.errors, std::vector<std::string>{"In " + files::fileio::PathToUtf8(dir / "setting.ini") +
                                                         " kann nicht geschrieben werden."});
     EXPECT_TRUE(platform.launches.empty());
     EXPECT_FALSE(Form1->Closed());

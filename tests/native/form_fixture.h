@@ -225,7 +225,7 @@ protected:
     std::string Settings() const { return scratch::Bytes(dir / "setting.ini"); }
     std::string System() const { return scratch::Bytes(dir / "system.ini"); }
     std::string Ini(const char* file, const char* section, const char* key) const {
-        return vcl::TIniFile(dir / file).ReadString(section, key, "Default");
+        return files::TIniFile(dir / file).ReadString(section, key, "Default");
     }
 
 private:

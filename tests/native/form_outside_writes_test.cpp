@@ -66,7 +66,7 @@ TEST(IniWriteMany, AKeyThatAlreadyReadsAsTheValueKeepsItsBytes) {
     for (const SameValueCase& c : cases) {
         SCOPED_TRACE(c.line ? c.line : "missing");
         const std::string file = std::string("[Visual]\r\n") + (c.line ? std::string(c.line) + "\r\n" : "") + "X=1\r\n";
-        const auto next = vcl::ini::WriteMany(file, {{"Visual", "RESOLUTIONHEIGHT", c.value}});
+        const auto next = files::ini::WriteMany(file, {{"Visual", "RESOLUTIONHEIGHT", c.value}});
         ASSERT_TRUE(next);
         EXPECT_NE(next->find(std::string("\r\n") + c.after + "\r\n"), std::string::npos) << *next;
         if (c.line && std::string(c.line) == c.after) {

@@ -101,7 +101,7 @@ TEST_P(UnreadableTest, LoadSaysSoAndASaveWritesOnlyThePlayersChanges) {
     });
 
     std::string error = c.error;
-    error.replace(error.find("%s"), 2, vcl::fileio::PathToUtf8(unreadable));
+    error.replace(error.find("%s"), 2, files::fileio::PathToUtf8(unreadable));
     EXPECT_EQ(shown, "load: " + error + "\n");
     EXPECT_EQ(Settings(), SettingsWith(saved));
     std::string lang = system;

@@ -55,7 +55,7 @@ TEST_F(VirtualStoreTest, ACopyIsWhatTheToolShowsAndSavesAndTheOriginalsStayAsThe
     EXPECT_TRUE(platform.errors.empty()) << platform.errors.front();
 
     auto read = [](const fs::path& file, const char* section, const char* key) {
-        return vcl::TIniFile(file).ReadString(section, key, "Default");
+        return files::TIniFile(file).ReadString(section, key, "Default");
     };
     EXPECT_EQ(read(store / "setting.ini", "Visual", "TEXTURELOD"), "1");
     EXPECT_EQ(read(store / "setting.ini", "Visual", "WINDOWMODE"), "1");
@@ -75,7 +75,7 @@ TEST_F(VirtualStoreTest, WithoutACopyTheGameFolderFilesAreReadAndWritten) {
     Form1->ComboBox1->SetItemIndex(0);
     Form1->Spei->Click();
     EXPECT_TRUE(platform.errors.empty());
-    EXPECT_EQ(vcl::TIniFile(game / "setting.ini").ReadString("Visual", "TEXTURELOD", ""), "0");
+    EXPECT_EQ(files::TIniFile(game / "setting.ini").ReadString("Visual", "TEXTURELOD", ""), "0");
     EXPECT_FALSE(fs::exists(dir / "AppData" / "Local" / "VirtualStore"));
 }
 
@@ -114,7 +114,7 @@ TEST_F(VirtualStoreTest, HowTheSystemTreatsTheGameDecidesTheFilesUsed) {
                              (game / "").string() +
                              "; Kopien im VirtualStore des angemeldeten Kontos bleiben, wie sie sind.";
     auto texture = [](const fs::path& file) {
-        return fs::exists(file) ? vcl::TIniFile(file).ReadString("Visual", "TEXTURELOD", "Default") : "none";
+        return fs::exists(file) ? files::TIniFile(file).ReadString("Visual", "TEXTURELOD", "Default") : "none";
     };
     for (const UseCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,7 +135,7 @@ TEST_F(VirtualStoreTest, HowTheSystemTreatsTheGameDecidesTheFilesUsed) {
         EXPECT_EQ(texture(game / "setting.ini"), c.originalSaved ? "1" : c.original ? "2" : "none");
         EXPECT_EQ(texture(store / "setting.ini"), c.copySaved ? "1" : c.copy ? "0" : "none");
         // The other keys of each file stay.
-        if (c.original) EXPECT_EQ(vcl::TIniFile(game / "setting.ini").ReadString("Visual", "SOUNDVOLUME", ""), "80");
+        if (c.original) EXPECT_EQ(files::TIniFile(game / "setting.ini").ReadString("Visual", "SOUNDVOLUME", ""), "80");
         EXPECT_EQ(fs::exists(store / "system.ini"), false);
     }
 }
@@ -252,7 +252,7 @@ TEST_F(RefusedAccessTest, AGameFolderWithoutWriteAccessGetsItsFilesCopiedToTheVi
     scratch::Put(game / "system.ini", system);
     const std::string shown = RunAsNobody([this] {
         std::string log;
-        if (!vcl::fileio::AccessDenied(game / "setting.ini")) log += "setting.ini not seen as refused\n";
+        if (!files::fileio::AccessDenied(game / "setting.ini")) log += "setting.ini not seen as refused\n";
         // A start, a refresh and a save write nothing new: no copy, as Windows makes none.
         Start();
         Form1->Aktu->Click();
@@ -280,7 +280,7 @@ TEST_F(RefusedAccessTest, AReadOnlyFileIsReportedAndNotCopied) {
     fs::permissions(game / "setting.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::string shown = RunAsNobody([this] {
         std::string log;
-        if (vcl::fileio::AccessDenied(game / "setting.ini")) log += "read-only setting.ini seen as refused\n";
+        if (files::fileio::AccessDenied(game / "setting.ini")) log += "read-only setting.ini seen as refused\n";
         Start();
         Form1->ComboBox1->SetItemIndex(0);
         Form1->Spei->Click();
@@ -302,8 +302,8 @@ TEST_F(RefusedAccessTest, ACopyThatCannotBeMadeIsNamedAndNothingIsWritten) {
         return Shown(platform);
     });
     EXPECT_EQ(shown, "error: " +
-                         vcl::save_text::CopyNotMade(vcl::fileio::PathToUtf8(store / "setting.ini"),
-                                                     vcl::fileio::PathToUtf8(game / "setting.ini")) +
+                         files::save_text::CopyNotMade(files::fileio::PathToUtf8(store / "setting.ini"),
+                                                       files::fileio::PathToUtf8(game / "setting.ini")) +
                          "\n");
     EXPECT_EQ(scratch::Bytes(game / "setting.ini"), FullSettings);
     EXPECT_FALSE(fs::is_directory(dir / "AppData" / "Local" / "VirtualStore"));

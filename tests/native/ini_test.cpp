@@ -85,23 +85,23 @@ const ReadCase kReadCases[] = {
 TEST(IniRead, FindsValuesAsTheProfileFunctionsDo) {
     for (const auto& c : kReadCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(vcl::ini::Read(c.file, c.section, c.key), c.value);
+        EXPECT_EQ(files::ini::Read(c.file, c.section, c.key), c.value);
     }
 }
 
 // Every lookup of the table at once, in one pass over each case's file: each
 // reads what it reads alone, however the other lookups share or end sections.
 TEST(IniRead, ManyLookupsInOnePassReadWhatEachReadsAlone) {
-    std::vector<vcl::IniKey> keys;
+    std::vector<files::IniKey> keys;
     for (const auto& c : kReadCases) keys.push_back({c.section, c.key});
     for (std::size_t own = 0; own < std::size(kReadCases); ++own) {
         const ReadCase& c = kReadCases[own];
         SCOPED_TRACE(c.name);
-        const auto many = vcl::ini::ReadMany(c.file, keys);
+        const auto many = files::ini::ReadMany(c.file, keys);
         ASSERT_EQ(many.size(), keys.size());
         EXPECT_EQ(many[own], c.value);
         for (std::size_t i = 0; i < keys.size(); ++i)
-            EXPECT_EQ(many[i], vcl::ini::Read(c.file, keys[i].section, keys[i].key))
+            EXPECT_EQ(many[i], files::ini::Read(c.file, keys[i].section, keys[i].key))
                 << "[" << keys[i].section << "] " << keys[i].key;
     }
 }
@@ -153,12 +153,12 @@ const WriteCase kWriteCases[] = {
 TEST(IniWrite, ChangesOnlyTheKeysLineOrAddsLines) {
     for (const auto& c : kWriteCases) {
         SCOPED_TRACE(c.name);
-        const auto after = vcl::ini::Write(c.before, c.section, c.key, c.value);
+        const auto after = files::ini::Write(c.before, c.section, c.key, c.value);
         ASSERT_TRUE(after.has_value());
         EXPECT_EQ(*after, c.after);
         // The value written reads back, without the blanks at its ends.
         const auto b = c.value.find_first_not_of(' '), e = c.value.find_last_not_of(' ');
-        EXPECT_EQ(vcl::ini::Read(*after, c.section, c.key),
+        EXPECT_EQ(files::ini::Read(*after, c.section, c.key),
                   b == string::npos ? string() : c.value.substr(b, e - b + 1));
     }
 }
@@ -171,10 +171,10 @@ TEST(IniWrite, ValueReadsBackAsTheReadRulesShapeIt) {
     for (const string& file : {string(""), string("[S]\r\nK=old\r\n"), Utf16(u"[S]\nX=1\n")}) {
         for (const auto& [value, read] : cases) {
             SCOPED_TRACE("file " + ::testing::PrintToString(file) + ", value '" + value + "'");
-            const auto after = vcl::ini::Write(file, "S", "K", value);
+            const auto after = files::ini::Write(file, "S", "K", value);
             ASSERT_TRUE(after.has_value());
-            EXPECT_EQ(vcl::ini::Read(*after, "s", "k"), read);
-            EXPECT_EQ(vcl::ini::Write(*after, "S", "K", value), after) << "a second write adds no line";
+            EXPECT_EQ(files::ini::Read(*after, "s", "k"), read);
+            EXPECT_EQ(files::ini::Write(*after, "S", "K", value), after) << "a second write adds no line";
         }
     }
 }
@@ -204,7 +204,7 @@ const RefusedCase kRefusedCases[] = {
 TEST(IniWrite, RefusesWhatTheFileCannotHoldFaithfully) {
     for (const auto& c : kRefusedCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(vcl::ini::Write(c.file, c.section, c.key, c.value), nullopt);
+        EXPECT_EQ(files::ini::Write(c.file, c.section, c.key, c.value), nullopt);
     }
 }
 
@@ -223,7 +223,7 @@ protected:
         const bool existed = fs::exists(path);
         const string before = fs::is_regular_file(path) ? scratch::Bytes(path) : "";
         try {
-            vcl::TIniFile(path).WriteStrings({{section, key, value}});
+            files::TIniFile(path).WriteStrings({{section, key, value}});
             ADD_FAILURE() << "no error raised";
         } catch (const vcl::EIniFileException& e) {
             EXPECT_EQ(string(e.what()), Message(path));
@@ -235,10 +235,10 @@ protected:
 
 TEST_F(IniFileTest, ReadOfAMissingFileGivesTheDefaultAndCreatesNothing) {
     const fs::path path = dir / "setting.ini";
-    EXPECT_EQ(vcl::TIniFile(path).ReadString("Visual", "TEXTURELOD", "Default"), "Default");
+    EXPECT_EQ(files::TIniFile(path).ReadString("Visual", "TEXTURELOD", "Default"), "Default");
     EXPECT_FALSE(fs::exists(path));
     fs::create_directory(path);
-    EXPECT_EQ(vcl::TIniFile(path).ReadString("Visual", "TEXTURELOD", "Default"), "Default");
+    EXPECT_EQ(files::TIniFile(path).ReadString("Visual", "TEXTURELOD", "Default"), "Default");
 }
 
 TEST_F(IniFileTest, WritesKeepEveryOtherByteOfTheFile) {
@@ -255,10 +255,10 @@ TEST_F(IniFileTest, WritesKeepEveryOtherByteOfTheFile) {
         const fs::path fixtures = FIXTURES_DIR;
         const fs::path path = dir / "game.ini";
         fs::copy_file(fixtures / (string(c.fixture) + ".ini"), path, fs::copy_options::overwrite_existing);
-        vcl::TIniFile ini(path);
+        files::TIniFile ini(path);
         for (const auto& [section, key, value] : c.writes) {
             ini.WriteStrings({{section, key, value}});
-            EXPECT_EQ(vcl::TIniFile(path).ReadString(section, key, "Default"),
+            EXPECT_EQ(files::TIniFile(path).ReadString(section, key, "Default"),
                       value.substr(0, value.find_last_not_of(' ') + 1));
         }
         EXPECT_EQ(scratch::Bytes(path), scratch::Bytes(fixtures / (string(c.fixture) + ".after.ini")));
@@ -271,7 +271,7 @@ TEST_F(IniFileTest, WritesKeepEveryOtherByteOfTheFile) {
 TEST_F(IniFileTest, ManyWritesAsOneEditLeaveWhatTheWritesOneByOneLeave) {
     const struct {
         const char* fixture;
-        std::vector<vcl::IniEntry> writes;
+        std::vector<files::IniEntry> writes;
     } cases[] = {
         {"setting",
          {{"Visual", "TEXTURELOD", "3"}, {"visual", "SHADOW", "800 "}, {"CLIENTVERSION", "MODE_WINDOW", "1"}}},
@@ -282,25 +282,25 @@ TEST_F(IniFileTest, ManyWritesAsOneEditLeaveWhatTheWritesOneByOneLeave) {
         SCOPED_TRACE(c.fixture);
         const fs::path path = dir / "game.ini";
         fs::copy_file(fixtures / (string(c.fixture) + ".ini"), path, fs::copy_options::overwrite_existing);
-        vcl::TIniFile(path).WriteStrings(c.writes);
+        files::TIniFile(path).WriteStrings(c.writes);
         EXPECT_EQ(scratch::Bytes(path), scratch::Bytes(fixtures / (string(c.fixture) + ".after.ini")));
         EXPECT_EQ(scratch::Names(dir.path()), std::vector<string>{"game.ini"});
 
-        std::vector<vcl::IniKey> keys;
+        std::vector<files::IniKey> keys;
         for (const auto& w : c.writes) keys.push_back({w.section, w.key});
         keys.push_back({"Visual", "MISSING"});
         keys.push_back({"Missing", "TEXTURELOD"});
-        const auto values = vcl::TIniFile(path).ReadValues(keys);
+        const auto values = files::TIniFile(path).ReadValues(keys);
         for (size_t i = 0; i < keys.size(); ++i)
             EXPECT_EQ(values[i].value_or("Default"),
-                      vcl::TIniFile(path).ReadString(keys[i].section, keys[i].key, "Default"))
+                      files::TIniFile(path).ReadString(keys[i].section, keys[i].key, "Default"))
                 << i;
     }
 }
 
 TEST_F(IniFileTest, WriteCreatesAMissingFile) {
     const fs::path path = dir / "system.ini";
-    vcl::TIniFile(path).WriteStrings({{"EDITTOOL", "LANG", "0"}});
+    files::TIniFile(path).WriteStrings({{"EDITTOOL", "LANG", "0"}});
     EXPECT_EQ(scratch::Bytes(path), "[EDITTOOL]\r\nLANG=0\r\n");
 }
 

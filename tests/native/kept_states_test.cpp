@@ -8,12 +8,12 @@
 
 namespace {
 
-namespace st = vcl::states;
+namespace st = files::states;
 
-const std::vector<vcl::IniKey> Keys = TForm1::OptionKeys();
+const std::vector<files::IniKey> Keys = TForm1::OptionKeys();
 
 std::string WithValue(const std::string& ini, const std::string& key, const std::string& value) {
-    auto edited = vcl::ini::Write(ini, key == "GUIDE" || key == "SHOWMELMET" ? "ETC" : "Visual", key, value);
+    auto edited = files::ini::Write(ini, key == "GUIDE" || key == "SHOWMELMET" ? "ETC" : "Visual", key, value);
     return *edited;
 }
 
@@ -87,7 +87,7 @@ protected:
             const auto s = st::Load(listed, Keys);
             out.push_back(!s ? "damaged"
                              : (s->kind == st::Kind::First ? "F" : "S") +
-                                   vcl::ini::Read(s->bytes, "Visual", "GAMMA").value_or("?"));
+                                   files::ini::Read(s->bytes, "Visual", "GAMMA").value_or("?"));
         }
         return out;
     }
@@ -223,7 +223,8 @@ TEST_F(KeptStates, StatesOfTheFirstFormatAreListedTakenAndStay) {
 
     const st::Listed listed = st::List(folder, real, Keys);
     ASSERT_EQ(listed.states.size(), 2u);
-    EXPECT_EQ(listed.states[0].state.options, vcl::ini::ReadMany(Version(1), Keys)) << "options read from the content";
+    EXPECT_EQ(listed.states[0].state.options, files::ini::ReadMany(Version(1), Keys))
+        << "options read from the content";
     EXPECT_TRUE(listed.states[0].state.bytes.empty());
     ASSERT_EQ(listed.skipped.size(), 1u);
     EXPECT_EQ(listed.skipped[0].filename(), "saved-1.vyrstate");
@@ -362,7 +363,7 @@ TEST_F(EarlierSettings, CountsWhatTakingWouldChange) {
         MakeGame();
         Start();
         std::vector<std::string> notTaken;
-        const auto values = vcl::ini::ReadMany(r.state(FullSettings), Keys);
+        const auto values = files::ini::ReadMany(r.state(FullSettings), Keys);
         EXPECT_EQ(Form1->TakeOptions(values, false, &notTaken), r.differ);
         EXPECT_EQ(notTaken, r.notTaken);
         // Taken: the window then shows the state, and what it lacks stays.
@@ -438,7 +439,7 @@ TEST_F(EarlierSettings, BadStateFilesAreNamedOnceAndTheGoodOnesListed) {
     Start();
     Player(Form1->ComboBox1).Chooses(0);
     Save();
-    const fs::path states = vcl::states::FolderFor(data.path(), vcl::fileio::RealPath(dir / "setting.ini"));
+    const fs::path states = files::states::FolderFor(data.path(), files::fileio::RealPath(dir / "setting.ini"));
     const std::vector<std::string> both = {"0 Optionen anders", "1 Option anders\tvor der ersten Änderung"};
     scratch::Put(states / "saved-7.vyrstate", "VYRSTATE\x01");
     EXPECT_EQ(Tails(), both);

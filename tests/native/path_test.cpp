@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "files/path.h"
+#include "base/path.h"
 
 namespace {
 
-using WinPath = vcl::BasicWinPath<char>;
+using WinPath = base::BasicWinPath<char>;
 
 TEST(WinPath, PartsOfAName) {
     const struct {

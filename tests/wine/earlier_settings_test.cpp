@@ -40,8 +40,8 @@ protected:
     // A game folder whose states folder holds nothing yet.
     void MakeFreshGame() {
         MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
-        states = fs::path(vcl::states::FolderFor(base::win32::LocalAppDataFolder(),
-                                                 vcl::fileio::RealPath(game->File(L"setting.ini").wstring()))
+        states = fs::path(files::states::FolderFor(base::win32::LocalAppDataFolder(),
+                                                   files::fileio::RealPath(game->File(L"setting.ini").wstring()))
                               .native());
         std::error_code ec;
         fs::remove_all(states, ec);
@@ -92,20 +92,20 @@ protected:
 
     // The kept states, each read in full, and the files passed over.
     struct KeptStates {
-        std::vector<vcl::states::State> states;
-        std::vector<vcl::Path> skipped;
+        std::vector<files::states::State> states;
+        std::vector<base::Path> skipped;
     };
     KeptStates Kept() const {
-        auto listed = vcl::states::List(states.wstring(), StatesRealPath(), {});
+        auto listed = files::states::List(states.wstring(), StatesRealPath(), {});
         KeptStates kept{{}, std::move(listed.skipped)};
         for (const auto& entry : listed.states) {
-            if (auto whole = vcl::states::Load(entry, {})) kept.states.push_back(std::move(*whole));
+            if (auto whole = files::states::Load(entry, {})) kept.states.push_back(std::move(*whole));
             else kept.skipped.push_back(entry.file);
         }
         return kept;
     }
     std::string StatesRealPath() const {
-        return vcl::fileio::PathToUtf8(vcl::fileio::RealPath(game->File(L"setting.ini").wstring()));
+        return files::fileio::PathToUtf8(files::fileio::RealPath(game->File(L"setting.ini").wstring()));
     }
 };
 
@@ -175,7 +175,7 @@ TEST_F(EarlierSettings, TheEleventhSaveDropsTheOldestButNotTheFirst) {
     }
     const auto kept = Kept();
     ASSERT_EQ(kept.states.size(), 11u);
-    EXPECT_EQ(kept.states.back().kind, vcl::states::Kind::First);
+    EXPECT_EQ(kept.states.back().kind, files::states::Kind::First);
     EXPECT_EQ(kept.states.back().bytes, SampleSettingIni());
     EXPECT_EQ(kept.states[9].sequence, 3u) << "the saved states 2 to 11, after the first state (1)";
     EXPECT_EQ(kept.states[0].bytes, game->Read(L"setting.ini"));

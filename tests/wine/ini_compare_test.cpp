@@ -167,7 +167,7 @@ TEST_F(IniCompare, ReadsAgreeWithTheSystem) {
         const fs::path path = Put("read", file.bytes);
         for (const auto& [section, key] : file.lookups) {
             SCOPED_TRACE("[" + section + "] " + key);
-            EXPECT_EQ(vcl::TIniFile(path).ReadString(section, key, "Default"), SystemRead(path, section, key));
+            EXPECT_EQ(files::TIniFile(path).ReadString(section, key, "Default"), SystemRead(path, section, key));
         }
     }
 }
@@ -183,12 +183,12 @@ TEST_F(IniCompare, TheSystemReadsOurWritesAndEverythingElseAsBefore) {
         for (const auto& [section, key] : file.lookups) before.push_back(SystemRead(path, section, key));
 
         const auto steps = StepsFor(file);
-        for (const auto& step : steps) vcl::TIniFile(path).WriteStrings({{step.section, step.key, step.value}});
+        for (const auto& step : steps) files::TIniFile(path).WriteStrings({{step.section, step.key, step.value}});
 
         for (const auto& step : steps) {
             SCOPED_TRACE("written [" + step.section + "] " + step.key);
             EXPECT_EQ(SystemRead(path, step.section, step.key), Shaped(step.value));
-            EXPECT_EQ(vcl::TIniFile(path).ReadString(step.section, step.key, "Default"), Shaped(step.value));
+            EXPECT_EQ(files::TIniFile(path).ReadString(step.section, step.key, "Default"), Shaped(step.value));
         }
         for (std::size_t i = 0; i < file.lookups.size(); ++i) {
             const auto& [section, key] = file.lookups[i];
@@ -209,7 +209,7 @@ TEST_F(IniCompare, ReplacesAFileTheSystemHoldsOpenWithSharingAndRefusesOneWithou
         HANDLE shared =
             CreateFileW(path.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(shared, INVALID_HANDLE_VALUE);
-        vcl::TIniFile(path).WriteStrings({{"A", "k", "2"}});
+        files::TIniFile(path).WriteStrings({{"A", "k", "2"}});
         CloseHandle(shared);
         EXPECT_EQ(SystemRead(path, "A", "k"), "2");
     }
@@ -217,14 +217,14 @@ TEST_F(IniCompare, ReplacesAFileTheSystemHoldsOpenWithSharingAndRefusesOneWithou
         HANDLE exclusive =
             CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
-        EXPECT_THROW((vcl::TIniFile(path).WriteStrings({{"A", "k", "3"}})), vcl::EIniFileException);
+        EXPECT_THROW((files::TIniFile(path).WriteStrings({{"A", "k", "3"}})), vcl::EIniFileException);
         CloseHandle(exclusive);
         EXPECT_EQ(Bytes(path), "[A]\r\nk=2\r\n");
     }
     {
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
         try {
-            vcl::TIniFile(path).WriteStrings({{"A", "k", "4"}});
+            files::TIniFile(path).WriteStrings({{"A", "k", "4"}});
             ADD_FAILURE() << "no error raised";
         } catch (const vcl::EIniFileException& e) {
             const auto u8 = path.u8string();
@@ -235,7 +235,7 @@ TEST_F(IniCompare, ReplacesAFileTheSystemHoldsOpenWithSharingAndRefusesOneWithou
     }
     {
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
-        vcl::TIniFile(path).WriteStrings({{"A", "k", "5"}});
+        files::TIniFile(path).WriteStrings({{"A", "k", "5"}});
         EXPECT_EQ(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, DWORD{FILE_ATTRIBUTE_HIDDEN})
             << "the replaced file keeps its attributes";
         EXPECT_EQ(Bytes(path), "[A]\r\nk=5\r\n");

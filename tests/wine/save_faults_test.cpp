@@ -23,7 +23,7 @@
 namespace wt {
 namespace {
 
-using vcl::fileio::seam::Call;
+using files::fileio::seam::Call;
 
 // The names in a folder, sorted.
 std::vector<std::wstring> Listing(const fs::path& dir) {
@@ -129,20 +129,20 @@ struct HookScope {
     HookScope(std::set<Call> failing, DWORD error) {
         g_failing = std::move(failing);
         g_error = error;
-        vcl::fileio::seam::SetHook(FailingHook);
+        files::fileio::seam::SetHook(FailingHook);
     }
-    ~HookScope() { vcl::fileio::seam::SetHook(nullptr); }
+    ~HookScope() { files::fileio::seam::SetHook(nullptr); }
 };
 
 std::string Names(const std::set<Call>& calls) {
     std::string s;
-    for (Call c : calls) s += std::string(s.empty() ? "" : "+") + vcl::fileio::seam::CallName(c);
+    for (Call c : calls) s += std::string(s.empty() ? "" : "+") + files::fileio::seam::CallName(c);
     return s;
 }
 
 // What a save of every option at value makes of the file's content base.
 std::string Saved(std::string base, const std::string& value) {
-    for (const auto& e : SaveEntries(value)) base = *vcl::ini::Write(base, e.section, e.key, e.value);
+    for (const auto& e : SaveEntries(value)) base = *files::ini::Write(base, e.section, e.key, e.value);
     return base;
 }
 
@@ -155,7 +155,7 @@ unsigned EnvNumber(const char* name, unsigned fallback) {
 
 // The files of ours that a save may leave in the tool's own folder for copies.
 std::vector<std::wstring> CopiesLeft(const fs::path& file) {
-    const fs::path folder = vcl::fileio::CopiesFolder(file.wstring()).native();
+    const fs::path folder = files::fileio::CopiesFolder(file.wstring()).native();
     std::error_code ec;
     if (!fs::exists(folder, ec)) return {};
     return Listing(folder);
@@ -248,13 +248,13 @@ TEST(SaveFaults, EveryFailingSystemCallEndsAsItsRowSays) {
                 {
                     HookScope hook(row.failing, error);
                     try {
-                        vcl::TIniFile(f.file).WriteStrings(SaveEntries("2"));
+                        files::TIniFile(f.file).WriteStrings(SaveEntries("2"));
                     } catch (const vcl::EIniFileException& e) {
                         message = e.what();
                     }
                 }
                 const std::string error0 = "In " + Narrow(f.file.wstring()) + " kann nicht geschrieben werden";
-                const fs::path copy = vcl::fileio::RecoveryCopy(f.file).native();
+                const fs::path copy = files::fileio::RecoveryCopy(f.file).native();
                 switch (want) {
                 case Outcome::Saved:
                     EXPECT_EQ(message, "");
@@ -266,16 +266,16 @@ TEST(SaveFaults, EveryFailingSystemCallEndsAsItsRowSays) {
                     break;
                 case Outcome::CopiesFolder:
                     EXPECT_EQ(message,
-                              vcl::save_text::CopiesFolder(
+                              files::save_text::CopiesFolder(
                                   Narrow(f.file.wstring()),
-                                  Narrow(fs::path(vcl::fileio::CopiesFolder(f.file.wstring()).native()).wstring())));
+                                  Narrow(fs::path(files::fileio::CopiesFolder(f.file.wstring()).native()).wstring())));
                     EXPECT_EQ(ReadBytes(f.file), before);
                     break;
                 case Outcome::KeptOld:
                 case Outcome::KeptNew:
                     EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " + Narrow(copy.wstring()));
                     EXPECT_EQ(ReadBytes(copy), before);
-                    EXPECT_NE(vcl::fileio::Recover(f.file), vcl::fileio::RecoverResult::Failed);
+                    EXPECT_NE(files::fileio::Recover(f.file), files::fileio::RecoverResult::Failed);
                     EXPECT_EQ(ReadBytes(f.file), want == Outcome::KeptOld ? before : after);
                     break;
                 }
@@ -284,7 +284,7 @@ TEST(SaveFaults, EveryFailingSystemCallEndsAsItsRowSays) {
             }
     }
     for (int c = 0; c < static_cast<int>(Call::Count); ++c)
-        EXPECT_TRUE(g_reached.count(static_cast<Call>(c))) << vcl::fileio::seam::CallName(static_cast<Call>(c));
+        EXPECT_TRUE(g_reached.count(static_cast<Call>(c))) << files::fileio::seam::CallName(static_cast<Call>(c));
 }
 
 // Runs the save worker on file with the arguments given and waits for it;
@@ -313,7 +313,7 @@ void ReplaceByRename(const fs::path& file, const std::string& bytes) {
 // beside the file or in the tool's own folder for its copies, of any instance.
 std::vector<fs::path> OurFiles(const fs::path& file, const std::wstring& kind) {
     std::vector<fs::path> found;
-    const fs::path folders[] = {file.parent_path(), fs::path(vcl::fileio::CopiesFolder(file.wstring()).native())};
+    const fs::path folders[] = {file.parent_path(), fs::path(files::fileio::CopiesFolder(file.wstring()).native())};
     for (const fs::path& dir : folders) {
         std::error_code ec;
         if (!fs::exists(dir, ec)) continue;
@@ -577,7 +577,7 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
             const std::string b = SavedState("2");
             return b.substr(0, b.size() / 2) + std::string(b.size() - b.size() / 2, '\0');
         }
-        if (name == "1+gamma") return *vcl::ini::Write(SavedState("1"), "Visual", "GAMMA", "2");
+        if (name == "1+gamma") return *files::ini::Write(SavedState("1"), "Visual", "GAMMA", "2");
         if (name == "2+55") return WithVolume(SavedState("2"), "55");
         if (name == "1+55") return WithVolume(SavedState("1"), "55");
         return SavedState(name);
@@ -602,7 +602,7 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         } else if (!none) {
             WriteBytes(file, state(row.file));
         }
-        const fs::path temp = vcl::fileio::TempCopy(file.wstring()).native();
+        const fs::path temp = files::fileio::TempCopy(file.wstring()).native();
         // What the folder holds after the start: what it held at first, the
         // file, and a left-over that is still held open.
         auto before = Listing(dir.Dir());
@@ -618,9 +618,9 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
             ASSERT_TRUE(tempHolder.Holds());
             before = Listing(dir.Dir());
         }
-        const fs::path newCopy = vcl::fileio::NewCopy(file.wstring()).native();
+        const fs::path newCopy = files::fileio::NewCopy(file.wstring()).native();
         if (row.copies) {
-            WriteBytes(vcl::fileio::RecoveryCopy(file.wstring()).native(), SavedState("1"));
+            WriteBytes(files::fileio::RecoveryCopy(file.wstring()).native(), SavedState("1"));
             WriteBytes(newCopy, SavedState("2"));
         }
         Holder game(file);
@@ -649,14 +649,14 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         } else if (row.save != Save::None) {
             g_meanwhile = row.meanwhile;
             g_meanwhile.file = file;
-            g_meanwhile.oldCopy = vcl::fileio::RecoveryCopy(file.wstring()).native();
-            vcl::fileio::seam::SetHook(MeanwhileHook);
+            g_meanwhile.oldCopy = files::fileio::RecoveryCopy(file.wstring()).native();
+            files::fileio::seam::SetHook(MeanwhileHook);
             try {
-                vcl::TIniFile(named).WriteStrings(SaveEntries("2"));
+                files::TIniFile(named).WriteStrings(SaveEntries("2"));
             } catch (const vcl::EIniFileException& e) {
                 message = e.what();
             }
-            vcl::fileio::seam::SetHook(nullptr);
+            files::fileio::seam::SetHook(nullptr);
             if (g_meanwhile.scanner != INVALID_HANDLE_VALUE) CloseHandle(g_meanwhile.scanner);
             const std::string path = Narrow(named.wstring());
             const std::string error0 = "In " + path + " kann nicht geschrieben werden";
@@ -669,17 +669,17 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
                 break;
             case Save::NamesCopy:
                 EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " +
-                                       Narrow(vcl::fileio::RecoveryCopy(file.wstring()).native()));
+                                       Narrow(files::fileio::RecoveryCopy(file.wstring()).native()));
                 break;
             case Save::Unreadable:
-                EXPECT_EQ(message, vcl::save_text::Unreadable(path, Narrow(newCopy.wstring())));
-                EXPECT_EQ(bytesOf(vcl::fileio::RecoveryCopy(file.wstring()).native()), SavedState("1"));
+                EXPECT_EQ(message, files::save_text::Unreadable(path, Narrow(newCopy.wstring())));
+                EXPECT_EQ(bytesOf(files::fileio::RecoveryCopy(file.wstring()).native()), SavedState("1"));
                 break;
             case Save::KeptOther:
-                EXPECT_EQ(message, vcl::save_text::KeptOther(path, path + ".vyr-kept"));
+                EXPECT_EQ(message, files::save_text::KeptOther(path, path + ".vyr-kept"));
                 break;
             case Save::ChangedMeanwhile:
-                EXPECT_EQ(message, vcl::save_text::ChangedMeanwhile(path));
+                EXPECT_EQ(message, files::save_text::ChangedMeanwhile(path));
                 break;
             default:
                 break;
@@ -690,15 +690,15 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         if (row.newCopyHeld && row.save == Save::None) {
             // The first start can settle nothing while the copy cannot be
             // read, and changes nothing.
-            vcl::Path unreadable;
-            EXPECT_EQ(vcl::fileio::Recover(named, &unreadable), vcl::fileio::RecoverResult::Unreadable);
+            base::Path unreadable;
+            EXPECT_EQ(files::fileio::Recover(named, &unreadable), files::fileio::RecoverResult::Unreadable);
             EXPECT_EQ(fs::path(unreadable.native()), newCopy);
             EXPECT_EQ(bytesOf(file), expected(row.file)) << "after a start that could not read the copy";
-            EXPECT_EQ(bytesOf(vcl::fileio::RecoveryCopy(file.wstring()).native()), SavedState("1"));
+            EXPECT_EQ(bytesOf(files::fileio::RecoveryCopy(file.wstring()).native()), SavedState("1"));
         }
         newHolder.Release();
         // The next start.
-        EXPECT_NE(vcl::fileio::Recover(named), vcl::fileio::RecoverResult::Failed);
+        EXPECT_NE(files::fileio::Recover(named), files::fileio::RecoverResult::Failed);
         EXPECT_EQ(bytesOf(file), expected(row.afterStart)) << "after the next start";
         if (row.kept) EXPECT_EQ(bytesOf(dir.Dir() / L"setting.ini.vyr-kept"), expected(row.kept));
         EXPECT_EQ(Listing(dir.Dir()), before);
@@ -713,14 +713,14 @@ TEST(SaveFaults, AFileHeldOpenIsSavedInPlaceAndOneHeldWithoutSharingIsRefused) {
         SaveFolder f;
         Holder holder(f.file);
         ASSERT_TRUE(holder.Holds());
-        vcl::TIniFile(f.file).WriteStrings(SaveEntries("2"));
+        files::TIniFile(f.file).WriteStrings(SaveEntries("2"));
         EXPECT_EQ(ReadBytes(f.file), SavedState("2"));
         EXPECT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"});
     }
     SaveFolder f;
     Holder holder(f.file, 0);
     ASSERT_TRUE(holder.Holds());
-    EXPECT_THROW(vcl::TIniFile(f.file).WriteStrings(SaveEntries("2")), vcl::EIniFileException);
+    EXPECT_THROW(files::TIniFile(f.file).WriteStrings(SaveEntries("2")), vcl::EIniFileException);
     holder.Release();
     EXPECT_EQ(ReadBytes(f.file), SavedState("1"));
     EXPECT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"});
@@ -765,7 +765,7 @@ TEST(SaveFaults, TheSavedFileKeepsItsAccessListAndAttributes) {
     ASSERT_NE(Narrow(Dacl(fresh)), Narrow(list)) << "a new file gets the same list: the test would prove nothing";
     DeleteFileW(fresh.c_str());
 
-    vcl::TIniFile(f.file).WriteStrings(SaveEntries("2"));
+    files::TIniFile(f.file).WriteStrings(SaveEntries("2"));
     EXPECT_EQ(ReadBytes(f.file), SavedState("2"));
     EXPECT_EQ(Narrow(Dacl(f.file)), Narrow(list));
     EXPECT_EQ(GetFileAttributesW(f.file.c_str()), attributes);
@@ -800,7 +800,7 @@ TEST(SaveFaults, AReaderNeverFindsTheFileMissingOrShortDuring100Saves) {
     for (int i = 0; i < 100 && !gaveUp; ++i) {
         const int seen = reads;
         if (!WaitUntil([&] { return reads > seen + 1 || gaveUp; })) ++unread;
-        vcl::TIniFile(f.file).WriteStrings(SaveEntries(i % 2 ? "1" : "2"));
+        files::TIniFile(f.file).WriteStrings(SaveEntries(i % 2 ? "1" : "2"));
     }
     stop = true;
     reader.join();
@@ -854,7 +854,7 @@ void KillDuringSaves(bool held, std::size_t padding = 0, int rounds = 200, int m
         const bool started = WaitForSingleObject(ready, 10000) == WAIT_OBJECT_0;
         if (aim) {
             // The write in place follows its recovery copy within moments.
-            const fs::path copy = vcl::fileio::RecoveryCopy(f.file, "-" + std::to_string(pi.dwProcessId)).native();
+            const fs::path copy = files::fileio::RecoveryCopy(f.file, "-" + std::to_string(pi.dwProcessId)).native();
             WaitUntil([&] { return GetFileAttributesW(copy.c_str()) != INVALID_FILE_ATTRIBUTES; }, Ms(3000));
             LARGE_INTEGER now{}, until{}, perSecond{};
             QueryPerformanceFrequency(&perSecond);
@@ -876,9 +876,9 @@ void KillDuringSaves(bool held, std::size_t padding = 0, int rounds = 200, int m
         const std::string killed = ReadBytes(f.file);
         if (killed != a && killed != b) ++torn;
         if (!OurFiles(f.file, L".vyr-old").empty()) ++figures.inPlace;
-        const auto recovery = vcl::fileio::Recover(f.file);
-        EXPECT_NE(recovery, vcl::fileio::RecoverResult::Failed);
-        if (recovery != vcl::fileio::RecoverResult::Nothing) ++restored;
+        const auto recovery = files::fileio::Recover(f.file);
+        EXPECT_NE(recovery, files::fileio::RecoverResult::Failed);
+        if (recovery != files::fileio::RecoverResult::Nothing) ++restored;
         const std::string now = ReadBytes(f.file);
         EXPECT_TRUE(now == a || now == b) << now.size() << " bytes";
         EXPECT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"});
@@ -1048,17 +1048,17 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                               ? ""
                               : " failing " + Names(g_sequence.failing) + " " + std::to_string(g_sequence.error)) +
                          (g_sequence.writerAt ? std::string(writerNames[static_cast<int>(g_sequence.writer)]) + " at " +
-                                                    vcl::fileio::seam::CallName(*g_sequence.writerAt)
+                                                    files::fileio::seam::CallName(*g_sequence.writerAt)
                                               : "") +
                          ";";
                 bool saved = true;
-                vcl::fileio::seam::SetHook(SequenceHook);
+                files::fileio::seam::SetHook(SequenceHook);
                 try {
-                    vcl::TIniFile(f.file).WriteStrings(SaveEntries(value));
+                    files::TIniFile(f.file).WriteStrings(SaveEntries(value));
                 } catch (const vcl::EIniFileException&) {
                     saved = false;
                 }
-                vcl::fileio::seam::SetHook(nullptr);
+                files::fileio::seam::SetHook(nullptr);
                 std::set<std::string> bases = possible;
                 if (g_sequence.writerAt && g_sequence.writer == Writer::DeleteThenRename) {
                     if (!g_sequence.wrote) {
@@ -1106,8 +1106,8 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                     const char* extra = call == Call::WriteInPlace && chance(40) ? "zeros" : chance(25) ? "other" : "";
                     cmd += L" " + std::to_wstring(static_cast<int>(call)) + L" " + std::to_wstring(perMille) + L" " +
                            Widen(extra);
-                    trail += std::string(" at ") + vcl::fileio::seam::CallName(call) + " (" + std::to_string(perMille) +
-                             "/1000) " + extra;
+                    trail += std::string(" at ") + files::fileio::seam::CallName(call) + " (" +
+                             std::to_string(perMille) + "/1000) " + extra;
                 }
                 PROCESS_INFORMATION pi{};
                 ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
@@ -1135,7 +1135,7 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                 }
             } else if (kind < 78) {
                 trail += " start;";
-                EXPECT_NE(vcl::fileio::Recover(f.file), vcl::fileio::RecoverResult::Failed)
+                EXPECT_NE(files::fileio::Recover(f.file), files::fileio::RecoverResult::Failed)
                     << "seed " << seed << ", steps" << trail;
                 check(true);
                 cut = false;
@@ -1151,11 +1151,11 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                 std::sort(ours.begin(), ours.end());
                 const std::string before = ReadBytes(f.file);
                 Holder scanner(news.front(), 0);
-                const auto result = vcl::fileio::Recover(f.file);
+                const auto result = files::fileio::Recover(f.file);
                 std::wstring old = news.front().wstring();
                 old.replace(old.rfind(L".vyr-new"), 8, L".vyr-old");
                 if (fs::exists(old)) {
-                    EXPECT_EQ(result, vcl::fileio::RecoverResult::Unreadable) << "seed " << seed << trail;
+                    EXPECT_EQ(result, files::fileio::RecoverResult::Unreadable) << "seed " << seed << trail;
                     EXPECT_EQ(ReadBytes(f.file), before) << "seed " << seed << trail;
                     std::vector<fs::path> after = OurFiles(f.file, L".vyr-");
                     std::sort(after.begin(), after.end());
@@ -1169,7 +1169,7 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                 const auto olds = OurFiles(f.file, L".vyr-old");
                 trail += " whole write, one key;";
                 const std::string theirs =
-                    *vcl::ini::Write(ReadBytes(olds.empty() ? f.file : olds.front()), "Visual", "GAMMA", value);
+                    *files::ini::Write(ReadBytes(olds.empty() ? f.file : olds.front()), "Visual", "GAMMA", value);
                 WriteBytes(f.file, theirs);
                 possible = {theirs};
                 ever.insert(theirs);
@@ -1177,7 +1177,7 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
             } else {
                 // The player edits the file by hand: a whole state of its own.
                 trail += " hand edit;";
-                const std::string hand = *vcl::ini::Write(ReadBytes(f.file), "Visual", "GAMMA", "7");
+                const std::string hand = *files::ini::Write(ReadBytes(f.file), "Visual", "GAMMA", "7");
                 WriteBytes(f.file, hand);
                 possible = {hand};
                 ever.insert(hand);
@@ -1187,7 +1187,7 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
         }
         // The start that ends every sequence.
         trail += " start;";
-        EXPECT_NE(vcl::fileio::Recover(f.file), vcl::fileio::RecoverResult::Failed) << "seed " << seed << trail;
+        EXPECT_NE(files::fileio::Recover(f.file), files::fileio::RecoverResult::Failed) << "seed " << seed << trail;
         check(true);
     }
     CloseHandle(ready);
@@ -1238,7 +1238,7 @@ TEST_F(HeldSave, TheNextStartRestoresAFileASaveLeftTorn) {
     const std::string whole = SampleSettingIni();
     MakeGame(whole.substr(0, whole.size() / 2), SampleSystemIni("LANG=0"));
     const auto files = Listing(game->Dir());
-    WriteBytes(vcl::fileio::RecoveryCopy(game->File(L"setting.ini")).native(), whole);
+    WriteBytes(files::fileio::RecoveryCopy(game->File(L"setting.ini")).native(), whole);
     Start();
     auto box = tool->WaitMessageBox();
     ASSERT_TRUE(box);

@@ -8,14 +8,14 @@
 
 namespace wt {
 
-inline std::vector<vcl::IniEntry> SaveEntries(const std::string& value) {
+inline std::vector<files::IniEntry> SaveEntries(const std::string& value) {
     static const char* const visual[] = {
         "TEXTURELOD",     "TERRAINLOD",      "SHADOW",           "GRASSRENDERING", "WATEREFFECT",  "GAMMA",
         "CHARFOV",        "DUNGEONS_SIGHT",  "TERRAIN_SIGHT",    "EFFECT",         "RENEWALLUI",   "POSTPROCESS",
         "OBJECTLOADTYPE", "RESOLUTIONWIDTH", "RESOLUTIONHEIGHT", "HIGH_EFFECT",    "HIGH_EFFECT2", "WINDOWMODE"};
     static const char* const etc[] = {"GUIDE",     "CHATTINGTYPE",   "FILTERONOFF",    "SHOWMELMET",
                                       "HPNUMSHOW", "SHOWHONORGRADE", "BATTLEINDICATOR"};
-    std::vector<vcl::IniEntry> entries;
+    std::vector<files::IniEntry> entries;
     for (const char* key : visual) entries.push_back({"Visual", key, value});
     for (const char* key : etc) entries.push_back({"ETC", key, value});
     return entries;
@@ -24,7 +24,7 @@ inline std::vector<vcl::IniEntry> SaveEntries(const std::string& value) {
 // A setting.ini with comments and keys of its own, after a save of value.
 inline std::string SavedState(const std::string& value) {
     std::string bytes = "; VYR-Online options\r\n[Visual]\r\nSOUNDVOLUME=80\r\n\r\n[ETC]\r\nBGM=1\r\n";
-    for (const auto& e : SaveEntries(value)) bytes = *vcl::ini::Write(bytes, e.section, e.key, e.value);
+    for (const auto& e : SaveEntries(value)) bytes = *files::ini::Write(bytes, e.section, e.key, e.value);
     return bytes;
 }
 
@@ -37,7 +37,7 @@ inline std::string TornState() {
 
 // The file after another program changed a value that a save does not write.
 inline std::string WithVolume(std::string state, const std::string& volume) {
-    return *vcl::ini::Write(state, "Visual", "SOUNDVOLUME", volume);
+    return *files::ini::Write(state, "Visual", "SOUNDVOLUME", volume);
 }
 
 } // namespace wt

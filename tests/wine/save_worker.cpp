@@ -23,10 +23,10 @@
 
 namespace {
 
-vcl::Path g_file;
+base::Path g_file;
 
-unsigned long RefusedAndKilled(vcl::fileio::seam::Call call) {
-    using vcl::fileio::seam::Call;
+unsigned long RefusedAndKilled(files::fileio::seam::Call call) {
+    using files::fileio::seam::Call;
     if (call == Call::CreateTemp) return ERROR_ACCESS_DENIED;
     if (call == Call::WriteInPlace) {
         // Half of the new content on disk, then the end, as a kill lands.
@@ -57,16 +57,17 @@ void OtherStarts() {
     CloseHandle(pi.hProcess);
 }
 
-unsigned long KilledAtCall(vcl::fileio::seam::Call call) {
-    using vcl::fileio::seam::Call;
+unsigned long KilledAtCall(files::fileio::seam::Call call) {
+    using files::fileio::seam::Call;
     if (static_cast<int>(call) != g_killAt) return 0;
     if (g_otherStarts) OtherStarts();
     if (call == Call::WriteInPlace) {
         // The new content is whole in the save's new copy, beside the file or
         // in the tool's own folder.
-        std::optional<std::string> next = vcl::fileio::ReadAll(vcl::fileio::NewCopy(g_file));
+        std::optional<std::string> next = files::fileio::ReadAll(files::fileio::NewCopy(g_file));
         if (!next)
-            next = vcl::fileio::ReadAll(vcl::fileio::NewCopy(vcl::fileio::CopiesFolder(g_file) / g_file.filename()));
+            next =
+                files::fileio::ReadAll(files::fileio::NewCopy(files::fileio::CopiesFolder(g_file) / g_file.filename()));
         if (next) {
             const std::string part = next->substr(0, next->size() * g_perMille / 1000);
             HANDLE f = CreateFileW(g_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -104,11 +105,11 @@ int wmain(int argc, wchar_t** argv) {
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     g_self = self;
     if (argc > 3 && std::wstring(argv[3]) == L"recover")
-        return vcl::fileio::Recover(g_file) == vcl::fileio::RecoverResult::Failed ? 1 : 0;
+        return files::fileio::Recover(g_file) == files::fileio::RecoverResult::Failed ? 1 : 0;
     if (argc > 4 && std::wstring(argv[3]) == L"volume") {
         const std::wstring value = argv[4];
         try {
-            vcl::TIniFile(g_file).WriteStrings({{"Visual", "SOUNDVOLUME", std::string(value.begin(), value.end())}});
+            files::TIniFile(g_file).WriteStrings({{"Visual", "SOUNDVOLUME", std::string(value.begin(), value.end())}});
         } catch (const std::exception&) {
             return 1;
         }
@@ -116,9 +117,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]);
     if (argc > 3 && std::wstring(argv[3]) == L"refused-kill") {
-        vcl::fileio::seam::SetHook(RefusedAndKilled);
+        files::fileio::seam::SetHook(RefusedAndKilled);
         if (ready) SetEvent(ready);
-        vcl::TIniFile(g_file).WriteStrings(wt::SaveEntries("2"));
+        files::TIniFile(g_file).WriteStrings(wt::SaveEntries("2"));
         return 3; // not killed
     }
     if (argc > 4 && std::wstring(argv[3]) == L"once") {
@@ -129,10 +130,10 @@ int wmain(int argc, wchar_t** argv) {
             g_perMille = _wtoi(argv[6]);
             g_zeros = argc > 7 && std::wstring(argv[7]) == L"zeros";
             g_otherStarts = argc > 7 && std::wstring(argv[7]) == L"other";
-            vcl::fileio::seam::SetHook(KilledAtCall);
+            files::fileio::seam::SetHook(KilledAtCall);
         }
         try {
-            vcl::TIniFile(g_file).WriteStrings(wt::SaveEntries(std::string(value.begin(), value.end())));
+            files::TIniFile(g_file).WriteStrings(wt::SaveEntries(std::string(value.begin(), value.end())));
         } catch (const std::exception&) {
             return 1;
         }
@@ -140,7 +141,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     for (int i = 0;; ++i) {
         try {
-            vcl::TIniFile(g_file).WriteStrings(wt::SaveEntries(i % 2 ? "1" : "2"));
+            files::TIniFile(g_file).WriteStrings(wt::SaveEntries(i % 2 ? "1" : "2"));
         } catch (const std::exception&) {
             return 1;
         }

@@ -11,7 +11,7 @@
 
 #include "files/fileio.h"
 
-namespace vcl::fileio {
+namespace files::fileio {
 namespace {
 
 // Closes the descriptor when it goes out of scope, unless released.
@@ -242,4 +242,4 @@ bool CreateFolders(const std::filesystem::path& dir) {
     return ::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
-} // namespace vcl::fileio
+} // namespace files::fileio

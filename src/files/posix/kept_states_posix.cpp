@@ -10,7 +10,7 @@
 #include "files/fileio.h"
 #include "files/kept_states.h"
 
-namespace vcl::fileio {
+namespace files::fileio {
 
 std::optional<std::string> ReadFront(const Path& path, std::size_t max, std::uint64_t* size) {
     // Not waiting for a writer: a pipe or a device in the folder is no file.
@@ -53,4 +53,4 @@ std::string WriteWhole(const Path& path, const std::string& bytes) {
     return error ? std::strerror(error) : std::string();
 }
 
-} // namespace vcl::fileio
+} // namespace files::fileio

@@ -3,7 +3,7 @@
 // until the new one is on disk.
 #include "files/win32/fileio_win.h"
 
-namespace vcl::fileio {
+namespace files::fileio {
 namespace {
 
 // Writes bytes whole into the file copy beside place: written, flushed and
@@ -109,4 +109,4 @@ WriteResult WriteInPlace(const RealFile& file, const std::wstring& target, const
     return WriteResult::Ok;
 }
 
-} // namespace vcl::fileio
+} // namespace files::fileio

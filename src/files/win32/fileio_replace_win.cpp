@@ -5,7 +5,7 @@
 
 #include "files/win32/fileio_win.h"
 
-namespace vcl::fileio {
+namespace files::fileio {
 namespace {
 
 // What a replace must carry over from the old file.
@@ -151,4 +151,4 @@ bool WriteBack(const RealFile& file, const std::string& bytes) {
     return Replace(file, bytes, nullptr, nullptr, true) == WriteResult::Ok;
 }
 
-} // namespace vcl::fileio
+} // namespace files::fileio

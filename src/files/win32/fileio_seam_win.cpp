@@ -3,7 +3,7 @@
 
 #include "files/win32/fileio_win.h"
 
-namespace vcl::fileio {
+namespace files::fileio {
 namespace {
 
 seam::Hook g_hook = nullptr;
@@ -36,4 +36,4 @@ void SetHook(Hook hook) { g_hook = hook; }
 
 } // namespace seam
 
-} // namespace vcl::fileio
+} // namespace files::fileio

@@ -3,7 +3,7 @@
 // can be tried on the code that ships.
 #pragma once
 
-namespace vcl::fileio::seam {
+namespace files::fileio::seam {
 
 // The system calls of a save, roughly in the order a save makes them.
 enum class Call {
@@ -42,4 +42,4 @@ const char* CallName(Call call);
 using Hook = unsigned long (*)(Call call);
 void SetHook(Hook hook);
 
-} // namespace vcl::fileio::seam
+} // namespace files::fileio::seam

@@ -7,7 +7,7 @@
 #include "base/win32/folders_win.h"
 #include "base/win32/text_win.h"
 
-namespace vcl::fileio {
+namespace files::fileio {
 
 std::wstring Win32Path(const Path& p) {
     std::wstring s = p.native();
@@ -197,4 +197,4 @@ bool CreateFolders(const Path& dir) {
     return CreateDirectoryW(Win32Path(dir).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-} // namespace vcl::fileio
+} // namespace files::fileio

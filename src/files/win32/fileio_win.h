@@ -12,7 +12,7 @@
 #include "files/fileio.h"
 #include "files/win32/fileio_seam_win.h"
 
-namespace vcl::fileio {
+namespace files::fileio {
 
 using File = base::win32::UniqueFile;
 
@@ -68,4 +68,4 @@ enum class Copies {
 WriteResult WriteInPlace(const RealFile& file, const std::wstring& target, const std::string& bytes, Copies copies,
                          const std::string* expected, Path* keptIn);
 
-} // namespace vcl::fileio
+} // namespace files::fileio

@@ -8,7 +8,7 @@
 
 #include "files/fileio.h"
 
-namespace vcl::fileio {
+namespace files::fileio {
 
 void Pause(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
@@ -58,4 +58,4 @@ bool LockHeld(const Path& lock) {
     return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
-} // namespace vcl::fileio
+} // namespace files::fileio

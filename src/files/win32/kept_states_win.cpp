@@ -11,7 +11,7 @@
 #include "base/win32/handles_win.h"
 #include "base/win32/text_win.h"
 
-namespace vcl::fileio {
+namespace files::fileio {
 
 std::optional<std::string> ReadFront(const Path& path, std::size_t max, std::uint64_t* size) {
     File f(CreateFileW(Win32Path(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -71,4 +71,4 @@ std::string WriteWhole(const Path& path, const std::string& bytes) {
     return error ? base::win32::SystemErrorText(error) : std::string();
 }
 
-} // namespace vcl::fileio
+} // namespace files::fileio

@@ -186,11 +186,11 @@ KnownFolders Win32Platform::GetKnownFolders() {
               RegistryFolder(HKEY_LOCAL_MACHINE, current, L"ProgramFilesDir (x86)"),
               RegistryFolder(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList",
                              L"ProgramData")})
-            if (!p.empty()) f.Redirected.push_back(Path(std::move(p)));
+            if (!p.empty()) f.Redirected.push_back(base::Path(std::move(p)));
         wchar_t windows[MAX_PATH];
         UINT n = GetSystemWindowsDirectoryW(windows, MAX_PATH);
-        if (n > 0 && n < MAX_PATH) f.Redirected.push_back(Path(std::wstring(windows, n)));
-        f.LocalAppData = Path(LocalAppDataFolder());
+        if (n > 0 && n < MAX_PATH) f.Redirected.push_back(base::Path(std::wstring(windows, n)));
+        f.LocalAppData = base::Path(LocalAppDataFolder());
         return f;
     }();
     return folders;
@@ -253,7 +253,7 @@ bool SameName(const wchar_t* a, const wchar_t* b) { return CompareStringOrdinal(
 
 } // namespace
 
-void Win32Platform::WatchFolders(const std::vector<Path>& folders, std::function<void()> onChange) {
+void Win32Platform::WatchFolders(const std::vector<base::Path>& folders, std::function<void()> onChange) {
     LoopWaits& waits = MainLoopWaits();
     for (const auto& watch : Watches()) waits.Remove(watch.Get());
     Watches().clear();
@@ -275,7 +275,7 @@ void Win32Platform::WatchFolders(const std::vector<Path>& folders, std::function
 
 void Win32Platform::CallLater(unsigned ms, std::function<void()> fn) { MainLoopWaits().CallLater(ms, std::move(fn)); }
 
-bool Win32Platform::ProgramRunning(const std::vector<Path>& programs) {
+bool Win32Platform::ProgramRunning(const std::vector<base::Path>& programs) {
     UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) return false;
     PROCESSENTRY32W entry{};

@@ -4,6 +4,8 @@
 
 namespace vcl::win32 {
 
+using base::Path;
+
 class Win32Platform final : public Platform {
 public:
     Win32Platform();
@@ -19,9 +21,9 @@ public:
     ScreenModes GetScreenModes(const TForm& form) override;
     UacState GetUacState() override;
     std::string DateTimeText(std::int64_t secondsSince1970) override;
-    void WatchFolders(const std::vector<Path>& folders, std::function<void()> onChange) override;
+    void WatchFolders(const std::vector<base::Path>& folders, std::function<void()> onChange) override;
     void CallLater(unsigned ms, std::function<void()> fn) override;
-    bool ProgramRunning(const std::vector<Path>& programs) override;
+    bool ProgramRunning(const std::vector<base::Path>& programs) override;
 };
 
 } // namespace vcl::win32

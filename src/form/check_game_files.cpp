@@ -3,7 +3,7 @@
 #include "files/fileio.h"
 #include "files/save_text.h"
 
-using vcl::fileio::FileExists;
+using files::fileio::FileExists;
 
 namespace {
 // The clients that the folder check and the save look for.
@@ -33,7 +33,7 @@ void TForm1::CheckGameFiles(const GameFiles& files) {
 
     // A system.ini that is there but cannot be read raises the read error
     // here, so a read that failed never turns into LANG=0 written back.
-    IniValue = vcl::TIniFile(files.GameReads("system.ini")).ReadString("EDITTOOL", "LANG", "Default");
+    IniValue = files::TIniFile(files.GameReads("system.ini")).ReadString("EDITTOOL", "LANG", "Default");
     if (IniValue == "Default") IniValue = "0";
     int stored = vcl::StrToInt(IniValue);
     // Only 0 and 1 have a row of texts; any other number speaks German and

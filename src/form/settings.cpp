@@ -10,6 +10,8 @@
 #include "vcl/mask.h"
 
 using namespace vcl;
+using namespace files;
+using base::Path;
 
 namespace {
 
@@ -112,8 +114,8 @@ template <class F> decltype(auto) WithControl(TForm1& form, const Option& option
 }
 
 // The keys that the controls show, by row.
-std::vector<vcl::IniKey> ShownKeys() {
-    std::vector<vcl::IniKey> keys;
+std::vector<files::IniKey> ShownKeys() {
+    std::vector<files::IniKey> keys;
     for (const Option& o : Options) keys.push_back({o.Shown.Section, o.Shown.Name});
     return keys;
 }
@@ -152,7 +154,7 @@ void TForm1::LoadSettings(const GameFiles& files) {
     // The file as it is on disk now, read once for every key. A file that
     // cannot be read stops the load here, with no control set from it.
     const std::vector<std::optional<std::string>> values =
-        vcl::TIniFile(files.GameReads(GameIniNames[SettingIni])).ReadValues(ShownKeys());
+        files::TIniFile(files.GameReads(GameIniNames[SettingIni])).ReadValues(ShownKeys());
     for (size_t i = 0; i < std::size(Options); ++i) {
         IniValue = ShownValue(values[i]);
         WithControl(*this, Options[i], [&](auto& control) { Show(control, IniValue); });
@@ -180,8 +182,8 @@ bool TForm1::SaveSettings() {
     // written is decided on the file as the write reads it.
     for (int file = 0; file < GameIniCount; ++file) {
         files.Write(GameIniNames[file], [&, file](const std::string& current) {
-            const std::vector<std::optional<std::string>> theirs = vcl::ini::ReadMany(current, ShownKeys());
-            std::vector<vcl::IniEntry> edits;
+            const std::vector<std::optional<std::string>> theirs = files::ini::ReadMany(current, ShownKeys());
+            std::vector<files::IniEntry> edits;
             for (size_t i = 0; i < count; ++i) {
                 const Option& o = Options[i];
                 if (o.Shown.File == file) {
@@ -198,8 +200,8 @@ bool TForm1::SaveSettings() {
     // from here, as for a value it loaded.
     for (size_t i = 0; i < count; ++i) {
         if (!written[i]) continue;
-        if (options::PlayersChoice(OptionRows[i])) SavedByPlayer[i] = vcl::ini::ReadsAs(*mine[i]);
-        OptionRows[i] = {options::SetBy::Load, vcl::ini::ReadsAs(*mine[i])};
+        if (options::PlayersChoice(OptionRows[i])) SavedByPlayer[i] = files::ini::ReadsAs(*mine[i]);
+        OptionRows[i] = {options::SetBy::Load, files::ini::ReadsAs(*mine[i])};
     }
     // A copy the save made is watched from now on.
     WatchGameFiles(files);
@@ -212,7 +214,7 @@ bool TForm1::SaveSettings() {
 }
 
 void TForm1::ShowFileValues(const std::string& bytes) {
-    const std::vector<std::optional<std::string>> values = vcl::ini::ReadMany(bytes, ShownKeys());
+    const std::vector<std::optional<std::string>> values = files::ini::ReadMany(bytes, ShownKeys());
     std::string setBack;
     for (size_t i = 0; i < std::size(Options); ++i) {
         options::RowState& row = OptionRows[i];
@@ -252,7 +254,7 @@ void TForm1::ShowFileValues(const std::string& bytes) {
     vcl::ShowMessage(text);
 }
 
-std::vector<vcl::IniKey> TForm1::OptionKeys() { return ShownKeys(); }
+std::vector<files::IniKey> TForm1::OptionKeys() { return ShownKeys(); }
 
 int TForm1::TakeOptions(const std::vector<std::optional<std::string>>& values, bool take,
                         std::vector<std::string>* notTaken) {

@@ -13,7 +13,7 @@
 #include <filesystem>
 #endif
 
-namespace vcl {
+namespace base {
 
 // The one reading of the front of a Windows name, shared by the path class
 // and the test of where a game folder lies.
@@ -134,4 +134,4 @@ using Path = BasicWinPath<wchar_t>;
 using Path = std::filesystem::path;
 #endif
 
-} // namespace vcl
+} // namespace base

@@ -20,7 +20,7 @@ void TForm1::WatchGameFiles(const GameFiles& files) {
 
 // The file the game reads now: its VirtualStore copy once one exists.
 std::optional<std::string> TForm1::ReadFollowed() const {
-    return Followed ? vcl::fileio::ReadAll(Followed->GameReads("setting.ini")) : std::nullopt;
+    return Followed ? files::fileio::ReadAll(Followed->GameReads("setting.ini")) : std::nullopt;
 }
 
 void TForm1::FollowSoon() {

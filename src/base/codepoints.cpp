@@ -1,7 +1,7 @@
 // Code points of Windows-1252 bytes and of UTF-8 sequences.
-#include "vcl/codepoints.h"
+#include "base/codepoints.h"
 
-namespace vcl {
+namespace base {
 
 namespace {
 
@@ -102,4 +102,4 @@ bool SameText(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
-} // namespace vcl
+} // namespace base

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vcl {
+namespace base {
 
 // The code point of a Windows-1252 byte. Bytes that 1252 leaves undefined map
 // to U+0080..U+009F and back, so any byte survives the round trip.
@@ -26,4 +26,4 @@ char32_t FoldCase(char32_t c);
 // that is no part of a valid sequence matches only the same byte.
 bool SameText(std::string_view a, std::string_view b);
 
-} // namespace vcl
+} // namespace base
