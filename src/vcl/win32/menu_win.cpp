@@ -79,7 +79,7 @@ std::wstring ShortCutText(TShortCut shortCut) {
     if (shortCut & scAlt) text += KeyName(VK_MENU, L"Alt") + L"+";
     UINT vk = static_cast<UINT>(shortCut & 0xFF);
     if (vk >= VK_F1 && vk <= VK_F24) {
-        text += L"F" + std::to_wstring(vk - VK_F1 + 1);
+        text += L"F" + Widen(IntToStr(static_cast<int>(vk - VK_F1 + 1)));
     } else if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
         text += static_cast<wchar_t>(vk);
     } else {
