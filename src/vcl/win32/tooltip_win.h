@@ -2,9 +2,9 @@
 #pragma once
 #include <windows.h>
 
-#include <map>
 #include <string>
 
+#include "base/small_map.h"
 #include "vcl/win32/window_win.h"
 
 namespace vcl::win32 {
@@ -19,7 +19,7 @@ public:
     void SetMaxWidth(int pixels);
 
 private:
-    std::map<HWND, HWND> tools_; // control -> its parent, which the tool is registered with
+    base::SmallMap<HWND, HWND> tools_; // control -> its parent, which the tool is registered with
 };
 
 } // namespace vcl::win32
