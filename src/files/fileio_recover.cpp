@@ -179,6 +179,12 @@ RecoverResult Recover(const RealFile& file, Path* keptIn) {
                 if (exists) RemoveCopies(place, tag);
                 continue;
             }
+            // A copy larger than any a save writes is no copy of ours: it
+            // stays as it is, and the player is told where it lies.
+            if (const Path& large = TooLarge(oldCopy) ? oldCopy : newCopy; TooLarge(large)) {
+                if (result == RecoverResult::Nothing) result = tell(RecoverResult::TooLarge, large);
+                continue;
+            }
             bool unreadable = false;
             const auto before = ReadWaiting(oldCopy, &unreadable);
             if (!before) {
@@ -207,8 +213,10 @@ RecoverResult Recover(const RealFile& file, Path* keptIn) {
             if (kept) {
                 // Another program's whole state stays; the content from before
                 // the save is on no other disk file, so it stays too, under a
-                // name no later save takes, and the player is told where.
-                const Path keep = KeptCopy(path);
+                // name no later save takes, and the player is told where. It
+                // stays where its copy lies: a game folder that takes no new
+                // files took none of ours.
+                const Path keep = KeptCopy(place);
                 if (!Rename(oldCopy, keep)) return tell(RecoverResult::Failed, oldCopy);
                 if (keptIn) *keptIn = keep;
                 result = RecoverResult::KeptOther;

@@ -100,7 +100,8 @@ void TIniFile::WriteStrings(const Edits& edits) {
             if (!fileio::Writable(fileName_)) throw base::EIniFileException(error);
             return;
         }
-        switch (fileio::ReplaceAll(real, next, &keptIn, exists ? &current : nullptr)) {
+        switch (
+            fileio::ReplaceAll(real, next, &keptIn, exists ? fileio::Expected(&current) : fileio::Expected::NoFile())) {
         case fileio::WriteResult::Ok:
             TellWritten(fileName_, real.path, exists ? &current : nullptr, next);
             return;

@@ -33,8 +33,7 @@ std::optional<bool> StillHolds(const std::wstring& target, const std::string* ex
     return *now == *expected;
 }
 
-WriteResult Replace(const RealFile& real, const std::string& bytes, Path* keptIn, const std::string* expected,
-                    bool restore) {
+WriteResult Replace(const RealFile& real, const std::string& bytes, Path* keptIn, Expected expect, bool restore) {
     const Path& path = real.path;
     // Replacing a link that leads nowhere would replace the link itself.
     if (path.empty()) return WriteResult::BrokenLink;
@@ -47,6 +46,10 @@ WriteResult Replace(const RealFile& real, const std::string& bytes, Path* keptIn
     if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
         return WriteResult::Failed; // missing folder, no access, bad name
     if (exists && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return WriteResult::Failed;
+    // A file that appeared where the save read none is another program's:
+    // the edits are decided again on what it holds.
+    if (exists && expect.NoFileExpected()) return WriteResult::Changed;
+    const std::string* expected = expect.Bytes();
 
     OldFile old;
     if (exists) {
@@ -139,16 +142,16 @@ WriteResult Replace(const RealFile& real, const std::string& bytes, Path* keptIn
 
 } // namespace
 
-WriteResult ReplaceAll(const RealFile& file, const std::string& bytes, Path* keptIn, const std::string* expected) {
+WriteResult ReplaceAll(const RealFile& file, const std::string& bytes, Path* keptIn, Expected expected) {
     return Replace(file, bytes, keptIn, expected, false);
 }
 
-WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn, const std::string* expected) {
+WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn, Expected expected) {
     return Replace(RealFile(path), bytes, keptIn, expected, false);
 }
 
 bool WriteBack(const RealFile& file, const std::string& bytes) {
-    return Replace(file, bytes, nullptr, nullptr, true) == WriteResult::Ok;
+    return Replace(file, bytes, nullptr, {}, true) == WriteResult::Ok;
 }
 
 } // namespace files::fileio
