@@ -56,7 +56,7 @@ bool ReadOld(const std::wstring& target, OldFile* old) {
 // Gives the new copy the old file's access list and attributes (old is null
 // where there was no file) and closes it. Whether it took all they hold;
 // nullopt where the close failed.
-std::optional<bool> TakeOver(File& file, const std::wstring& temp, const OldFile* old, DWORD attr) {
+std::optional<bool> TakeOver(File& file, const std::wstring& temp, OldFile* old, DWORD attr) {
     bool keepsAll = true;
     if (old)
         keepsAll = !old->security.empty() && !Injected(seam::Call::SetSecurity) &&
