@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "save_states.h"
 #include "exe_fixture.h"
@@ -337,6 +339,9 @@ struct Meanwhile {
     std::optional<Call> replaceAt, otherSavesAt;
     // The second writer writes at every such call, a new value each time.
     bool writerEveryTime = false;
+    // Another program writes state "1+55" where there was no file, after the
+    // save read none and before it replaces.
+    bool appearsAfterRead = false;
     int opens = 0, writes = 0;
     fs::path file, oldCopy;
     HANDLE scanner = INVALID_HANDLE_VALUE;
@@ -364,6 +369,52 @@ unsigned long MeanwhileHook(Call call) {
     return m.opens > m.opensBeforeFailing && m.failing.count(call) ? ERROR_DISK_FULL : 0;
 }
 
+// The save of a row that a worker makes and that is killed in its write in
+// place: where the folder refuses new files, or while another instance starts.
+void RunKilledSave(const fs::path& named, bool whileAnotherStarts) {
+    const std::wstring eventName = L"vyr-save-killed-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    std::wstring cmd =
+        L"\"" + WorkerExe().wstring() + L"\" \"" + named.wstring() + L"\" " + eventName +
+        (!whileAnotherStarts ? L" refused-kill"
+                             : L" once 2 " + std::to_wstring(static_cast<int>(Call::WriteInPlace)) + L" 500 other");
+    PROCESS_INFORMATION pi{};
+    ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, 9u) << "the save was not killed in its write in place";
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    CloseHandle(ready);
+}
+
+// This process's save of state "2" into named, with what meanwhile does
+// around it; the message it ends with (empty when it saved).
+std::string SaveWithMeanwhile(const fs::path& named, const fs::path& file, const Meanwhile& meanwhile) {
+    g_meanwhile = meanwhile;
+    g_meanwhile.file = file;
+    g_meanwhile.oldCopy = files::fileio::RecoveryCopy(file.wstring()).native();
+    files::fileio::seam::SetHook(MeanwhileHook);
+    std::string message;
+    try {
+        if (meanwhile.appearsAfterRead) {
+            bool appeared = false;
+            files::TIniFile(named).WriteStrings([&](const std::string&) {
+                if (!std::exchange(appeared, true)) WriteBytes(file, WithVolume(SavedState("1"), "55"));
+                return SaveEntries("2");
+            });
+        } else {
+            files::TIniFile(named).WriteStrings(SaveEntries("2"));
+        }
+    } catch (const vcl::EIniFileException& e) {
+        message = e.what();
+    }
+    files::fileio::seam::SetHook(nullptr);
+    if (g_meanwhile.scanner != INVALID_HANDLE_VALUE) CloseHandle(g_meanwhile.scanner);
+    return message;
+}
+
 // The faults around a save's copies, a row each: the state the file and its
 // copies are in, what happens during the save of state "2", and what the
 // save and the next start must make of it. States: "1" and "2" are the
@@ -389,187 +440,136 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
     };
     const struct {
         const char* name;
-        const char* file; // the state in the file at first
-        bool copies;      // an earlier save left copies of "1" (old) and "2" (new)
-        bool held;        // the game holds the file (fopen sharing)
-        bool linked;      // setting.ini is a link to the file the game writes
-        bool tempHeld;    // a left-over temporary copy, held open without delete sharing
-        Meanwhile meanwhile;
-        Save save;
-        const char* afterSave; // the file after the save (nullptr: not checked)
-        const char* afterStart;
-        const char* kept = nullptr; // what .vyr-kept holds after the start
-        bool newCopyHeld = false;   // the new copy is held sharing nothing during the save, or the first start
+        const char* file = "1";       // the state in the file at first
+        bool copies = false;          // an earlier save left copies of "1" (old) and "2" (new)
+        bool held = false;            // the game holds the file (fopen sharing)
+        bool linked = false;          // setting.ini is a link to the file the game writes
+        bool tempHeld = false;        // a left-over temporary copy, held open without delete sharing
+        bool tempLinked = false;      // a link under a left-over temporary copy's name, to the player's other file
+        bool oldCopyTooLarge = false; // the old copy is larger than any file a save writes
+        Meanwhile meanwhile = {};
+        Save save = Save::None;
+        const char* afterSave = nullptr;  // the file after the save (nullptr: not checked)
+        const char* afterStart = nullptr; // the file after the next start
+        const char* kept = nullptr;       // what .vyr-kept holds after the start
+        bool newCopyHeld = false;         // the new copy is held sharing nothing during the save, or the first start
     } rows[] = {
-        {"a cut write with a zero tail", "zeros", true, false, false, false, {}, Save::None, nullptr, "1"},
-        {"another program's whole write that differs in one key",
-         "1+gamma",
-         true,
-         false,
-         false,
-         false,
-         {},
-         Save::None,
-         nullptr,
-         "1+gamma",
-         "1"},
-        {"another program's whole write that differs in one key, then a save",
-         "1+gamma",
-         true,
-         false,
-         false,
-         false,
-         {},
-         Save::KeptOther,
-         "1+gamma",
-         "1+gamma",
-         "1"},
-        {"an unreadable new copy at the start",
-         "torn",
-         true,
-         false,
-         false,
-         false,
-         {},
-         Save::None,
-         nullptr,
-         "1",
-         nullptr,
-         true},
-        {"an unreadable new copy during a save",
-         "torn",
-         true,
-         false,
-         false,
-         false,
-         {},
-         Save::Unreadable,
-         "torn",
-         "1",
-         nullptr,
-         true},
-        {"another program replaces the missing file by delete-then-rename while the save makes it",
-         "none",
-         false,
-         false,
-         false,
-         false,
-         {{}, 0, {}, {}, Call::Rename},
-         Save::Ok,
-         "2",
-         "2"},
-        {"a second instance saves at the same time",
-         "1",
-         false,
-         false,
-         false,
-         false,
-         {{}, 0, {}, {}, {}, Call::ReadAgain},
-         Save::Ok,
-         "2+55",
-         "2+55"},
-        {"a second instance saves while this one writes in place",
-         "1",
-         false,
-         true,
-         false,
-         false,
-         {{}, 0, {}, {}, {}, Call::RenameRecovery},
-         Save::Ok,
-         "2+55",
-         "2+55"},
-        {"a second instance starts while a save writes in place, and the save is killed",
-         "1",
-         false,
-         true,
-         false,
-         false,
-         {},
-         Save::KilledWhileAnotherStarts,
-         "torn",
-         "1"},
-        {"another program changes the file before every try",
-         "1",
-         false,
-         false,
-         false,
-         false,
-         {{}, 0, {}, Call::ReadAgain, {}, {}, true},
-         Save::ChangedMeanwhile,
-         "1+55",
-         "1+55"},
-        {"torn, its copies, held by the game; the write in place and the write-back fail",
-         "torn",
-         true,
-         true,
-         false,
-         false,
-         {{Call::WriteInPlace}},
-         Save::NamesCopy,
-         "torn",
-         "1"},
-        {"torn, its copies, held by the game; the write in place fails, its write-back works",
-         "torn",
-         true,
-         true,
-         false,
-         false,
-         {{Call::FlushInPlace}, 1},
-         Save::Refused,
-         "1",
-         "1"},
-        {"the folder refuses new files, the save killed in its write in place",
-         "1",
-         false,
-         false,
-         false,
-         false,
-         {},
-         Save::Killed,
-         "torn",
-         "1"},
-        {"the recovery copy held without delete sharing while a save succeeds in place",
-         "1",
-         false,
-         true,
-         false,
-         false,
-         {{}, 0, Call::FlushInPlace},
-         Save::Ok,
-         "2",
-         "2"},
-        {"copies beside a third whole state", "3", true, false, false, false, {}, Save::None, nullptr, "3", "1"},
-        {"a torn file behind a link, its copies beside the file",
-         "torn",
-         true,
-         false,
-         true,
-         false,
-         {},
-         Save::None,
-         nullptr,
-         "1"},
-        {"a left-over temporary copy held open", "1", false, false, false, true, {}, Save::Ok, "2", "2"},
-        {"a second writer before the replace",
-         "1",
-         false,
-         false,
-         false,
-         false,
-         {{}, 0, {}, Call::CreateTemp},
-         Save::Ok,
-         "2+55",
-         "2+55"},
-        {"a second writer before the write in place",
-         "1",
-         false,
-         true,
-         false,
-         false,
-         {{}, 0, {}, Call::RenameRecovery},
-         Save::Ok,
-         "2+55",
-         "2+55"},
+        {.name = "a cut write with a zero tail", .file = "zeros", .copies = true, .afterStart = "1"},
+        {.name = "another program's whole write that differs in one key",
+         .file = "1+gamma",
+         .copies = true,
+         .afterStart = "1+gamma",
+         .kept = "1"},
+        {.name = "another program's whole write that differs in one key, then a save",
+         .file = "1+gamma",
+         .copies = true,
+         .save = Save::KeptOther,
+         .afterSave = "1+gamma",
+         .afterStart = "1+gamma",
+         .kept = "1"},
+        {.name = "an unreadable new copy at the start",
+         .file = "torn",
+         .copies = true,
+         .afterStart = "1",
+         .newCopyHeld = true},
+        {.name = "an unreadable new copy during a save",
+         .file = "torn",
+         .copies = true,
+         .save = Save::Unreadable,
+         .afterSave = "torn",
+         .afterStart = "1",
+         .newCopyHeld = true},
+        {.name = "another program replaces the missing file by delete-then-rename while the save makes it",
+         .file = "none",
+         .meanwhile = {.replaceAt = Call::Rename},
+         .save = Save::Ok,
+         .afterSave = "2",
+         .afterStart = "2"},
+        {.name = "a file appears between the read that found none and the replace",
+         .file = "none",
+         .meanwhile = {.appearsAfterRead = true},
+         .save = Save::Ok,
+         .afterSave = "2+55",
+         .afterStart = "2+55"},
+        {.name = "a second instance saves at the same time",
+         .meanwhile = {.otherSavesAt = Call::ReadAgain},
+         .save = Save::Ok,
+         .afterSave = "2+55",
+         .afterStart = "2+55"},
+        {.name = "a second instance saves while this one writes in place",
+         .held = true,
+         .meanwhile = {.otherSavesAt = Call::RenameRecovery},
+         .save = Save::Ok,
+         .afterSave = "2+55",
+         .afterStart = "2+55"},
+        {.name = "a second instance starts while a save writes in place, and the save is killed",
+         .held = true,
+         .save = Save::KilledWhileAnotherStarts,
+         .afterSave = "torn",
+         .afterStart = "1"},
+        {.name = "another program changes the file before every try",
+         .meanwhile = {.secondWriterAt = Call::ReadAgain, .writerEveryTime = true},
+         .save = Save::ChangedMeanwhile,
+         .afterSave = "1+55",
+         .afterStart = "1+55"},
+        {.name = "torn, its copies, held by the game; the write in place and the write-back fail",
+         .file = "torn",
+         .copies = true,
+         .held = true,
+         .meanwhile = {.failing = {Call::WriteInPlace}},
+         .save = Save::NamesCopy,
+         .afterSave = "torn",
+         .afterStart = "1"},
+        {.name = "torn, its copies, held by the game; the write in place fails, its write-back works",
+         .file = "torn",
+         .copies = true,
+         .held = true,
+         .meanwhile = {.failing = {Call::FlushInPlace}, .opensBeforeFailing = 1},
+         .save = Save::Refused,
+         .afterSave = "1",
+         .afterStart = "1"},
+        {.name = "the folder refuses new files, the save killed in its write in place",
+         .save = Save::Killed,
+         .afterSave = "torn",
+         .afterStart = "1"},
+        {.name = "the recovery copy held without delete sharing while a save succeeds in place",
+         .held = true,
+         .meanwhile = {.holdOldCopyAt = Call::FlushInPlace},
+         .save = Save::Ok,
+         .afterSave = "2",
+         .afterStart = "2"},
+        {.name = "copies beside a third whole state", .file = "3", .copies = true, .afterStart = "3", .kept = "1"},
+        {.name = "a torn file behind a link, its copies beside the file",
+         .file = "torn",
+         .copies = true,
+         .linked = true,
+         .afterStart = "1"},
+        {.name = "a left-over temporary copy held open",
+         .tempHeld = true,
+         .save = Save::Ok,
+         .afterSave = "2",
+         .afterStart = "2"},
+        {.name = "a link under a left-over temporary copy's name: the file it leads to is never touched",
+         .tempLinked = true,
+         .save = Save::Ok,
+         .afterSave = "2",
+         .afterStart = "2"},
+        {.name = "an ended instance's old copy too large to be ours: it stays, the save goes on",
+         .oldCopyTooLarge = true,
+         .save = Save::Ok,
+         .afterSave = "2",
+         .afterStart = "2"},
+        {.name = "a second writer before the replace",
+         .meanwhile = {.secondWriterAt = Call::CreateTemp},
+         .save = Save::Ok,
+         .afterSave = "2+55",
+         .afterStart = "2+55"},
+        {.name = "a second writer before the write in place",
+         .held = true,
+         .meanwhile = {.secondWriterAt = Call::RenameRecovery},
+         .save = Save::Ok,
+         .afterSave = "2+55",
+         .afterStart = "2+55"},
     };
     const auto state = [](const std::string& name) {
         if (name == "torn") return TornState();
@@ -618,72 +618,50 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
             ASSERT_TRUE(tempHolder.Holds());
             before = Listing(dir.Dir());
         }
+        // The player's other file, where a link under a left-over's name leads.
+        const fs::path other = dir.Dir() / L"other.ini";
+        if (row.tempLinked) {
+            WriteBytes(other, "the player's own");
+            ASSERT_TRUE(MakeLink(temp, other));
+            before = Listing(dir.Dir());
+        }
         const fs::path newCopy = files::fileio::NewCopy(file.wstring()).native();
+        const fs::path oldCopy = files::fileio::RecoveryCopy(file.wstring()).native();
         if (row.copies) {
-            WriteBytes(files::fileio::RecoveryCopy(file.wstring()).native(), SavedState("1"));
+            WriteBytes(oldCopy, SavedState("1"));
             WriteBytes(newCopy, SavedState("2"));
+        }
+        const fs::path largeCopy = files::fileio::RecoveryCopy(file.wstring(), "-7").native();
+        if (row.oldCopyTooLarge) {
+            // Not ours: it stays, and with it its save's other copy.
+            WriteBytes(files::fileio::NewCopy(file.wstring(), "-7").native(), SavedState("2"));
+            WriteBytes(largeCopy, "");
+            fs::resize_file(largeCopy, files::fileio::kMaxFile + 1);
+            before = Listing(dir.Dir());
         }
         Holder game(file);
         if (!row.held) game.Release();
         Holder newHolder(newCopy, 0);
         if (!row.newCopyHeld) newHolder.Release();
 
-        std::string message;
         if (row.save == Save::Killed || row.save == Save::KilledWhileAnotherStarts) {
-            const std::wstring eventName = L"vyr-save-killed-" + std::to_wstring(GetCurrentProcessId());
-            HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
-            std::wstring cmd =
-                L"\"" + WorkerExe().wstring() + L"\" \"" + named.wstring() + L"\" " + eventName +
-                (row.save == Save::Killed
-                     ? L" refused-kill"
-                     : L" once 2 " + std::to_wstring(static_cast<int>(Call::WriteInPlace)) + L" 500 other");
-            PROCESS_INFORMATION pi{};
-            ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
-            EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
-            DWORD code = 0;
-            GetExitCodeProcess(pi.hProcess, &code);
-            EXPECT_EQ(code, 9u) << "the save was not killed in its write in place";
-            CloseHandle(pi.hThread);
-            CloseHandle(pi.hProcess);
-            CloseHandle(ready);
+            RunKilledSave(named, row.save == Save::KilledWhileAnotherStarts);
         } else if (row.save != Save::None) {
-            g_meanwhile = row.meanwhile;
-            g_meanwhile.file = file;
-            g_meanwhile.oldCopy = files::fileio::RecoveryCopy(file.wstring()).native();
-            files::fileio::seam::SetHook(MeanwhileHook);
-            try {
-                files::TIniFile(named).WriteStrings(SaveEntries("2"));
-            } catch (const vcl::EIniFileException& e) {
-                message = e.what();
-            }
-            files::fileio::seam::SetHook(nullptr);
-            if (g_meanwhile.scanner != INVALID_HANDLE_VALUE) CloseHandle(g_meanwhile.scanner);
+            const std::string message = SaveWithMeanwhile(named, file, row.meanwhile);
             const std::string path = Narrow(named.wstring());
             const std::string error0 = "In " + path + " kann nicht geschrieben werden";
-            switch (row.save) {
-            case Save::Ok:
-                EXPECT_EQ(message, "");
-                break;
-            case Save::Refused:
-                EXPECT_EQ(message, error0);
-                break;
-            case Save::NamesCopy:
-                EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " +
-                                       Narrow(files::fileio::RecoveryCopy(file.wstring()).native()));
-                break;
-            case Save::Unreadable:
-                EXPECT_EQ(message, files::save_text::Unreadable(path, Narrow(newCopy.wstring())));
+            const std::string oldCopy = Narrow(files::fileio::RecoveryCopy(file.wstring()).native());
+            const std::map<Save, std::string> messages = {
+                {Save::Ok, ""},
+                {Save::Refused, error0},
+                {Save::NamesCopy, error0 + "; die bisherigen Optionen liegen in " + oldCopy},
+                {Save::Unreadable, files::save_text::Unreadable(path, Narrow(newCopy.wstring()))},
+                {Save::KeptOther, files::save_text::KeptOther(path, path + ".vyr-kept")},
+                {Save::ChangedMeanwhile, files::save_text::ChangedMeanwhile(path)},
+            };
+            EXPECT_EQ(message, messages.at(row.save));
+            if (row.save == Save::Unreadable)
                 EXPECT_EQ(bytesOf(files::fileio::RecoveryCopy(file.wstring()).native()), SavedState("1"));
-                break;
-            case Save::KeptOther:
-                EXPECT_EQ(message, files::save_text::KeptOther(path, path + ".vyr-kept"));
-                break;
-            case Save::ChangedMeanwhile:
-                EXPECT_EQ(message, files::save_text::ChangedMeanwhile(path));
-                break;
-            default:
-                break;
-            }
         }
         if (row.afterSave) EXPECT_EQ(bytesOf(file), expected(row.afterSave)) << "after the save";
         game.Release();
@@ -703,8 +681,10 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         if (row.kept) EXPECT_EQ(bytesOf(dir.Dir() / L"setting.ini.vyr-kept"), expected(row.kept));
         EXPECT_EQ(Listing(dir.Dir()), before);
         if (row.linked) EXPECT_EQ(Listing(file.parent_path()), std::vector<std::wstring>{L"setting.ini"});
+        if (row.tempLinked) EXPECT_EQ(bytesOf(other), "the player's own");
+        if (row.oldCopyTooLarge) EXPECT_EQ(fs::file_size(largeCopy), files::fileio::kMaxFile + 1);
         EXPECT_EQ(CopiesLeft(file), std::vector<std::wstring>{});
-        if (row.linked) RemoveLinkFolder(dir.Dir());
+        if (row.linked || row.tempLinked) RemoveLinkFolder(dir.Dir());
     }
 }
 
