@@ -442,6 +442,7 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         const char* name;
         const char* file = "1";       // the state in the file at first
         bool copies = false;          // an earlier save left copies of "1" (old) and "2" (new)
+        bool aside = false;           // they lie in the tool\'s own folder (the game folder took none)
         bool held = false;            // the game holds the file (fopen sharing)
         bool linked = false;          // setting.ini is a link to the file the game writes
         bool tempHeld = false;        // a left-over temporary copy, held open without delete sharing
@@ -539,6 +540,12 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
          .afterSave = "2",
          .afterStart = "2"},
         {.name = "copies beside a third whole state", .file = "3", .copies = true, .afterStart = "3", .kept = "1"},
+        {.name = "copies in the tool's own folder beside a third whole state: the old options are kept there",
+         .file = "3",
+         .copies = true,
+         .aside = true,
+         .afterStart = "3",
+         .kept = "1"},
         {.name = "a torn file behind a link, its copies beside the file",
          .file = "torn",
          .copies = true,
@@ -607,7 +614,7 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         // file, and a left-over that is still held open.
         auto before = Listing(dir.Dir());
         if (none) before = {L"setting.ini"};
-        if (row.kept) {
+        if (row.kept && !row.aside) {
             before.push_back(L"setting.ini.vyr-kept");
             std::sort(before.begin(), before.end());
         }
@@ -627,7 +634,15 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         }
         const fs::path newCopy = files::fileio::NewCopy(file.wstring()).native();
         const fs::path oldCopy = files::fileio::RecoveryCopy(file.wstring()).native();
-        if (row.copies) {
+        // Where the copies lie: beside the file, or in the tool's own folder.
+        const fs::path asideFolder = files::fileio::CopiesFolder(file.wstring()).native();
+        const fs::path place = row.aside ? asideFolder / L"setting.ini" : file;
+        if (row.aside) fs::create_directories(asideFolder);
+        const fs::path keptCopy = place.wstring() + L".vyr-kept";
+        if (row.copies && row.aside) {
+            WriteBytes(files::fileio::RecoveryCopy(place.wstring()).native(), SavedState("1"));
+            WriteBytes(files::fileio::NewCopy(place.wstring()).native(), SavedState("2"));
+        } else if (row.copies) {
             WriteBytes(oldCopy, SavedState("1"));
             WriteBytes(newCopy, SavedState("2"));
         }
@@ -678,12 +693,14 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         // The next start.
         EXPECT_NE(files::fileio::Recover(named), files::fileio::RecoverResult::Failed);
         EXPECT_EQ(bytesOf(file), expected(row.afterStart)) << "after the next start";
-        if (row.kept) EXPECT_EQ(bytesOf(dir.Dir() / L"setting.ini.vyr-kept"), expected(row.kept));
+        if (row.kept) EXPECT_EQ(bytesOf(keptCopy), expected(row.kept));
         EXPECT_EQ(Listing(dir.Dir()), before);
         if (row.linked) EXPECT_EQ(Listing(file.parent_path()), std::vector<std::wstring>{L"setting.ini"});
         if (row.tempLinked) EXPECT_EQ(bytesOf(other), "the player's own");
         if (row.oldCopyTooLarge) EXPECT_EQ(fs::file_size(largeCopy), files::fileio::kMaxFile + 1);
-        EXPECT_EQ(CopiesLeft(file), std::vector<std::wstring>{});
+        EXPECT_EQ(CopiesLeft(file), row.aside && row.kept ? std::vector<std::wstring>{L"setting.ini.vyr-kept"}
+                                                          : std::vector<std::wstring>{});
+        if (row.aside) fs::remove_all(asideFolder);
         if (row.linked || row.tempLinked) RemoveLinkFolder(dir.Dir());
     }
 }
