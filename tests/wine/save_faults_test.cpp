@@ -940,6 +940,268 @@ unsigned long SequenceHook(Call call) {
     return g_sequence.failing.count(call) ? g_sequence.error : 0;
 }
 
+// Calls at which another program's write is seen before the save writes.
+constexpr Call kWriterCalls[] = {Call::OpenOld,        Call::CreateTemp,    Call::SetSecurity,   Call::ReadAgain,
+                                 Call::OpenInPlace,    Call::ReadInPlace,   Call::CreateNewCopy, Call::RenameNewCopy,
+                                 Call::CreateRecovery, Call::RenameRecovery};
+
+// One random sequence of steps on one file, with the model of the states the
+// file may rightly hold. Each step says whether the file is checked after it.
+class Sequence {
+public:
+    Sequence(unsigned seed, HANDLE ready, const std::wstring& eventName)
+        : seed_(seed), random_(seed), ready_(ready), eventName_(eventName) {}
+
+    int kills = 0, torn = 0, steps = 0;
+
+    void Run() {
+        const int length = 4 + Pick(6);
+        for (int step = 0; step < length && !::testing::Test::HasFailure(); ++step, ++steps) {
+            const std::string value = std::to_string(1 + Pick(6));
+            const int kind = Pick(100);
+            const bool check = kind < 45   ? Save(value)
+                               : kind < 65 ? KilledSave(value)
+                               : kind < 78 ? Start()
+                               : kind < 84 ? StartWithANewCopyHeld()
+                               : kind < 92 ? WholeWriteOfOneKey(value)
+                                           : HandEdit();
+            if (check) Check(false);
+        }
+        // The start that ends every sequence.
+        if (!::testing::Test::HasFatalFailure()) Start();
+    }
+
+private:
+    bool Chance(int percent) { return std::uniform_int_distribution<int>(0, 99)(random_) < percent; }
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+    std::string Where() const { return "seed " + std::to_string(seed_) + ", steps" + trail_; }
+
+    // A recovery copy holds a state the file may rightly hold.
+    bool CopiesHold() const {
+        for (const fs::path& copy : OurFiles(f_.file, L".vyr-old")) {
+            const auto bytes = TryReadBytes(copy);
+            if (bytes && possible_.count(*bytes)) return true;
+        }
+        return false;
+    }
+
+    void Check(bool afterStart) {
+        const std::string now = ReadBytes(f_.file);
+        if (afterStart) {
+            EXPECT_TRUE(possible_.count(now)) << Where() << ":\n" << now;
+            // The options kept beside another program's write: a state that
+            // was on disk, told to the player; it goes, as a player who read
+            // the message would remove it.
+            for (const fs::path& kept : OurFiles(f_.file, L".vyr-kept")) {
+                EXPECT_TRUE(ever_.count(ReadBytes(kept))) << Where();
+                fs::remove(kept);
+            }
+            EXPECT_EQ(Listing(f_.dir.Dir()), std::vector<std::wstring>{L"setting.ini"}) << Where();
+            EXPECT_EQ(CopiesLeft(f_.file), std::vector<std::wstring>{}) << Where();
+            possible_ = {now};
+        } else {
+            EXPECT_TRUE(possible_.count(now) || CopiesHold()) << Where() << ":\n" << now;
+        }
+        ever_.insert(possible_.begin(), possible_.end());
+    }
+
+    // The faults of a save in this process: one call failing, sometimes with
+    // the write-back too; another program writing meanwhile.
+    void PickFaults(Holder& game) {
+        g_sequence = SequenceFaults{};
+        g_sequence.file = f_.file;
+        if (Chance(50)) g_sequence.failing.insert(static_cast<Call>(Pick(static_cast<int>(Call::Count))));
+        if (!g_sequence.failing.empty() && Chance(30)) g_sequence.failing.insert(Call::RestoreInPlace);
+        if (!g_sequence.failing.empty()) {
+            const DWORD errors[] = {ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION};
+            g_sequence.error = errors[Pick(3)];
+        }
+        if (!cut_ && Chance(40)) {
+            g_sequence.writer = static_cast<Writer>(Pick(3));
+            g_sequence.writerAt = kWriterCalls[Pick(static_cast<int>(std::size(kWriterCalls)))];
+            g_sequence.volume = std::to_string(10 + Pick(90));
+        }
+        if (g_sequence.writerAt && g_sequence.writer == Writer::DeleteThenRename) {
+            // The other program has deleted the file; its rename lands while
+            // the save makes the file anew.
+            const Call renameCalls[] = {Call::CreateTemp, Call::WriteTemp, Call::FlushTemp, Call::CloseTemp,
+                                        Call::Rename};
+            g_sequence.writerAt = renameCalls[Pick(static_cast<int>(std::size(renameCalls)))];
+            g_sequence.theirs = WithVolume(ReadBytes(f_.file), g_sequence.volume);
+            game.Release();
+            EXPECT_TRUE(DeleteFileW(f_.file.c_str()));
+        }
+    }
+
+    // A save in this process.
+    bool Save(const std::string& value) {
+        Holder game(f_.file);
+        const bool held = Chance(40);
+        if (!held) game.Release();
+        PickFaults(game);
+        static const char* const writerNames[] = {" writer", " second instance", " delete-then-rename"};
+        trail_ += std::string(" save ") + value + (held && game.Holds() ? " held" : "") +
+                  (g_sequence.failing.empty()
+                       ? ""
+                       : " failing " + Names(g_sequence.failing) + " " + std::to_string(g_sequence.error)) +
+                  (g_sequence.writerAt ? std::string(writerNames[static_cast<int>(g_sequence.writer)]) + " at " +
+                                             files::fileio::seam::CallName(*g_sequence.writerAt)
+                                       : "") +
+                  ";";
+        bool saved = true;
+        files::fileio::seam::SetHook(SequenceHook);
+        try {
+            files::TIniFile(f_.file).WriteStrings(SaveEntries(value));
+        } catch (const vcl::EIniFileException&) {
+            saved = false;
+        }
+        files::fileio::seam::SetHook(nullptr);
+        std::set<std::string> bases = possible_;
+        if (g_sequence.writerAt && g_sequence.writer == Writer::DeleteThenRename) {
+            if (!g_sequence.wrote) {
+                // The save ended before the rename landed: it lands now, and
+                // the other program's state is the file's.
+                ReplaceByRename(f_.file, g_sequence.theirs);
+                possible_ = {g_sequence.theirs};
+                return true;
+            }
+            bases = {g_sequence.theirs};
+        } else if (g_sequence.wrote) {
+            bases.clear();
+            for (const auto& b : possible_) bases.insert(WithVolume(b, g_sequence.volume));
+        }
+        std::set<std::string> results;
+        for (const auto& b : bases) results.insert(Saved(b, value));
+        if (saved) {
+            const std::string now = ReadBytes(f_.file);
+            EXPECT_TRUE(results.count(now)) << Where() << ":\n" << now;
+            possible_ = {now};
+            cut_ = false;
+        } else {
+            possible_ = bases;
+            possible_.insert(results.begin(), results.end());
+        }
+        return true;
+    }
+
+    // A save of another process, killed at a random moment.
+    bool KilledSave(const std::string& value) {
+        const bool held = Chance(70);
+        trail_ += " killed save " + value + (held ? " held" : "") + ";";
+        Holder game(f_.file);
+        if (!held) game.Release();
+        ResetEvent(ready_);
+        std::wstring cmd = L"\"" + WorkerExe().wstring() + L"\" \"" + f_.file.wstring() + L"\" " + eventName_ +
+                           L" once " + Widen(value);
+        // Mostly a kill at a call of the seam (inside the write in place, a
+        // part of it written), else at a random moment.
+        const bool atCall = !cut_ && Chance(70);
+        if (atCall) {
+            const Call call = Chance(40) ? Call::WriteInPlace : static_cast<Call>(Pick(static_cast<int>(Call::Count)));
+            const int perMille = Pick(1000);
+            // Zeros after the cut, or a second instance that starts (its
+            // recovery) while the copies are in use.
+            const char* extra = call == Call::WriteInPlace && Chance(40) ? "zeros" : Chance(25) ? "other" : "";
+            cmd +=
+                L" " + std::to_wstring(static_cast<int>(call)) + L" " + std::to_wstring(perMille) + L" " + Widen(extra);
+            trail_ += std::string(" at ") + files::fileio::seam::CallName(call) + " (" + std::to_string(perMille) +
+                      "/1000) " + extra;
+        }
+        PROCESS_INFORMATION pi{};
+        [&] { ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start"; }();
+        if (::testing::Test::HasFatalFailure()) return false;
+        EXPECT_EQ(WaitForSingleObject(ready_, 10000), WAIT_OBJECT_0);
+        if (atCall) WaitForSingleObject(pi.hProcess, 10000);
+        else Sleep(Pick(held ? 130 : 12));
+        TerminateProcess(pi.hProcess, 9);
+        WaitForSingleObject(pi.hProcess, 10000);
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        std::set<std::string> results;
+        for (const auto& b : possible_) results.insert(Saved(b, value));
+        if (code == 0) {
+            const std::string now = ReadBytes(f_.file);
+            EXPECT_TRUE(results.count(now)) << Where() << ":\n" << now;
+            possible_ = {now};
+            cut_ = false;
+        } else {
+            ++kills;
+            if (!possible_.count(ReadBytes(f_.file)) && !results.count(ReadBytes(f_.file))) ++torn;
+            possible_.insert(results.begin(), results.end());
+            cut_ = true;
+        }
+        return true;
+    }
+
+    // A start: the recovery, after which the file holds a rightful state.
+    bool Start() {
+        trail_ += " start;";
+        EXPECT_NE(files::fileio::Recover(f_.file), files::fileio::RecoverResult::Failed) << Where();
+        Check(true);
+        cut_ = false;
+        return false;
+    }
+
+    // A start while a scanner holds a new copy sharing nothing: where its
+    // recovery copy is there too, nothing can be settled, and nothing changes.
+    bool StartWithANewCopyHeld() {
+        const auto news = OurFiles(f_.file, L".vyr-new");
+        if (news.empty()) return false;
+        trail_ += " start, a new copy held;";
+        std::vector<fs::path> ours = OurFiles(f_.file, L".vyr-");
+        std::sort(ours.begin(), ours.end());
+        const std::string before = ReadBytes(f_.file);
+        Holder scanner(news.front(), 0);
+        const auto result = files::fileio::Recover(f_.file);
+        std::wstring old = news.front().wstring();
+        old.replace(old.rfind(L".vyr-new"), 8, L".vyr-old");
+        if (fs::exists(old)) {
+            EXPECT_EQ(result, files::fileio::RecoverResult::Unreadable) << Where();
+            EXPECT_EQ(ReadBytes(f_.file), before) << Where();
+            std::vector<fs::path> after = OurFiles(f_.file, L".vyr-");
+            std::sort(after.begin(), after.end());
+            EXPECT_EQ(after, ours) << Where();
+        }
+        return false;
+    }
+
+    // Another program writes the state from before a save cut short (or the
+    // file's) whole, with one key at a value a save writes: a whole state
+    // that no recovery may undo.
+    bool WholeWriteOfOneKey(const std::string& value) {
+        const auto olds = OurFiles(f_.file, L".vyr-old");
+        trail_ += " whole write, one key;";
+        const std::string theirs =
+            *files::ini::Write(ReadBytes(olds.empty() ? f_.file : olds.front()), "Visual", "GAMMA", value);
+        WriteBytes(f_.file, theirs);
+        possible_ = {theirs};
+        ever_.insert(theirs);
+        return false;
+    }
+
+    // The player edits the file by hand: a whole state of its own.
+    bool HandEdit() {
+        trail_ += " hand edit;";
+        const std::string hand = *files::ini::Write(ReadBytes(f_.file), "Visual", "GAMMA", "7");
+        WriteBytes(f_.file, hand);
+        possible_ = {hand};
+        ever_.insert(hand);
+        return false;
+    }
+
+    unsigned seed_;
+    std::mt19937 random_;
+    HANDLE ready_;
+    std::wstring eventName_;
+    SaveFolder f_;
+    std::set<std::string> possible_{SavedState("1")};
+    std::set<std::string> ever_ = possible_; // every state the file may rightly have held
+    bool cut_ = false;                       // a kill may have left a torn file and its copies
+    std::string trail_;
+};
+
 // Short random sequences of steps on one file: saves (the file free or held
 // by the game, a call of the seam failing, another program writing a value
 // of its own meanwhile), saves of a worker killed at a random moment, starts
@@ -964,228 +1226,13 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
     const std::wstring eventName = L"vyr-sequence-" + std::to_wstring(GetCurrentProcessId());
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
     ASSERT_TRUE(ready);
-    // Calls at which another program's write is seen before the save writes.
-    const Call writerCalls[] = {Call::OpenOld,        Call::CreateTemp,    Call::SetSecurity,   Call::ReadAgain,
-                                Call::OpenInPlace,    Call::ReadInPlace,   Call::CreateNewCopy, Call::RenameNewCopy,
-                                Call::CreateRecovery, Call::RenameRecovery};
     int kills = 0, torn = 0, steps = 0;
     for (unsigned seed = firstSeed; seed < firstSeed + count && !HasFatalFailure(); ++seed) {
-        std::mt19937 random(seed);
-        const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
-        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-        SaveFolder f;
-        std::set<std::string> possible{SavedState("1")};
-        std::set<std::string> ever = possible; // every state the file may rightly have held
-        bool cut = false;                      // a kill may have left a torn file and its copies
-        std::string trail;
-        const auto copiesHold = [&] {
-            for (const fs::path& copy : OurFiles(f.file, L".vyr-old")) {
-                const auto bytes = TryReadBytes(copy);
-                if (bytes && possible.count(*bytes)) return true;
-            }
-            return false;
-        };
-        const auto check = [&](bool afterStart) {
-            const std::string now = ReadBytes(f.file);
-            if (afterStart) {
-                EXPECT_TRUE(possible.count(now)) << "seed " << seed << ", steps" << trail << ":\n" << now;
-                // The options kept beside another program's write: a state
-                // that was on disk, told to the player; it goes, as a player
-                // who read the message would remove it.
-                for (const fs::path& kept : OurFiles(f.file, L".vyr-kept")) {
-                    EXPECT_TRUE(ever.count(ReadBytes(kept))) << "seed " << seed << ", steps" << trail;
-                    fs::remove(kept);
-                }
-                EXPECT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"})
-                    << "seed " << seed << ", steps" << trail;
-                EXPECT_EQ(CopiesLeft(f.file), std::vector<std::wstring>{}) << "seed " << seed << ", steps" << trail;
-                possible = {now};
-            } else {
-                EXPECT_TRUE(possible.count(now) || copiesHold()) << "seed " << seed << ", steps" << trail << ":\n"
-                                                                 << now;
-            }
-            ever.insert(possible.begin(), possible.end());
-        };
-        const int length = 4 + pick(6);
-        for (int step = 0; step < length && !HasFailure(); ++step, ++steps) {
-            const std::string value = std::to_string(1 + pick(6));
-            const int kind = pick(100);
-            if (kind < 45) {
-                // A save in this process.
-                Holder game(f.file);
-                const bool held = chance(40);
-                if (!held) game.Release();
-                g_sequence = SequenceFaults{};
-                g_sequence.file = f.file;
-                // One call failing, sometimes with the write-back too.
-                if (chance(50)) g_sequence.failing.insert(static_cast<Call>(pick(static_cast<int>(Call::Count))));
-                if (!g_sequence.failing.empty() && chance(30)) g_sequence.failing.insert(Call::RestoreInPlace);
-                if (!g_sequence.failing.empty()) {
-                    const DWORD errors[] = {ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION};
-                    g_sequence.error = errors[pick(3)];
-                }
-                if (!cut && chance(40)) {
-                    g_sequence.writer = static_cast<Writer>(pick(3));
-                    g_sequence.writerAt = writerCalls[pick(static_cast<int>(std::size(writerCalls)))];
-                    g_sequence.volume = std::to_string(10 + pick(90));
-                }
-                if (g_sequence.writerAt && g_sequence.writer == Writer::DeleteThenRename) {
-                    // The other program has deleted the file; its rename
-                    // lands while the save makes the file anew.
-                    const Call renameCalls[] = {Call::CreateTemp, Call::WriteTemp, Call::FlushTemp, Call::CloseTemp,
-                                                Call::Rename};
-                    g_sequence.writerAt = renameCalls[pick(static_cast<int>(std::size(renameCalls)))];
-                    g_sequence.theirs = WithVolume(ReadBytes(f.file), g_sequence.volume);
-                    game.Release();
-                    EXPECT_TRUE(DeleteFileW(f.file.c_str()));
-                }
-                static const char* const writerNames[] = {" writer", " second instance", " delete-then-rename"};
-                trail += std::string(" save ") + value + (held && game.Holds() ? " held" : "") +
-                         (g_sequence.failing.empty()
-                              ? ""
-                              : " failing " + Names(g_sequence.failing) + " " + std::to_string(g_sequence.error)) +
-                         (g_sequence.writerAt ? std::string(writerNames[static_cast<int>(g_sequence.writer)]) + " at " +
-                                                    files::fileio::seam::CallName(*g_sequence.writerAt)
-                                              : "") +
-                         ";";
-                bool saved = true;
-                files::fileio::seam::SetHook(SequenceHook);
-                try {
-                    files::TIniFile(f.file).WriteStrings(SaveEntries(value));
-                } catch (const vcl::EIniFileException&) {
-                    saved = false;
-                }
-                files::fileio::seam::SetHook(nullptr);
-                std::set<std::string> bases = possible;
-                if (g_sequence.writerAt && g_sequence.writer == Writer::DeleteThenRename) {
-                    if (!g_sequence.wrote) {
-                        // The save ended before the rename landed: it lands
-                        // now, and the other program's state is the file's.
-                        ReplaceByRename(f.file, g_sequence.theirs);
-                        possible = {g_sequence.theirs};
-                        check(false);
-                        continue;
-                    }
-                    bases = {g_sequence.theirs};
-                } else if (g_sequence.wrote) {
-                    bases.clear();
-                    for (const auto& b : possible) bases.insert(WithVolume(b, g_sequence.volume));
-                }
-                std::set<std::string> results;
-                for (const auto& b : bases) results.insert(Saved(b, value));
-                if (saved) {
-                    const std::string now = ReadBytes(f.file);
-                    EXPECT_TRUE(results.count(now)) << "seed " << seed << ", steps" << trail << ":\n" << now;
-                    possible = {now};
-                    cut = false;
-                } else {
-                    possible = bases;
-                    possible.insert(results.begin(), results.end());
-                }
-            } else if (kind < 65) {
-                // A save of another process, killed at a random moment.
-                const bool held = chance(70);
-                trail += " killed save " + value + (held ? " held" : "") + ";";
-                Holder game(f.file);
-                if (!held) game.Release();
-                ResetEvent(ready);
-                std::wstring cmd = L"\"" + WorkerExe().wstring() + L"\" \"" + f.file.wstring() + L"\" " + eventName +
-                                   L" once " + Widen(value);
-                // Mostly a kill at a call of the seam (inside the write in
-                // place, a part of it written), else at a random moment.
-                const bool atCall = !cut && chance(70);
-                if (atCall) {
-                    const Call call =
-                        chance(40) ? Call::WriteInPlace : static_cast<Call>(pick(static_cast<int>(Call::Count)));
-                    const int perMille = pick(1000);
-                    // Zeros after the cut, or a second instance that starts
-                    // (its recovery) while the copies are in use.
-                    const char* extra = call == Call::WriteInPlace && chance(40) ? "zeros" : chance(25) ? "other" : "";
-                    cmd += L" " + std::to_wstring(static_cast<int>(call)) + L" " + std::to_wstring(perMille) + L" " +
-                           Widen(extra);
-                    trail += std::string(" at ") + files::fileio::seam::CallName(call) + " (" +
-                             std::to_string(perMille) + "/1000) " + extra;
-                }
-                PROCESS_INFORMATION pi{};
-                ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
-                EXPECT_EQ(WaitForSingleObject(ready, 10000), WAIT_OBJECT_0);
-                if (atCall) WaitForSingleObject(pi.hProcess, 10000);
-                else Sleep(pick(held ? 130 : 12));
-                TerminateProcess(pi.hProcess, 9);
-                WaitForSingleObject(pi.hProcess, 10000);
-                DWORD code = 0;
-                GetExitCodeProcess(pi.hProcess, &code);
-                CloseHandle(pi.hThread);
-                CloseHandle(pi.hProcess);
-                std::set<std::string> results;
-                for (const auto& b : possible) results.insert(Saved(b, value));
-                if (code == 0) {
-                    const std::string now = ReadBytes(f.file);
-                    EXPECT_TRUE(results.count(now)) << "seed " << seed << ", steps" << trail << ":\n" << now;
-                    possible = {now};
-                    cut = false;
-                } else {
-                    ++kills;
-                    if (!possible.count(ReadBytes(f.file)) && !results.count(ReadBytes(f.file))) ++torn;
-                    possible.insert(results.begin(), results.end());
-                    cut = true;
-                }
-            } else if (kind < 78) {
-                trail += " start;";
-                EXPECT_NE(files::fileio::Recover(f.file), files::fileio::RecoverResult::Failed)
-                    << "seed " << seed << ", steps" << trail;
-                check(true);
-                cut = false;
-                continue;
-            } else if (kind < 84) {
-                // A start while a scanner holds a new copy sharing nothing:
-                // where its recovery copy is there too, nothing can be
-                // settled, and nothing changes.
-                const auto news = OurFiles(f.file, L".vyr-new");
-                if (news.empty()) continue;
-                trail += " start, a new copy held;";
-                std::vector<fs::path> ours = OurFiles(f.file, L".vyr-");
-                std::sort(ours.begin(), ours.end());
-                const std::string before = ReadBytes(f.file);
-                Holder scanner(news.front(), 0);
-                const auto result = files::fileio::Recover(f.file);
-                std::wstring old = news.front().wstring();
-                old.replace(old.rfind(L".vyr-new"), 8, L".vyr-old");
-                if (fs::exists(old)) {
-                    EXPECT_EQ(result, files::fileio::RecoverResult::Unreadable) << "seed " << seed << trail;
-                    EXPECT_EQ(ReadBytes(f.file), before) << "seed " << seed << trail;
-                    std::vector<fs::path> after = OurFiles(f.file, L".vyr-");
-                    std::sort(after.begin(), after.end());
-                    EXPECT_EQ(after, ours) << "seed " << seed << trail;
-                }
-                continue;
-            } else if (kind < 92) {
-                // Another program writes the state from before a save cut
-                // short (or the file's) whole, with one key at a value a save
-                // writes: a whole state that no recovery may undo.
-                const auto olds = OurFiles(f.file, L".vyr-old");
-                trail += " whole write, one key;";
-                const std::string theirs =
-                    *files::ini::Write(ReadBytes(olds.empty() ? f.file : olds.front()), "Visual", "GAMMA", value);
-                WriteBytes(f.file, theirs);
-                possible = {theirs};
-                ever.insert(theirs);
-                continue;
-            } else {
-                // The player edits the file by hand: a whole state of its own.
-                trail += " hand edit;";
-                const std::string hand = *files::ini::Write(ReadBytes(f.file), "Visual", "GAMMA", "7");
-                WriteBytes(f.file, hand);
-                possible = {hand};
-                ever.insert(hand);
-                continue;
-            }
-            check(false);
-        }
-        // The start that ends every sequence.
-        trail += " start;";
-        EXPECT_NE(files::fileio::Recover(f.file), files::fileio::RecoverResult::Failed) << "seed " << seed << trail;
-        check(true);
+        Sequence sequence(seed, ready, eventName);
+        sequence.Run();
+        kills += sequence.kills;
+        torn += sequence.torn;
+        steps += sequence.steps;
     }
     CloseHandle(ready);
     std::printf("    %d steps, %d kills, %d of them left a torn file\n", steps, kills, torn);
