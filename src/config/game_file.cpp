@@ -2,7 +2,7 @@
 // player's VirtualStore, by how Windows treats the game.
 #include "config/game_file.h"
 
-#include <set>
+#include <algorithm>
 #include <string_view>
 
 #include "lang/texts.h"
@@ -138,9 +138,16 @@ void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const 
 
 // The files under the names of our copies that are too large to be ours,
 // named once a run.
-std::set<std::string>& TooLargeNamed() {
-    static std::set<std::string> named;
+std::vector<std::string>& TooLargeNamed() {
+    static std::vector<std::string> named;
     return named;
+}
+
+// True the first time a name is given.
+bool FirstTime(std::vector<std::string>& names, const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) != names.end()) return false;
+    names.push_back(name);
+    return true;
 }
 
 // The real path of a folder; the name itself where the system cannot say.
@@ -236,7 +243,7 @@ bool GameFiles::Recover() const {
                 break;
             case files::fileio::RecoverResult::TooLarge:
                 // Not ours, and no hindrance: named the first time only.
-                if (TooLargeNamed().insert(files::fileio::PathToUtf8(copy)).second)
+                if (FirstTime(TooLargeNamed(), files::fileio::PathToUtf8(copy)))
                     vcl::ShowMessage(files::save_text::TooLargeCopy(files::fileio::PathToUtf8(copy)));
                 break;
             case files::fileio::RecoverResult::KeptOther:
