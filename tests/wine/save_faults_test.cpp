@@ -705,6 +705,50 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
     }
 }
 
+// The access list of a file as text: its DACL part only.
+std::wstring DaclText(const fs::path& file) {
+    DWORD need = 0;
+    GetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &need);
+    std::vector<unsigned char> sd(need);
+    wchar_t* text = nullptr;
+    if (need == 0 || !GetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, sd.data(), need, &need) ||
+        !ConvertSecurityDescriptorToStringSecurityDescriptorW(sd.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                              &text, nullptr))
+        return L"?";
+    std::wstring out = text;
+    LocalFree(text);
+    return out;
+}
+
+bool SetDacl(const fs::path& file, const wchar_t* sddl) {
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &sd, nullptr)) return false;
+    const bool set = SetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, sd);
+    LocalFree(sd);
+    return set;
+}
+
+// A second name of the player's own file planted under the name of a
+// left-over of ours, the file marked read-only with an access list of its
+// own: the clean-up never clears its mark nor gives it another access list;
+// the save goes on under another name.
+TEST(SaveFaults, ALeftoverWithASecondNameKeepsThePlayersFileAsItIs) {
+    SaveFolder f;
+    const fs::path other = f.dir.Dir() / L"other.ini", temp = files::fileio::TempCopy(f.file.wstring()).native();
+    WriteBytes(other, "the player's own");
+    ASSERT_TRUE(SetDacl(other, L"D:P(D;;SD;;;WD)(A;;FA;;;WD)"));
+    ASSERT_TRUE(SetFileAttributesW(other.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::wstring dacl = DaclText(other);
+    ASSERT_TRUE(CreateHardLinkW(temp.c_str(), other.c_str(), nullptr)) << GetLastError();
+    files::TIniFile(f.file).WriteStrings(SaveEntries("2"));
+    EXPECT_EQ(ReadBytes(f.file), SavedState("2"));
+    EXPECT_EQ(ReadBytes(other), "the player's own");
+    EXPECT_TRUE(GetFileAttributesW(other.c_str()) & FILE_ATTRIBUTE_READONLY) << "the read-only mark was cleared";
+    EXPECT_EQ(DaclText(other), dacl);
+    SetFileAttributesW(other.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(SetDacl(other, L"D:(A;;FA;;;WD)"));
+}
+
 TEST(SaveFaults, AFileHeldOpenIsSavedInPlaceAndOneHeldWithoutSharingIsRefused) {
     {
         SaveFolder f;
