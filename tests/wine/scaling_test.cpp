@@ -134,9 +134,13 @@ TEST_F(ScalingItem, At150PercentInWindowModeTheResolutionListNamesTheStretchedSi
     MakeGame(IniReplace(SampleSettingIni(), "WINDOWMODE", "1"), SampleSystemIni("LANG=0"));
     {
         ScopedLogPixels dpi(144);
-        ASSERT_TRUE(StartWindow());
+        Start();
+        ASSERT_TRUE(tool->WaitMainWindow());
     }
     ASSERT_EQ(TheProbe().Dpi(), 144) << "the tool did not start at the system's dpi";
+    // The controls are found where the layout puts them at the scale.
+    win = std::make_unique<Window>(tool->MainWindow(), 1.5);
+    ASSERT_EQ(win->problems, "");
     DEVMODEW mode{};
     mode.dmSize = sizeof mode;
     ASSERT_TRUE(EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode));
@@ -148,8 +152,10 @@ TEST_F(ScalingItem, At150PercentInWindowModeTheResolutionListNamesTheStretchedSi
         PressKey('U'); // A&uflösung
         std::vector<MenuEntry> entries;
         WaitUntil([&] {
+            int open = 0;
+            for (HWND w : tool->VisibleWindows()) open += ClassOf(w) == L"#32768";
             const MenuEntry* sub = FindMenu(TheProbe().Menu(win->main), {L"Data", L"Aufl\u00f6sung"});
-            if (sub && !sub->items.empty()) entries = sub->items;
+            if (sub && !sub->items.empty() && open >= 2) entries = sub->items;
             return !entries.empty();
         });
         for (int i = 0; i < 3; ++i) PressKey(VK_ESCAPE);
