@@ -150,13 +150,28 @@ TEST_F(ScalingItem, At150PercentInWindowModeTheResolutionListNamesTheStretchedSi
         PressKey('D', false, false, true);
         EXPECT_TRUE(WaitUntil([&] { return OpenMenuWindow(*tool) != nullptr; })) << "Alt+D opened no menu";
         PressKey('U'); // A&uflösung
+        // Read until two reads agree: under load an answer of the probe can
+        // come back garbled, while the menu on screen is whole.
         std::vector<MenuEntry> entries;
+        std::vector<std::wstring> last;
         WaitUntil([&] {
-            int open = 0;
-            for (HWND w : tool->VisibleWindows()) open += ClassOf(w) == L"#32768";
-            const MenuEntry* sub = FindMenu(TheProbe().Menu(win->main), {L"Data", L"Aufl\u00f6sung"});
-            if (sub && !sub->items.empty() && open >= 2) entries = sub->items;
-            return !entries.empty();
+            // The sub-menu's window is the second menu window open.
+            std::vector<HWND> open;
+            for (HWND w : tool->VisibleWindows())
+                if (ClassOf(w) == L"#32768") open.push_back(w);
+            if (open.size() < 2) return false;
+            std::vector<MenuEntry> shown;
+            for (HWND w : open) {
+                auto items = TheProbe().Menu(w);
+                if (!items.empty() && FindMenu(items, {L"Sprache"}) == nullptr) shown = items;
+            }
+            if (shown.empty()) return false;
+            std::vector<std::wstring> raw;
+            for (const MenuEntry& e : shown) raw.push_back(e.raw);
+            const bool settled = raw == last;
+            last = raw;
+            if (settled) entries = shown;
+            return settled;
         });
         for (int i = 0; i < 3; ++i) PressKey(VK_ESCAPE);
         EXPECT_TRUE(WaitUntil([&] { return OpenMenuWindow(*tool) == nullptr; }));
