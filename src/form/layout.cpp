@@ -181,6 +181,7 @@ constexpr ComponentDesc Components[] = {
     Item(M(Spei), &TForm1::Edit1, "Speichern", On<&TForm1::SpeiClick>, scCtrl + 'S'),
     Popup(M(Aufl), &TForm1::Edit1, "Auflösung", On<&TForm1::AuflPopup>),
     Popup(M(Frue), &TForm1::Edit1, "Frühere Einstellungen", On<&TForm1::FruePopup>),
+    Item(M(Skal), &TForm1::Edit1, "Spiel ohne Windows-Skalierung", On<&TForm1::SkalClick>),
     Item(M(N1), &TForm1::Edit1, "-"),
     Item(M(Been), &TForm1::Edit1, "Beenden", On<&TForm1::BeenClick>),
     Item(M(Info1), &TForm1::MainMenu1, "Info", On<&TForm1::Info1Click>),
