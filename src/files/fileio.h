@@ -15,6 +15,8 @@ using base::Path;
 
 // True when path names an existing entry that is not a directory.
 bool FileExists(const Path& path);
+// True when path names an existing directory.
+bool FolderExists(const Path& path);
 
 // The whole file, or nullopt when it is missing or cannot be read.
 std::optional<std::string> ReadAll(const Path& path);

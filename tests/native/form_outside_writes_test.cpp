@@ -121,18 +121,55 @@ TEST_F(OutsideWritesTest, ASaveKeepsWhatAnotherProgramWroteAndWritesThePlayersCh
     EXPECT_EQ(Ini("system.ini", "CLIENTVERSION", "MODE_WINDOW"), "0");
 }
 
-TEST_F(OutsideWritesTest, CompanionKeysAreWrittenWithThePlayersChoice) {
-    MakeGame(FullSettings, SystemWithMode);
-    Start();
-    scratch::Put(dir / "setting.ini", Replaced(FullSettings, {{"HIGH_EFFECT", "0"}, {"WINDOWMODE", "0"}}));
-    Player(Form1->CheckBox1).Clicks(); // 1 -> 0 -> the player's 1 again
-    Player(Form1->CheckBox1).Clicks();
-    Player(Form1->CheckBox2).Clicks(); // the player's 0
-    Form1->Spei->Click();
-    EXPECT_EQ(Value("HIGH_EFFECT"), "1");
-    EXPECT_EQ(Value("HIGH_EFFECT2"), "1");
-    EXPECT_EQ(Value("WINDOWMODE"), "0");
-    EXPECT_EQ(Ini("system.ini", "CLIENTVERSION", "MODE_WINDOW"), "0");
+// The keys a check box sets besides its own (HIGH_EFFECT2, MODE_WINDOW in
+// system.ini) follow the same rule with their own base: the player's choice
+// writes them; otherwise each keeps its own value, and one missing at the load
+// and at the save is added with the check box's.
+struct CompanionCase {
+    const char* what;
+    const char *effect2AtLoad, *modeAtLoad;           // nullptr: missing
+    const char *effect2Theirs, *modeTheirs;           // written by another program after the load; nullptr: not
+    const char* effectTheirs;                         // HIGH_EFFECT, likewise
+    int effectClicks, modeClicks;                     // clicks on CheckBox1, CheckBox2
+    const char *effect, *effect2, *mode, *windowMode; // after a save that also changes the shadows
+};
+
+TEST_F(OutsideWritesTest, CompanionKeysAreWrittenWithTheirOptionOnlyWhereItIsThePlayersOrTheFileHoldsTheirBase) {
+    const CompanionCase cases[] = {
+        {"another program writes HIGH_EFFECT2 alone", "1", "1", "0", nullptr, nullptr, 0, 0, "1", "0", "1", "1"},
+        {"another program writes MODE_WINDOW alone", "1", "0", nullptr, "1", nullptr, 0, 0, "1", "1", "1", "1"},
+        {"untouched, a value of its own at the load", "0", "0", nullptr, nullptr, nullptr, 0, 0, "1", "0", "0", "1"},
+        {"untouched, missing at the load and the save", nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, "1", "1",
+         "1", "1"},
+        {"the player's choice writes both keys", "1", "1", "5", "7", nullptr, 1, 1, "0", "0", "0", "0"},
+        {"clicked twice is no choice", "1", "1", nullptr, nullptr, "0", 2, 2, "0", "1", "1", "1"},
+    };
+    for (const CompanionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string settings = FullSettings;
+        if (!c.effect2AtLoad) settings.erase(settings.find("HIGH_EFFECT2=1\r\n"), 16);
+        else settings = Replaced(settings, {{"HIGH_EFFECT2", c.effect2AtLoad}});
+        const std::string system = std::string("[EDITTOOL]\r\nLANG=0\r\n") +
+                                   (c.modeAtLoad ? "[CLIENTVERSION]\r\nMODE_WINDOW=" : "") +
+                                   (c.modeAtLoad ? std::string(c.modeAtLoad) + "\r\n" : "");
+        MakeGame(settings, system);
+        Start();
+        if (c.effect2Theirs) settings = Replaced(settings, {{"HIGH_EFFECT2", c.effect2Theirs}});
+        if (c.effectTheirs) settings = Replaced(settings, {{"HIGH_EFFECT", c.effectTheirs}});
+        scratch::Put(dir / "setting.ini", settings);
+        if (c.modeTheirs) scratch::Put(dir / "system.ini", Replaced(system, {{"MODE_WINDOW", c.modeTheirs}}));
+        for (int n = 0; n < c.effectClicks; ++n) Player(Form1->CheckBox1).Clicks();
+        for (int n = 0; n < c.modeClicks; ++n) Player(Form1->CheckBox2).Clicks();
+        Player(Form1->ComboBox3).Chooses(0);
+        Form1->Spei->Click();
+        ASSERT_TRUE(platform.errors.empty()) << platform.errors[0];
+        EXPECT_EQ(Value("HIGH_EFFECT"), c.effect);
+        EXPECT_EQ(Value("HIGH_EFFECT2"), c.effect2);
+        EXPECT_EQ(Ini("system.ini", "CLIENTVERSION", "MODE_WINDOW"), c.mode);
+        EXPECT_EQ(Value("WINDOWMODE"), c.windowMode);
+        EXPECT_EQ(Value("SHADOW"), "0");
+        Form1.reset();
+    }
 }
 
 TEST_F(OutsideWritesTest, AResolutionChosenFromTheMenuIsThePlayersChoice) {
@@ -255,7 +292,8 @@ TEST_F(FollowTest, ControlsThePlayerHasNotChangedShowTheFilesNewValuesAndTheirsS
     Player(Form1->ComboBox8).Chooses(0); // after it
     Form1->Spei->Click();
     EXPECT_EQ(Settings(), Replaced(theirs, {{"SHADOW", "1"}, {"DUNGEONS_SIGHT", "0"}}));
-    EXPECT_EQ(Ini("system.ini", "CLIENTVERSION", "MODE_WINDOW"), "0"); // follows the window mode shown
+    // The player did not choose the window mode: system.ini keeps its own.
+    EXPECT_EQ(Ini("system.ini", "CLIENTVERSION", "MODE_WINDOW"), "1");
 }
 
 TEST_F(FollowTest, AFileStillBeingWrittenIsShownOnlyOnceItReadsTheSameAfterTheQuietTime) {
