@@ -361,9 +361,137 @@ TEST_F(FollowTest, WhatCannotBeShownChangesNothingOnScreen) {
     EXPECT_EQ(Form1->ComboBox6->ItemIndex(), 2);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_TRUE(platform.errors.empty());
-    // The value no control could show stays the file's at a save.
+    // The value no control could show stays the file's at a save, and the
+    // option follows the file again once it holds a value the control shows.
     Form1->Spei->Click();
     EXPECT_EQ(Value("TEXTURELOD"), "abc");
+    OutsideWrite(Replaced(FullSettings, {{"TEXTURELOD", "1"}, {"GAMMA", "2"}}));
+    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 1);
+    OutsideWrite(Replaced(FullSettings, {{"TEXTURELOD", "0"}, {"GAMMA", "2"}}));
+    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 0);
+    EXPECT_TRUE(platform.errors.empty());
+}
+
+// A value that stops the load (the conversion error): that option and the
+// ones after it show the file's values once it holds ones they can show, and
+// until then a save leaves their keys as they are.
+TEST_F(FollowTest, OptionsALoadCouldNotShowFollowOnceTheFileHoldsValuesTheyCanShow) {
+    MakeGame(Replaced(FullSettings, {{"GAMMA", "abc"}}), SystemWithMode);
+    Start();
+    ASSERT_EQ(platform.errors.size(), 1u);
+    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);  // before the value
+    EXPECT_EQ(Form1->ComboBox7->ItemIndex(), -1); // after it
+    Player(Form1->ComboBox3).Chooses(0);
+    Form1->Spei->Click();
+    EXPECT_EQ(Settings(), Replaced(FullSettings, {{"GAMMA", "abc"}, {"SHADOW", "0"}}));
+    OutsideWrite(Replaced(FullSettings, {{"GAMMA", "1"}, {"SHADOW", "0"}}));
+    EXPECT_EQ(Form1->ComboBox6->ItemIndex(), 1);
+    EXPECT_EQ(Form1->ComboBox7->ItemIndex(), 3);
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1024");
+    EXPECT_EQ(platform.errors.size(), 1u);
+}
+
+// A control set to the value its row's file value shows is no change of the
+// player's: another program's value that came meanwhile is shown, and a save
+// leaves it.
+struct GestureCase {
+    const char* what;
+    const char *key, *theirs;
+    bool noticed;                         // the outside write's notice comes before the gesture
+    std::function<void(TForm1&)> before;  // before the outside write
+    std::function<void(TForm1&)> gesture; // the player's, after it
+    std::function<bool(TForm1&)> showsTheirs;
+};
+
+TEST_F(FollowTest, AControlSetToTheValueItShowedIsNoChoiceAndTheWindowFollowsTheFile) {
+    const GestureCase cases[] = {
+        {"a pick of the item chosen", "GAMMA", "0", false, nullptr, [](TForm1& f) { Player(f.ComboBox6).Chooses(4); },
+         [](TForm1& f) { return f.ComboBox6->ItemIndex() == 0; }},
+        {"Return on the highlighted item of a list dropped down", "GAMMA", "0", true,
+         [](TForm1& f) { Player(f.ComboBox6).dropped = true; },
+         [](TForm1& f) {
+             Player(f.ComboBox6).Chooses(4);
+             Player(f.ComboBox6).Closes();
+         },
+         [](TForm1& f) { return f.ComboBox6->ItemIndex() == 0; }},
+        {"the same digits typed", "RESOLUTIONWIDTH", "1600", false, nullptr,
+         [](TForm1& f) {
+             Player(f.MaskEdit1).Types("102_");
+             Player(f.MaskEdit1).Types("1024");
+         },
+         [](TForm1& f) { return f.MaskEdit1->Text() == "1600"; }},
+        {"a check box clicked twice", "HIGH_EFFECT", "0", false, nullptr,
+         [](TForm1& f) {
+             Player(f.CheckBox1).Clicks();
+             Player(f.CheckBox1).Clicks();
+         },
+         [](TForm1& f) { return !f.CheckBox1->Checked(); }},
+    };
+    for (const GestureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeGame(FullSettings, SystemWithMode);
+        Start();
+        if (c.before) c.before(*Form1);
+        const std::string theirs = Replaced(FullSettings, {{c.key, c.theirs}});
+        if (c.noticed) OutsideWrite(theirs);
+        else scratch::Put(dir / "setting.ini", theirs);
+        c.gesture(*Form1);
+        for (int i = 0; i < 10 && platform.RunLater();) ++i;
+        // A change already noticed shows once the gesture is done.
+        if (c.noticed) EXPECT_TRUE(c.showsTheirs(*Form1));
+        Player(Form1->ComboBox8).Chooses(0);
+        Form1->Spei->Click();
+        EXPECT_EQ(Settings(), Replaced(theirs, {{"DUNGEONS_SIGHT", "0"}}));
+        for (int i = 0; i < 10 && platform.RunLater();) ++i;
+        EXPECT_TRUE(c.showsTheirs(*Form1));
+        Form1.reset();
+    }
+}
+
+// A change whose notice the save took (it came while a menu or a box was
+// open, or during the save) is shown all the same: a save ends by following.
+TEST_F(FollowTest, ASaveEndsByShowingAChangeThatCameBeforeIt) {
+    MakeGame(FullSettings, SystemWithMode);
+    Start();
+    scratch::Put(dir / "setting.ini", Replaced(FullSettings, {{"RESOLUTIONWIDTH", "1600"}}));
+    Player(Form1->ComboBox3).Chooses(0);
+    Form1->Spei->Click();
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1024");
+    ASSERT_TRUE(platform.RunLater());
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1600");
+    EXPECT_EQ(Form1->ComboBox3->ItemIndex(), 0);
+}
+
+// Notices for another file of the folder (a log the game writes) read
+// setting.ini, and never start its quiet time anew while it reads the same.
+TEST_F(FollowTest, NoticesOfAnotherFileDoNotHoldTheFollowBack) {
+    MakeGame(FullSettings, SystemWithMode);
+    Start();
+    OutsideWrite(FullSettings); // nothing pending from the start
+    const int before = platform.callsLater;
+    scratch::Put(dir / "setting.ini", Replaced(FullSettings, {{"RESOLUTIONWIDTH", "1600"}}));
+    platform.onFolderChange();
+    for (int i = 0; i < 5; ++i) {
+        scratch::Put(dir / "game.log", std::string(i + 1, 'x'));
+        platform.onFolderChange();
+    }
+    EXPECT_EQ(platform.callsLater, before + 1);
+    ASSERT_TRUE(platform.RunLater());
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1600");
+}
+
+// A setting.ini that is a link: the folder where its file lies is watched too.
+TEST_F(FollowTest, ALinkedSettingIniIsWatchedWhereItsFileLies) {
+    MakeGame(FullSettings, SystemWithMode);
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::rename(dir / "setting.ini", elsewhere / "setting.ini");
+    fs::create_symlink(elsewhere / "setting.ini", dir / "setting.ini");
+    Start();
+    EXPECT_EQ(platform.watched, (std::vector<fs::path>{dir / "", fs::canonical(elsewhere)}));
+    scratch::Put(elsewhere / "setting.ini", Replaced(FullSettings, {{"RESOLUTIONWIDTH", "1600"}}));
+    Changed();
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1600");
 }
 
 TEST_F(FollowTest, WhileTheGameRunsASaveSaysSoOnceAndTheOptionsItSetsBackAreNamedOnce) {
