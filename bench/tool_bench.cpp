@@ -356,8 +356,14 @@ std::optional<double> FollowOnce(const fs::path& game, HWND field, const std::st
         WriteAll(game / "setting.ini", WithWidth(width));
     } else {
         WriteAll(game / "setting.new", WithWidth(width));
-        if (!MoveFileExW((game / "setting.new").c_str(), (game / "setting.ini").c_str(), MOVEFILE_REPLACE_EXISTING))
-            return std::nullopt;
+        // Wine replaces no file that a process holds open, and the tool
+        // reads setting.ini at each notice: tried again for up to a second.
+        for (int i = 0;
+             !MoveFileExW((game / "setting.new").c_str(), (game / "setting.ini").c_str(), MOVEFILE_REPLACE_EXISTING);
+             ++i) {
+            if (i == 1000) return std::nullopt;
+            Sleep(1);
+        }
     }
     for (;;) {
         const auto ask = Clock::now();

@@ -156,11 +156,16 @@ TEST_F(Follow, AChangeShowsWhileALogBesideItGrowsEvery10Ms) {
     });
     Sleep(200);
     game->Write(L"setting.new", IniReplace(Sample(), "RESOLUTIONWIDTH", "1600"));
-    ASSERT_TRUE(
-        MoveFileExW(game->File(L"setting.new").c_str(), game->File(L"setting.ini").c_str(), MOVEFILE_REPLACE_EXISTING));
-    const auto shown = MsUntil([&] { return TextOf((*w)["MaskEdit1"]) == L"1600"; });
+    // Wine replaces no file that a process holds open, and the tool reads
+    // setting.ini at each notice: the rename is tried until it lands.
+    const bool renamed = WaitUntil([&] {
+        return MoveFileExW(game->File(L"setting.new").c_str(), game->File(L"setting.ini").c_str(),
+                           MOVEFILE_REPLACE_EXISTING) != 0;
+    });
+    const auto shown = renamed ? MsUntil([&] { return TextOf((*w)["MaskEdit1"]) == L"1600"; }) : std::nullopt;
     stop = true;
     log.join();
+    ASSERT_TRUE(renamed);
     ASSERT_TRUE(shown) << "the window still shows " << Narrow(TextOf((*w)["MaskEdit1"]));
     EXPECT_LE(*shown, 1000);
 }

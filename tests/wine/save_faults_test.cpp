@@ -7,6 +7,7 @@
 #include <sddl.h>
 
 #include <atomic>
+#include <map>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -19,6 +20,7 @@
 #include "files/save_text.h"
 #include "vcl/sysutils.h"
 #include "files/win32/fileio_seam_win.h"
+#include "config/option_rule.h"
 
 namespace wt {
 namespace {
@@ -144,6 +146,52 @@ std::string Names(const std::set<Call>& calls) {
 std::string Saved(std::string base, const std::string& value) {
     for (const auto& e : SaveEntries(value)) base = *files::ini::Write(base, e.section, e.key, e.value);
     return base;
+}
+
+// The keys that a save where the player closes the brightness list on its
+// item and leaves the special effects' box leaves to the window's rule.
+bool LeftToTheRule(const std::string& key) { return key == "GAMMA" || key == "HIGH_EFFECT" || key == "HIGH_EFFECT2"; }
+
+// Such a save of every other option at value: the file keeps its values of
+// those keys, whatever the window last read of them.
+std::string SavedBesides(std::string base, const std::string& value) {
+    for (const auto& e : SaveEntries(value))
+        if (!LeftToTheRule(e.key)) base = *files::ini::Write(base, e.section, e.key, e.value);
+    return base;
+}
+
+// Its edits, decided on the file as the write reads it by the window's rule:
+// the list's row after the player's Return on the item it showed (base), the
+// box's row untouched, its companion key with its own base.
+files::TIniFile::Edits EditsBesides(const std::string& value, const std::map<std::string, std::string>& bases) {
+    return [value, bases](const std::string& current) {
+        using options::RowState;
+        using options::SetBy;
+        std::vector<files::IniEntry> entries;
+        const auto theirs = [&](const char* key) { return files::ini::Read(current, "Visual", key); };
+        for (const auto& e : SaveEntries(value)) {
+            const std::string key = e.key;
+            if (!LeftToTheRule(key)) {
+                entries.push_back(e);
+                continue;
+            }
+            const RowState loaded{SetBy::Load, bases.at(key)};
+            std::optional<std::string> write;
+            if (key == "GAMMA") {
+                const RowState row{options::SetByChange(loaded, SetBy::Player, bases.at(key), bases.at(key)),
+                                   bases.at(key)};
+                write = options::ToWrite(row, theirs("GAMMA"), bases.at(key));
+            } else if (key == "HIGH_EFFECT") {
+                write = options::ToWrite(loaded, theirs("HIGH_EFFECT"), bases.at(key));
+            } else {
+                const RowState box{SetBy::Load, bases.at("HIGH_EFFECT")};
+                write = options::CompanionToWrite(box, loaded, theirs("HIGH_EFFECT2"), bases.at("HIGH_EFFECT"),
+                                                  bases.at(key));
+            }
+            if (write) entries.push_back({e.section, e.key, *write});
+        }
+        return entries;
+    };
 }
 
 // A number from the environment, for the runs that ./dev fuzz makes longer.
@@ -978,6 +1026,8 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
         const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
         SaveFolder f;
         std::set<std::string> possible{SavedState("1")};
+        // What the window last read of the keys left to its rule.
+        std::map<std::string, std::string> windowRead{{"GAMMA", "1"}, {"HIGH_EFFECT", "1"}, {"HIGH_EFFECT2", "1"}};
         std::set<std::string> ever = possible; // every state the file may rightly have held
         bool cut = false;                      // a kill may have left a torn file and its copies
         std::string trail;
@@ -1042,8 +1092,12 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                     game.Release();
                     EXPECT_TRUE(DeleteFileW(f.file.c_str()));
                 }
+                // The player closes the brightness list on its item and
+                // leaves the special effects' box.
+                const bool besides = chance(30);
                 static const char* const writerNames[] = {" writer", " second instance", " delete-then-rename"};
-                trail += std::string(" save ") + value + (held && game.Holds() ? " held" : "") +
+                trail += std::string(" save ") + value + (besides ? " list closed on its item" : "") +
+                         (held && game.Holds() ? " held" : "") +
                          (g_sequence.failing.empty()
                               ? ""
                               : " failing " + Names(g_sequence.failing) + " " + std::to_string(g_sequence.error)) +
@@ -1054,10 +1108,12 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                 bool saved = true;
                 files::fileio::seam::SetHook(SequenceHook);
                 try {
-                    files::TIniFile(f.file).WriteStrings(SaveEntries(value));
+                    if (besides) files::TIniFile(f.file).WriteStrings(EditsBesides(value, windowRead));
+                    else files::TIniFile(f.file).WriteStrings(SaveEntries(value));
                 } catch (const vcl::EIniFileException&) {
                     saved = false;
                 }
+                if (saved && !besides) windowRead = {{"GAMMA", value}, {"HIGH_EFFECT", value}, {"HIGH_EFFECT2", value}};
                 files::fileio::seam::SetHook(nullptr);
                 std::set<std::string> bases = possible;
                 if (g_sequence.writerAt && g_sequence.writer == Writer::DeleteThenRename) {
@@ -1075,7 +1131,7 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                     for (const auto& b : possible) bases.insert(WithVolume(b, g_sequence.volume));
                 }
                 std::set<std::string> results;
-                for (const auto& b : bases) results.insert(Saved(b, value));
+                for (const auto& b : bases) results.insert(besides ? SavedBesides(b, value) : Saved(b, value));
                 if (saved) {
                     const std::string now = ReadBytes(f.file);
                     EXPECT_TRUE(results.count(now)) << "seed " << seed << ", steps" << trail << ":\n" << now;
@@ -1167,9 +1223,12 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
                 // short (or the file's) whole, with one key at a value a save
                 // writes: a whole state that no recovery may undo.
                 const auto olds = OurFiles(f.file, L".vyr-old");
-                trail += " whole write, one key;";
+                // Or a launcher writes the key the special effects' box sets
+                // besides its own, alone.
+                const char* key = chance(50) ? "GAMMA" : "HIGH_EFFECT2";
+                trail += std::string(" whole write, ") + key + ";";
                 const std::string theirs =
-                    *files::ini::Write(ReadBytes(olds.empty() ? f.file : olds.front()), "Visual", "GAMMA", value);
+                    *files::ini::Write(ReadBytes(olds.empty() ? f.file : olds.front()), "Visual", key, value);
                 WriteBytes(f.file, theirs);
                 possible = {theirs};
                 ever.insert(theirs);
