@@ -1,0 +1,81 @@
+// What the message loop waits for besides messages, on the Windows code
+// itself: a handle that stays signalled, or a folder watched that goes away,
+// never keeps the loop from the window's messages.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "driver.h"
+#include "vcl/win32/loop_waits_win.h"
+#include "vcl/win32/platform_win.h"
+
+namespace {
+
+using vcl::win32::LoopWaits;
+namespace fs = std::filesystem;
+
+// A message for this thread, as the loop's pump takes it.
+bool TakeMessage(UINT message) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message == message) return true;
+    return false;
+}
+
+// Two handles that stay signalled (a watch of a share that dropped): the
+// loop looks at the messages after each callback and serves both in turn.
+TEST(LoopWaits, HandlesThatStaySignalledLeaveTheMessagesAndEachOtherServed) {
+    LoopWaits waits;
+    HANDLE stuck = CreateEventW(nullptr, TRUE, TRUE, nullptr), other = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    int stuckRuns = 0, otherRuns = 0;
+    // The loop of old never came back from a handle that stays signalled:
+    // the handle lets go after 1000 runs, so that such a loop ends.
+    waits.Add(stuck, [&] {
+        if (++stuckRuns == 1000) waits.Remove(stuck);
+    });
+    waits.Add(other, [&] {
+        if (++otherRuns == 1000) waits.Remove(other);
+    });
+    const UINT message = WM_APP + 7;
+    PostThreadMessageW(GetCurrentThreadId(), message, 0, 0);
+    bool taken = false;
+    for (int i = 0; i < 10 && !taken; ++i) {
+        waits.WaitForMessage();
+        taken = TakeMessage(message);
+    }
+    EXPECT_TRUE(taken);
+    EXPECT_LT(stuckRuns, 10);
+    waits.WaitForMessage();
+    EXPECT_GE(otherRuns, 1);
+    waits.Remove(stuck);
+    waits.Remove(other);
+    CloseHandle(stuck);
+    CloseHandle(other);
+}
+
+// A watched folder that is removed: its notification is closed, so the loop
+// does not run it again and again; the next load or save watches anew.
+TEST(LoopWaits, AWatchWhoseFolderIsGoneIsClosed) {
+    wt::TempDir temp;
+    const fs::path folder = temp.Dir() / L"watched";
+    fs::create_directory(folder);
+    vcl::win32::Win32Platform platform;
+    int changes = 0;
+    platform.WatchFolders({folder}, [&] { ++changes; });
+    fs::remove(folder);
+    auto& waits = vcl::win32::MainLoopWaits();
+    for (int i = 0; i < 50; ++i) {
+        waits.CallLater(10, [] {});
+        waits.WaitForMessage();
+    }
+    EXPECT_GE(changes, 1) << "the removal was never noticed";
+    const int seen = changes;
+    for (int i = 0; i < 50; ++i) {
+        waits.CallLater(10, [] {});
+        waits.WaitForMessage();
+    }
+    EXPECT_EQ(changes, seen);
+    platform.WatchFolders({}, nullptr);
+}
+
+} // namespace
