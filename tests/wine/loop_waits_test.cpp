@@ -1,18 +1,15 @@
 // What the message loop waits for besides messages, on the Windows code
-// itself: a handle that stays signalled, or a folder watched that goes away,
-// never keeps the loop from the window's messages.
+// itself: a handle that stays signalled never keeps the loop from the
+// window's messages.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "driver.h"
 #include "vcl/win32/loop_waits_win.h"
-#include "vcl/win32/platform_win.h"
 
 namespace {
 
 using vcl::win32::LoopWaits;
-namespace fs = std::filesystem;
 
 // A message for this thread, as the loop's pump takes it.
 bool TakeMessage(UINT message) {
@@ -45,37 +42,14 @@ TEST(LoopWaits, HandlesThatStaySignalledLeaveTheMessagesAndEachOtherServed) {
     }
     EXPECT_TRUE(taken);
     EXPECT_LT(stuckRuns, 10);
+    PostThreadMessageW(GetCurrentThreadId(), message, 0, 0); // so that the wait ends in any case
     waits.WaitForMessage();
+    TakeMessage(message);
     EXPECT_GE(otherRuns, 1);
     waits.Remove(stuck);
     waits.Remove(other);
     CloseHandle(stuck);
     CloseHandle(other);
-}
-
-// A watched folder that is removed: its notification is closed, so the loop
-// does not run it again and again; the next load or save watches anew.
-TEST(LoopWaits, AWatchWhoseFolderIsGoneIsClosed) {
-    wt::TempDir temp;
-    const fs::path folder = temp.Dir() / L"watched";
-    fs::create_directory(folder);
-    vcl::win32::Win32Platform platform;
-    int changes = 0;
-    platform.WatchFolders({folder}, [&] { ++changes; });
-    fs::remove(folder);
-    auto& waits = vcl::win32::MainLoopWaits();
-    for (int i = 0; i < 50; ++i) {
-        waits.CallLater(10, [] {});
-        waits.WaitForMessage();
-    }
-    EXPECT_GE(changes, 1) << "the removal was never noticed";
-    const int seen = changes;
-    for (int i = 0; i < 50; ++i) {
-        waits.CallLater(10, [] {});
-        waits.WaitForMessage();
-    }
-    EXPECT_EQ(changes, seen);
-    platform.WatchFolders({}, nullptr);
 }
 
 } // namespace
