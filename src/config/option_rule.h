@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace options {
 
@@ -21,10 +22,15 @@ enum class SetBy {
 };
 
 struct RowState {
-    SetBy By = SetBy::Nothing;
+    RowState(SetBy by = SetBy::Nothing, std::optional<std::string> base = std::nullopt)
+        : By(by), Base(std::move(base)), FromFile(by == SetBy::Load || by == SetBy::NotShown) {}
+    SetBy By;
     // The file's value of the key when the control last showed it (or, for
     // NotShown, could not); nullopt where the key (or the file) was missing.
     std::optional<std::string> Base;
+    // Base is a value read from the file (the player's change keeps it):
+    // false where no load has read the key since the control was set.
+    bool FromFile;
 };
 
 // True when the control holds the player's own choice.
@@ -38,7 +44,7 @@ inline bool PlayersChoice(const RowState& row) { return row.By == SetBy::Player 
 inline SetBy SetByChange(const RowState& row, SetBy by, const std::optional<std::string>& mine,
                          const std::optional<std::optional<std::string>>& baseShows) {
     // No load has read the key: nothing to be the same as.
-    if (row.By == SetBy::Nothing || !baseShows || mine != *baseShows) return by;
+    if (!row.FromFile || !baseShows || mine != *baseShows) return by;
     return SetBy::Load;
 }
 
@@ -69,6 +75,9 @@ inline std::optional<std::string> CompanionToWrite(const RowState& option, const
                                                    const std::optional<std::string>& mine,
                                                    const std::optional<std::string>& ownValue) {
     if (PlayersChoice(option)) return mine;
+    // A key missing takes the control's value only where the control shows
+    // the file's.
+    if (!companion.Base && option.By != SetBy::Load) return std::nullopt;
     return ToWrite(companion, theirs, companion.Base ? ownValue : mine);
 }
 
