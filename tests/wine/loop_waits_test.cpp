@@ -42,9 +42,8 @@ TEST(LoopWaits, HandlesThatStaySignalledLeaveTheMessagesAndEachOtherServed) {
     }
     EXPECT_TRUE(taken);
     EXPECT_LT(stuckRuns, 10);
-    PostThreadMessageW(GetCurrentThreadId(), message, 0, 0); // so that the wait ends in any case
+    waits.CallLater(10, [] {}); // so that the wait ends in any case
     waits.WaitForMessage();
-    TakeMessage(message);
     EXPECT_GE(otherRuns, 1);
     waits.Remove(stuck);
     waits.Remove(other);
