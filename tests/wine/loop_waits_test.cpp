@@ -41,10 +41,15 @@ TEST(LoopWaits, HandlesThatStaySignalledLeaveTheMessagesAndEachOtherServed) {
         taken = TakeMessage(message);
     }
     EXPECT_TRUE(taken);
-    EXPECT_LT(stuckRuns, 10);
-    waits.CallLater(10, [] {}); // so that the wait ends in any case
-    waits.WaitForMessage();
+    // Two waits more, each bounded by a call due soon: one callback each,
+    // one for each handle.
+    for (int i = 0; i < 2; ++i) {
+        waits.CallLater(10, [] {});
+        waits.WaitForMessage();
+    }
+    EXPECT_GE(stuckRuns, 1);
     EXPECT_GE(otherRuns, 1);
+    EXPECT_LT(stuckRuns + otherRuns, 10);
     waits.Remove(stuck);
     waits.Remove(other);
     CloseHandle(stuck);
