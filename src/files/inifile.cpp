@@ -57,21 +57,20 @@ void TIniFile::WriteStrings(const std::vector<files::IniEntry>& entries) {
     WriteStrings([&](const std::string&) { return entries; });
 }
 
-void TIniFile::WriteStrings(const Edits& edits) {
-    const std::string file = fileio::PathToUtf8(fileName_);
-    const std::string error = "In " + file + " kann nicht geschrieben werden";
-    const auto keptError = [&](const Path& copy) {
-        return base::EIniFileException(error + "; die bisherigen Optionen liegen in " + fileio::PathToUtf8(copy));
-    };
-    // Replacing a link that leads nowhere would replace the link itself.
-    const fileio::RealFile real(fileName_);
-    if (real.path.empty()) throw base::EIniFileException(files::save_text::BrokenLink(file));
-    // A save cut short earlier is settled first, so that no save starts
-    // beside copies of another state.
+namespace {
+
+// The write error that names the copy holding the options from before.
+base::EIniFileException KeptError(const std::string& error, const Path& copy) {
+    return base::EIniFileException(error + "; die bisherigen Optionen liegen in " + fileio::PathToUtf8(copy));
+}
+
+// A save cut short earlier is settled first, so that no save starts beside
+// copies of another state; raises what keeps this save from going on.
+void SettleEarlierSave(const fileio::RealFile& real, const std::string& file, const std::string& error) {
     Path keptIn;
     switch (fileio::Recover(real, &keptIn)) {
     case fileio::RecoverResult::Failed:
-        throw keptError(keptIn);
+        throw KeptError(error, keptIn);
     case fileio::RecoverResult::Unreadable:
         throw base::EIniFileException(files::save_text::Unreadable(file, files::fileio::PathToUtf8(keptIn)));
     case fileio::RecoverResult::KeptOther:
@@ -79,8 +78,20 @@ void TIniFile::WriteStrings(const Edits& edits) {
     default:
         break;
     }
+}
+
+} // namespace
+
+void TIniFile::WriteStrings(const Edits& edits) {
+    const std::string file = fileio::PathToUtf8(fileName_);
+    const std::string error = "In " + file + " kann nicht geschrieben werden";
+    // Replacing a link that leads nowhere would replace the link itself.
+    const fileio::RealFile real(fileName_);
+    if (real.path.empty()) throw base::EIniFileException(files::save_text::BrokenLink(file));
+    SettleEarlierSave(real, file, error);
     // When another program writes the file between the read and the replace,
     // the edits go onto what it wrote, a few times at most.
+    Path keptIn;
     for (int attempt = 0; attempt < 5; ++attempt) {
         // A file that is there but cannot be read is never replaced by one
         // made from nothing.
@@ -100,12 +111,14 @@ void TIniFile::WriteStrings(const Edits& edits) {
             if (!fileio::Writable(fileName_)) throw base::EIniFileException(error);
             return;
         }
-        switch (fileio::ReplaceAll(real, next, &keptIn, exists ? &current : nullptr)) {
+        // Where the save read no file, one that appeared meanwhile is not replaced.
+        switch (
+            fileio::ReplaceAll(real, next, &keptIn, exists ? fileio::Expected(&current) : fileio::Expected::NoFile())) {
         case fileio::WriteResult::Ok:
             TellWritten(fileName_, real.path, exists ? &current : nullptr, next);
             return;
         case fileio::WriteResult::KeptAside:
-            throw keptError(keptIn);
+            throw KeptError(error, keptIn);
         case fileio::WriteResult::Changed:
             continue;
         case fileio::WriteResult::Failed:

@@ -70,4 +70,11 @@ std::string CopyNotMade(const std::string& copy, const std::string& original) {
            " stays as it was.";
 }
 
+std::string TooLargeCopy(const std::string& copy) {
+    return copy + " ist größer als jede Sicherungskopie dieses Programms und bleibt unberührt; Sie können sie " +
+           "löschen, wenn Sie sie nicht brauchen.\n\n" + copy +
+           " is larger than any safety copy of this tool and is left as it is; you may delete it if you do not need "
+           "it.";
+}
+
 } // namespace files::save_text

@@ -24,5 +24,7 @@ std::string CopiesFolder(const std::string& file, const std::string& folder);
 std::string BrokenLink(const std::string& link);
 // The player's copy of a file of a protected folder cannot be made.
 std::string CopyNotMade(const std::string& copy, const std::string& original);
+// A file under the name of a copy of ours is too large to be one; it stays.
+std::string TooLargeCopy(const std::string& copy);
 
 } // namespace files::save_text
