@@ -40,6 +40,7 @@ void TForm1::FormCreate(TObject*) {
     CheckGameFiles(files);
     files.TellOtherAccount();
     ApplyLanguage();
+    ShowScaling();
     LoadSettings(files);
 }
 
@@ -59,6 +60,7 @@ void TForm1::LoadSequence() {
     if (!files.Recover()) return;
     CheckGameFiles(files);
     ApplyLanguage();
+    ShowScaling();
     LoadSettings(files);
 }
 
