@@ -13,12 +13,14 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_files.h"
@@ -348,14 +350,26 @@ std::string WithWidth(const std::string& width) {
     return content;
 }
 
-// Writes setting.ini with the width and waits until field shows it; the
-// milliseconds from the write's start, or nullopt after 5 s. Each ask of the
-// field goes into asks.
-std::optional<double> FollowOnce(const fs::path& game, HWND field, const std::string& width,
-                                 std::vector<double>& asks) {
+// Writes setting.ini with the width (in place, or renamed in whole from a
+// new file) and waits until field shows it; the milliseconds from the write's
+// start, or nullopt after 5 s. Each ask of the field goes into asks.
+std::optional<double> FollowOnce(const fs::path& game, HWND field, const std::string& width, std::vector<double>& asks,
+                                 bool renamed = false) {
     const std::wstring shown(width.begin(), width.end());
     const auto start = Clock::now();
-    WriteAll(game / "setting.ini", WithWidth(width));
+    if (!renamed) {
+        WriteAll(game / "setting.ini", WithWidth(width));
+    } else {
+        WriteAll(game / "setting.new", WithWidth(width));
+        // Wine replaces no file that a process holds open, and the tool
+        // reads setting.ini at each notice: tried again for up to a second.
+        for (int i = 0;
+             !MoveFileExW((game / "setting.new").c_str(), (game / "setting.ini").c_str(), MOVEFILE_REPLACE_EXISTING);
+             ++i) {
+            if (i == 1000) return std::nullopt;
+            Sleep(1);
+        }
+    }
     for (;;) {
         const auto ask = Clock::now();
         const bool done = TextOf(field) == shown;
@@ -411,6 +425,35 @@ void FollowFigures(const fs::path& game) {
                 "  value: the folder's change notice, the tool's read, its quiet time, the read that agrees\n"
                 "  and the showing, and up to one of the bench's asks of the field (every ms; median %.2f ms)\n",
                 median, max, median <= 100 ? "met" : "not met", max <= 100 ? "met" : "not met", Median(asks));
+        }
+        // The same while a log beside setting.ini grows every 10 ms, as a
+        // running game writes one, and setting.ini is renamed in whole.
+        std::atomic<bool> stop{false};
+        std::thread log([&] {
+            for (int n = 0; !stop; ++n) {
+                std::ofstream(game / "game.log", std::ios::binary | std::ios::app) << "line " << n << "\r\n";
+                Sleep(10);
+            }
+        });
+        std::vector<double> busy;
+        for (int i = 0; field && i < 11; ++i) {
+            Sleep(300);
+            const auto took = FollowOnce(game, field, i % 2 ? "1280" : "1600", asks, true);
+            if (!took) {
+                Fail("with a log growing beside it, the window did not show outside rename %d of setting.ini "
+                     "within 5 s",
+                     i + 1);
+                break;
+            }
+            busy.push_back(*took);
+        }
+        stop = true;
+        log.join();
+        if (busy.size() == 11) {
+            const double median = Median(busy), max = *std::max_element(busy.begin(), busy.end());
+            std::printf("Outside rename of setting.ini while a log beside it grows every 10 ms, until the window\n"
+                        "  shows it, median of 11: %.1f ms, max %.1f ms (aim <= 100 ms: median %s, max %s)\n",
+                        median, max, median <= 100 ? "met" : "not met", max <= 100 ? "met" : "not met");
         }
         PostMessageW(hwnd, WM_CLOSE, 0, 0);
     }

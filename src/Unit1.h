@@ -144,8 +144,14 @@ private:
     // Each option's state, by its row in the options table: what the file
     // held when the control last showed it, and who set the control last.
     std::vector<options::RowState> OptionRows;
+    // The same for the key that a row's control sets besides its own
+    // (HIGH_EFFECT2, MODE_WINDOW): its own base, by the option's row.
+    std::vector<options::RowState> CompanionRows;
     // Lets the option controls report the player's changes into OptionRows.
     void BindOptions();
+    // The player (or a command, by) set row i's control: the row is the
+    // player's where its value differs from what the file held.
+    void ControlChanged(size_t i, options::SetBy by);
     // Controls that showed the file's value no longer do (a load begins).
     void ForgetLoadedValues();
 
@@ -160,7 +166,9 @@ private:
     // shows the file's value; a list that is dropped down follows when it closes.
     void ShowFileValues(const std::string& bytes);
     std::optional<GameFiles> Followed;     // the game's files as the last load or save found them
+    std::vector<base::Path> Watched;       // the folders watched for them
     std::optional<std::string> FollowRead; // setting.ini as read at its last change
+    bool FollowPending = false;            // a follow waits for the quiet time
     bool FollowWhenClosed = false;
     // What the player saved in this run, by row, as it reads; what is said
     // once a run about the game.

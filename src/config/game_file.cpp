@@ -176,7 +176,22 @@ base::Path GameFiles::InGameFolder(const char* name) const { return folder_ / Pa
 
 std::vector<base::Path> GameFiles::WatchedFolders() const {
     std::vector<base::Path> folders{folder_};
-    if (const auto copy = UsedCopy("setting.ini")) folders.push_back(copy->parent_path());
+    const auto add = [&](const base::Path& folder) {
+        if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    };
+    if (const auto copy = UsedCopy("setting.ini")) {
+        // A VirtualStore folder that is not there yet: the game's first
+        // redirected write makes it, which its nearest folder that is there sees.
+        base::Path folder = copy->parent_path();
+        while (!FolderExists(folder) && folder.has_parent_path() && !(folder.parent_path() == folder))
+            folder = folder.parent_path();
+        add(folder);
+    }
+    // A setting.ini that is a link: its file is written where it really lies.
+    const base::Path read = GameReads("setting.ini");
+    const base::Path real = RealPath(read);
+    if (!real.empty() && !(real.parent_path() == RealPath(read.parent_path()))) add(real.parent_path());
     return folders;
 }
 

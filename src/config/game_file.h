@@ -72,7 +72,9 @@ public:
     // where the tool uses one and it exists, else the file in the game folder.
     base::Path GameReads(const char* name) const;
     // The folders of the files the game reads, the VirtualStore's included
-    // where the tool uses it: what the window watches for outside writes.
+    // where the tool uses it (its nearest folder that exists, until it does),
+    // and the folder where a setting.ini that is a link really lies: what the
+    // window watches for outside writes. Asks the system each time.
     std::vector<base::Path> WatchedFolders() const;
 
     // Writes entries into a game file wherever the game reads it: the copy,

@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace options {
 
@@ -11,19 +12,41 @@ namespace options {
 enum class SetBy {
     Nothing, // no load has reached the control since its value was the file's
     Load,    // a load, a save or the file followed since: it shows the file's value
+    // The file holds a value that the control cannot show (a word where a
+    // number belongs): the control keeps what it showed, the row keeps the
+    // file's value as its base, a save leaves the key as it is, and the
+    // file's next value that the control can show is shown.
+    NotShown,
     Player,  // the player, in the control
     Command, // a command, on the player's behalf (a resolution from the menu)
 };
 
 struct RowState {
-    SetBy By = SetBy::Nothing;
-    // The file's value of the key when the control last showed it; nullopt
-    // where the key (or the file) was missing.
+    RowState(SetBy by = SetBy::Nothing, std::optional<std::string> base = std::nullopt)
+        : By(by), Base(std::move(base)), FromFile(by == SetBy::Load || by == SetBy::NotShown) {}
+    SetBy By;
+    // The file's value of the key when the control last showed it (or, for
+    // NotShown, could not); nullopt where the key (or the file) was missing.
     std::optional<std::string> Base;
+    // Base is a value read from the file (the player's change keeps it):
+    // false where no load has read the key since the control was set.
+    bool FromFile;
 };
 
 // True when the control holds the player's own choice.
 inline bool PlayersChoice(const RowState& row) { return row.By == SetBy::Player || row.By == SetBy::Command; }
+
+// Who a row is set by after the player (or a command, by) set its control to
+// mine: the player's only where mine differs from what the row's base shows
+// (baseShows; nullopt where the control cannot show the base). A pick of the
+// item already chosen, or the same digits typed again, is no change: the row
+// shows the file's value as before.
+inline SetBy SetByChange(const RowState& row, SetBy by, const std::optional<std::string>& mine,
+                         const std::optional<std::optional<std::string>>& baseShows) {
+    // No load has read the key: nothing to be the same as.
+    if (!row.FromFile || !baseShows || mine != *baseShows) return by;
+    return SetBy::Load;
+}
 
 // The value a save writes for the option into a file whose key reads as
 // theirs (nullopt: missing), or nullopt where the file keeps its own. mine is
@@ -38,6 +61,24 @@ inline std::optional<std::string> ToWrite(const RowState& row, const std::option
     if (row.By == SetBy::Load && theirs == row.Base) return mine;
     // Another program wrote it since, or the control never showed the file.
     return std::nullopt;
+}
+
+// The value a save writes for a key that the option's control sets besides
+// its own (HIGH_EFFECT2 beside HIGH_EFFECT): the key has its own row, whose
+// base a load read. The player's choice of the option is written to it too.
+// Otherwise the key keeps its own value: no control shows it, so the value
+// it stands for is its base's, as the control spells it (ownValue, nullopt
+// where the control cannot take it), or the control's where the key was
+// missing; written, as an option is, only where the file still holds the base.
+inline std::optional<std::string> CompanionToWrite(const RowState& option, const RowState& companion,
+                                                   const std::optional<std::string>& theirs,
+                                                   const std::optional<std::string>& mine,
+                                                   const std::optional<std::string>& ownValue) {
+    if (PlayersChoice(option)) return mine;
+    // A key missing takes the control's value only where the control shows
+    // the file's.
+    if (!companion.Base && option.By != SetBy::Load) return std::nullopt;
+    return ToWrite(companion, theirs, companion.Base ? ownValue : mine);
 }
 
 } // namespace options

@@ -15,6 +15,8 @@ using base::Path;
 
 // True when path names an existing entry that is not a directory.
 bool FileExists(const Path& path);
+// True when path names an existing directory.
+bool FolderExists(const Path& path);
 
 // No game file, and no copy of one that a save writes, is larger: a larger
 // file is never read whole (it would take the memory of every start and save).

@@ -15,7 +15,8 @@ constexpr unsigned QuietMs = 50;
 
 void TForm1::WatchGameFiles(const GameFiles& files) {
     Followed = files;
-    vcl::GetPlatform().WatchFolders(files.WatchedFolders(), [this] { FollowSoon(); });
+    Watched = files.WatchedFolders();
+    vcl::GetPlatform().WatchFolders(Watched, [this] { FollowSoon(); });
 }
 
 // The file the game reads now: its VirtualStore copy once one exists.
@@ -24,13 +25,27 @@ std::optional<std::string> TForm1::ReadFollowed() const {
 }
 
 void TForm1::FollowSoon() {
-    // Read at once, and the quiet time starts anew: shown only once nothing
-    // has changed for the quiet time and the file still reads as now.
-    FollowRead = ReadFollowed();
+    // The file the game reads may be another one now (a VirtualStore copy
+    // made, a folder on its way made, a link): its folders are watched.
+    if (Followed) {
+        std::vector<base::Path> folders = Followed->WatchedFolders();
+        if (folders != Watched) {
+            Watched = std::move(folders);
+            vcl::GetPlatform().WatchFolders(Watched, [this] { FollowSoon(); });
+        }
+    }
+    // Read at once. The quiet time starts anew only where setting.ini's bytes
+    // differ from its last read: a change of another file in its folder (a
+    // log the game writes) costs a read, and never holds the follow back.
+    std::optional<std::string> bytes = ReadFollowed();
+    if (FollowPending && bytes == FollowRead) return;
+    FollowRead = std::move(bytes);
+    FollowPending = true;
     vcl::GetPlatform().CallLater(QuietMs, [this] { FollowGameFiles(); });
 }
 
 void TForm1::FollowGameFiles() {
+    FollowPending = false;
     const auto bytes = ReadFollowed();
     // A file gone, unreadable or emptied (a writer that has only begun)
     // changes nothing on screen; its next change is followed again.
@@ -42,6 +57,7 @@ void TForm1::FollowGameFiles() {
     // starts anew from this read.
     if (FollowRead != bytes) {
         FollowRead = bytes;
+        FollowPending = true;
         vcl::GetPlatform().CallLater(QuietMs, [this] { FollowGameFiles(); });
         return;
     }

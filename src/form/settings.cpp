@@ -89,6 +89,27 @@ std::optional<std::string> ValueOf(const TComboBox& box) {
 std::optional<std::string> ValueOf(const TMaskEdit& field) { return field.Text(); }
 std::optional<std::string> ValueOf(const TCheckBox& check) { return check.Checked() ? "1" : "0"; }
 
+// The value the control would stand for once it showed value (what ValueOf
+// would then give), without showing it; nullopt where the control cannot
+// show the value.
+using Stands = std::optional<std::optional<std::string>>;
+Stands StandsFor(const TComboBox& box, const std::string& value) {
+    int index = 0;
+    if (!TryStrToInt(value, index)) return std::nullopt;
+    if (index < 0 || index >= static_cast<int>(box.Items().size())) return std::optional<std::string>();
+    return std::optional<std::string>(IntToStr(index));
+}
+Stands StandsFor(const TMaskEdit&, const std::string& value) {
+    return std::optional<std::string>(mask::Read(mask::Display(value)));
+}
+Stands StandsFor(const TCheckBox&, const std::string& value) {
+    try {
+        return std::optional<std::string>(StrToBool(value) ? "1" : "0");
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
 // The name a player knows an option by: the caption of its check box, or of
 // the label beside it (with the field's part for the two resolution fields).
 std::string LabelOf(const TControl& control) {
@@ -120,14 +141,39 @@ std::vector<files::IniKey> ShownKeys() {
     return keys;
 }
 
+// A key that a save writes: an option's shown key, or a key it sets besides.
+struct WrittenKey {
+    size_t Row;
+    bool Companion;
+    Key At;
+};
+
+// The keys that a save writes into one file, in the order it writes them.
+std::vector<WrittenKey> KeysIn(GameIni file) {
+    std::vector<WrittenKey> keys;
+    for (size_t i = 0; i < std::size(Options); ++i) {
+        if (Options[i].Shown.File == file) keys.push_back({i, false, Options[i].Shown});
+        for (const Key& k : Options[i].Also)
+            if (k.Name && k.File == file) keys.push_back({i, true, k});
+    }
+    return keys;
+}
+
+std::vector<files::IniKey> IniKeys(const std::vector<WrittenKey>& keys) {
+    std::vector<files::IniKey> names;
+    for (const WrittenKey& k : keys) names.push_back({k.At.Section, k.At.Name});
+    return names;
+}
+
 } // namespace
 
 void TForm1::BindOptions() {
     OptionRows.assign(std::size(Options), {});
+    CompanionRows.assign(std::size(Options), {});
     SavedByPlayer.assign(std::size(Options), std::nullopt);
     for (size_t i = 0; i < std::size(Options); ++i)
         WithControl(*this, Options[i], [this, i](auto& control) {
-            control.OnUserChange = [this, i](TObject*) { OptionRows[i].By = options::SetBy::Player; };
+            control.OnUserChange = [this, i](TObject*) { ControlChanged(i, options::SetBy::Player); };
             if constexpr (std::is_same_v<std::remove_reference_t<decltype(control)>, TComboBox>)
                 control.OnCloseUp = [this](TObject*) {
                     if (std::exchange(FollowWhenClosed, false)) FollowSoon();
@@ -138,26 +184,57 @@ void TForm1::BindOptions() {
 void TForm1::SetByCommand(const vcl::TControl& control) {
     for (size_t i = 0; i < std::size(Options); ++i)
         if (WithControl(*this, Options[i], [&](vcl::TControl& c) { return &c == &control; }))
-            OptionRows[i].By = options::SetBy::Command;
+            ControlChanged(i, options::SetBy::Command);
+}
+
+void TForm1::ControlChanged(size_t i, options::SetBy by) {
+    options::RowState& row = OptionRows[i];
+    const bool wasPlayers = options::PlayersChoice(row);
+    row.By = WithControl(*this, Options[i], [&](const auto& control) {
+        return options::SetByChange(row, by, ValueOf(control), StandsFor(control, ShownValue(row.Base)));
+    });
+    // Set back to what the file held: the window follows the file again,
+    // which another program may have changed meanwhile.
+    if (wasPlayers && !options::PlayersChoice(row)) FollowSoon();
 }
 
 void TForm1::ForgetLoadedValues() {
     // The player's own choices stay until a load reaches their controls.
     for (options::RowState& row : OptionRows)
-        if (row.By == options::SetBy::Load) row = {};
+        if (!options::PlayersChoice(row)) row = {};
+    for (options::RowState& row : CompanionRows) row = {};
 }
 
 void TForm1::LoadSettings(const GameFiles& files) {
     // Nothing counts as the file's until this load has put it on the control.
     ForgetLoadedValues();
     WatchGameFiles(files);
-    // The file as it is on disk now, read once for every key. A file that
-    // cannot be read stops the load here, with no control set from it.
-    const std::vector<std::optional<std::string>> values =
-        files::TIniFile(files.GameReads(GameIniNames[SettingIni])).ReadValues(ShownKeys());
+    // The files as they are on disk now, each read once for every key. A
+    // file that cannot be read stops the load here, with no control set from it.
+    std::vector<std::optional<std::string>> values, companions(std::size(Options));
+    for (int file = 0; file < GameIniCount; ++file) {
+        const std::vector<WrittenKey> keys = KeysIn(static_cast<GameIni>(file));
+        const std::vector<std::optional<std::string>> read =
+            files::TIniFile(files.GameReads(GameIniNames[file])).ReadValues(IniKeys(keys));
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (keys[k].Companion) companions[keys[k].Row] = read[k];
+            else if (file == SettingIni) values.push_back(read[k]);
+        }
+    }
+    // The keys a control sets besides its own: no control shows them, and
+    // each keeps its own value as its base.
+    for (size_t i = 0; i < std::size(Options); ++i)
+        if (Options[i].Also[0].Name) CompanionRows[i] = {options::SetBy::Load, companions[i]};
     for (size_t i = 0; i < std::size(Options); ++i) {
         IniValue = ShownValue(values[i]);
-        WithControl(*this, Options[i], [&](auto& control) { Show(control, IniValue); });
+        try {
+            WithControl(*this, Options[i], [&](auto& control) { Show(control, IniValue); });
+        } catch (const vcl::EConvertError&) {
+            // The load ends here; this control and the ones after it show
+            // the file's values once it holds ones they can show.
+            for (size_t j = i; j < std::size(Options); ++j) OptionRows[j] = {options::SetBy::NotShown, values[j]};
+            throw;
+        }
         // The control now shows the file's value, and no change of the player's.
         OptionRows[i] = {options::SetBy::Load, values[i]};
     }
@@ -171,27 +248,30 @@ bool TForm1::SaveSettings() {
         return false;
     }
     const size_t count = std::size(Options);
-    std::vector<std::optional<std::string>> mine(count);
+    std::vector<std::optional<std::string>> mine(count), own(count);
     for (size_t i = 0; i < count; ++i)
-        mine[i] = WithControl(*this, Options[i], [](const auto& control) { return ValueOf(control); });
-    // Which rows the last write of their shown key's file took the control's
-    // value for; their companion keys in another file follow that.
-    std::vector<bool> written(count, false);
+        WithControl(*this, Options[i], [&](const auto& control) {
+            mine[i] = ValueOf(control);
+            // What a key set besides the option's stands for, by its own base.
+            if (const Stands s = StandsFor(control, ShownValue(CompanionRows[i].Base))) own[i] = *s;
+        });
+    // What the last write of each key took, where it wrote one.
+    std::vector<std::optional<std::string>> written(count), writtenCompanion(count);
     // Every value of a file is gathered first and the file is written once,
     // so a save leaves each file wholly as it was or wholly saved. What is
     // written is decided on the file as the write reads it.
     for (int file = 0; file < GameIniCount; ++file) {
-        files.Write(GameIniNames[file], [&, file](const std::string& current) {
-            const std::vector<std::optional<std::string>> theirs = files::ini::ReadMany(current, ShownKeys());
+        const std::vector<WrittenKey> keys = KeysIn(static_cast<GameIni>(file));
+        files.Write(GameIniNames[file], [&](const std::string& current) {
+            const std::vector<std::optional<std::string>> theirs = files::ini::ReadMany(current, IniKeys(keys));
             std::vector<files::IniEntry> edits;
-            for (size_t i = 0; i < count; ++i) {
-                const Option& o = Options[i];
-                if (o.Shown.File == file) {
-                    written[i] = options::ToWrite(OptionRows[i], theirs[i], mine[i]).has_value();
-                    if (written[i]) edits.push_back({o.Shown.Section, o.Shown.Name, *mine[i]});
-                }
-                for (const Key& k : o.Also)
-                    if (k.Name && k.File == file && written[i]) edits.push_back({k.Section, k.Name, *mine[i]});
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const size_t i = keys[k].Row;
+                auto& value = keys[k].Companion ? writtenCompanion[i] : written[i];
+                value = keys[k].Companion
+                            ? options::CompanionToWrite(OptionRows[i], CompanionRows[i], theirs[k], mine[i], own[i])
+                            : options::ToWrite(OptionRows[i], theirs[k], mine[i]);
+                if (value) edits.push_back({keys[k].At.Section, keys[k].At.Name, *value});
             }
             return edits;
         });
@@ -199,12 +279,16 @@ bool TForm1::SaveSettings() {
     // What was written is now the file's value: the window follows the file
     // from here, as for a value it loaded.
     for (size_t i = 0; i < count; ++i) {
+        if (writtenCompanion[i]) CompanionRows[i] = {options::SetBy::Load, files::ini::ReadsAs(*writtenCompanion[i])};
         if (!written[i]) continue;
-        if (options::PlayersChoice(OptionRows[i])) SavedByPlayer[i] = files::ini::ReadsAs(*mine[i]);
-        OptionRows[i] = {options::SetBy::Load, files::ini::ReadsAs(*mine[i])};
+        if (options::PlayersChoice(OptionRows[i])) SavedByPlayer[i] = files::ini::ReadsAs(*written[i]);
+        OptionRows[i] = {options::SetBy::Load, files::ini::ReadsAs(*written[i])};
     }
-    // A copy the save made is watched from now on.
+    // A copy the save made is watched from now on, and the save ends as a
+    // notice would: a change that came while a menu or a box was open, or
+    // during the save, is shown.
     WatchGameFiles(files);
+    FollowSoon();
     if (vcl::GetPlatform().ProgramRunning(ClientPrograms())) {
         GameSeen = true;
         if (!std::exchange(ToldGameRuns, true)) vcl::ShowMessage(Text(TextId::GameTakesOptionsAtStart));
@@ -218,8 +302,10 @@ void TForm1::ShowFileValues(const std::string& bytes) {
     std::string setBack;
     for (size_t i = 0; i < std::size(Options); ++i) {
         options::RowState& row = OptionRows[i];
-        // The player's changes stay, and so do controls that show no value of the file.
-        if (row.By != options::SetBy::Load || values[i] == row.Base) continue;
+        // The player's changes stay, and so do controls that show no value
+        // of the file. A value not shown is tried again until it can be.
+        const bool notShown = row.By == options::SetBy::NotShown;
+        if ((row.By != options::SetBy::Load && !notShown) || (!notShown && values[i] == row.Base)) continue;
         const bool shown = WithControl(*this, Options[i], [&](auto& control) {
             // A list that the player has open is updated when it closes.
             if (DroppedDown(control)) {
@@ -231,13 +317,13 @@ void TForm1::ShowFileValues(const std::string& bytes) {
             } catch (const vcl::EConvertError&) {
                 // A value the control cannot show: it keeps what it shows,
                 // and a save keeps the file's value.
-                row.By = options::SetBy::Nothing;
+                row = {options::SetBy::NotShown, values[i]};
                 return false;
             }
             return true;
         });
         if (!shown) continue;
-        row.Base = values[i];
+        row = {options::SetBy::Load, values[i]};
         // A value the player saved in this run, set otherwise since.
         if (SavedByPlayer[i] && values[i] != SavedByPlayer[i]) {
             SavedByPlayer[i].reset();

@@ -60,7 +60,11 @@ public:
         watched = folders;
         onFolderChange = std::move(onChange);
     }
-    void CallLater(unsigned, std::function<void()> fn) override { later = std::move(fn); }
+    int callsLater = 0; // how often a call later was asked for: each one starts its time anew
+    void CallLater(unsigned, std::function<void()> fn) override {
+        ++callsLater;
+        later = std::move(fn);
+    }
     bool RunLater() {
         if (!later) return false;
         std::exchange(later, nullptr)();

@@ -121,18 +121,55 @@ TEST_F(OutsideWritesTest, ASaveKeepsWhatAnotherProgramWroteAndWritesThePlayersCh
     EXPECT_EQ(Ini("system.ini", "CLIENTVERSION", "MODE_WINDOW"), "0");
 }
 
-TEST_F(OutsideWritesTest, CompanionKeysAreWrittenWithThePlayersChoice) {
-    MakeGame(FullSettings, SystemWithMode);
-    Start();
-    scratch::Put(dir / "setting.ini", Replaced(FullSettings, {{"HIGH_EFFECT", "0"}, {"WINDOWMODE", "0"}}));
-    Player(Form1->CheckBox1).Clicks(); // 1 -> 0 -> the player's 1 again
-    Player(Form1->CheckBox1).Clicks();
-    Player(Form1->CheckBox2).Clicks(); // the player's 0
-    Form1->Spei->Click();
-    EXPECT_EQ(Value("HIGH_EFFECT"), "1");
-    EXPECT_EQ(Value("HIGH_EFFECT2"), "1");
-    EXPECT_EQ(Value("WINDOWMODE"), "0");
-    EXPECT_EQ(Ini("system.ini", "CLIENTVERSION", "MODE_WINDOW"), "0");
+// The keys a check box sets besides its own (HIGH_EFFECT2, MODE_WINDOW in
+// system.ini) follow the same rule with their own base: the player's choice
+// writes them; otherwise each keeps its own value, and one missing at the load
+// and at the save is added with the check box's.
+struct CompanionCase {
+    const char* what;
+    const char *effect2AtLoad, *modeAtLoad;           // nullptr: missing
+    const char *effect2Theirs, *modeTheirs;           // written by another program after the load; nullptr: not
+    const char* effectTheirs;                         // HIGH_EFFECT, likewise
+    int effectClicks, modeClicks;                     // clicks on CheckBox1, CheckBox2
+    const char *effect, *effect2, *mode, *windowMode; // after a save that also changes the shadows
+};
+
+TEST_F(OutsideWritesTest, CompanionKeysAreWrittenWithTheirOptionOnlyWhereItIsThePlayersOrTheFileHoldsTheirBase) {
+    const CompanionCase cases[] = {
+        {"another program writes HIGH_EFFECT2 alone", "1", "1", "0", nullptr, nullptr, 0, 0, "1", "0", "1", "1"},
+        {"another program writes MODE_WINDOW alone", "1", "0", nullptr, "1", nullptr, 0, 0, "1", "1", "1", "1"},
+        {"untouched, a value of its own at the load", "0", "0", nullptr, nullptr, nullptr, 0, 0, "1", "0", "0", "1"},
+        {"untouched, missing at the load and the save", nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, "1", "1",
+         "1", "1"},
+        {"the player's choice writes both keys", "1", "1", "5", "7", nullptr, 1, 1, "0", "0", "0", "0"},
+        {"clicked twice is no choice", "1", "1", nullptr, nullptr, "0", 2, 2, "0", "1", "1", "1"},
+    };
+    for (const CompanionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string settings = FullSettings;
+        if (!c.effect2AtLoad) settings.erase(settings.find("HIGH_EFFECT2=1\r\n"), 16);
+        else settings = Replaced(settings, {{"HIGH_EFFECT2", c.effect2AtLoad}});
+        const std::string system = std::string("[EDITTOOL]\r\nLANG=0\r\n") +
+                                   (c.modeAtLoad ? "[CLIENTVERSION]\r\nMODE_WINDOW=" : "") +
+                                   (c.modeAtLoad ? std::string(c.modeAtLoad) + "\r\n" : "");
+        MakeGame(settings, system);
+        Start();
+        if (c.effect2Theirs) settings = Replaced(settings, {{"HIGH_EFFECT2", c.effect2Theirs}});
+        if (c.effectTheirs) settings = Replaced(settings, {{"HIGH_EFFECT", c.effectTheirs}});
+        scratch::Put(dir / "setting.ini", settings);
+        if (c.modeTheirs) scratch::Put(dir / "system.ini", Replaced(system, {{"MODE_WINDOW", c.modeTheirs}}));
+        for (int n = 0; n < c.effectClicks; ++n) Player(Form1->CheckBox1).Clicks();
+        for (int n = 0; n < c.modeClicks; ++n) Player(Form1->CheckBox2).Clicks();
+        Player(Form1->ComboBox3).Chooses(0);
+        Form1->Spei->Click();
+        ASSERT_TRUE(platform.errors.empty()) << platform.errors[0];
+        EXPECT_EQ(Value("HIGH_EFFECT"), c.effect);
+        EXPECT_EQ(Value("HIGH_EFFECT2"), c.effect2);
+        EXPECT_EQ(Ini("system.ini", "CLIENTVERSION", "MODE_WINDOW"), c.mode);
+        EXPECT_EQ(Value("WINDOWMODE"), c.windowMode);
+        EXPECT_EQ(Value("SHADOW"), "0");
+        Form1.reset();
+    }
 }
 
 TEST_F(OutsideWritesTest, AResolutionChosenFromTheMenuIsThePlayersChoice) {
@@ -255,7 +292,8 @@ TEST_F(FollowTest, ControlsThePlayerHasNotChangedShowTheFilesNewValuesAndTheirsS
     Player(Form1->ComboBox8).Chooses(0); // after it
     Form1->Spei->Click();
     EXPECT_EQ(Settings(), Replaced(theirs, {{"SHADOW", "1"}, {"DUNGEONS_SIGHT", "0"}}));
-    EXPECT_EQ(Ini("system.ini", "CLIENTVERSION", "MODE_WINDOW"), "0"); // follows the window mode shown
+    // The player did not choose the window mode: system.ini keeps its own.
+    EXPECT_EQ(Ini("system.ini", "CLIENTVERSION", "MODE_WINDOW"), "1");
 }
 
 TEST_F(FollowTest, AFileStillBeingWrittenIsShownOnlyOnceItReadsTheSameAfterTheQuietTime) {
@@ -323,9 +361,137 @@ TEST_F(FollowTest, WhatCannotBeShownChangesNothingOnScreen) {
     EXPECT_EQ(Form1->ComboBox6->ItemIndex(), 2);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_TRUE(platform.errors.empty());
-    // The value no control could show stays the file's at a save.
+    // The value no control could show stays the file's at a save, and the
+    // option follows the file again once it holds a value the control shows.
     Form1->Spei->Click();
     EXPECT_EQ(Value("TEXTURELOD"), "abc");
+    OutsideWrite(Replaced(FullSettings, {{"TEXTURELOD", "1"}, {"GAMMA", "2"}}));
+    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 1);
+    OutsideWrite(Replaced(FullSettings, {{"TEXTURELOD", "0"}, {"GAMMA", "2"}}));
+    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 0);
+    EXPECT_TRUE(platform.errors.empty());
+}
+
+// A value that stops the load (the conversion error): that option and the
+// ones after it show the file's values once it holds ones they can show, and
+// until then a save leaves their keys as they are.
+TEST_F(FollowTest, OptionsALoadCouldNotShowFollowOnceTheFileHoldsValuesTheyCanShow) {
+    MakeGame(Replaced(FullSettings, {{"GAMMA", "abc"}}), SystemWithMode);
+    Start();
+    ASSERT_EQ(platform.errors.size(), 1u);
+    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);  // before the value
+    EXPECT_EQ(Form1->ComboBox7->ItemIndex(), -1); // after it
+    Player(Form1->ComboBox3).Chooses(0);
+    Form1->Spei->Click();
+    EXPECT_EQ(Settings(), Replaced(FullSettings, {{"GAMMA", "abc"}, {"SHADOW", "0"}}));
+    OutsideWrite(Replaced(FullSettings, {{"GAMMA", "1"}, {"SHADOW", "0"}}));
+    EXPECT_EQ(Form1->ComboBox6->ItemIndex(), 1);
+    EXPECT_EQ(Form1->ComboBox7->ItemIndex(), 3);
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1024");
+    EXPECT_EQ(platform.errors.size(), 1u);
+}
+
+// A control set to the value its row's file value shows is no change of the
+// player's: another program's value that came meanwhile is shown, and a save
+// leaves it.
+struct GestureCase {
+    const char* what;
+    const char *key, *theirs;
+    bool noticed;                         // the outside write's notice comes before the gesture
+    std::function<void(TForm1&)> before;  // before the outside write
+    std::function<void(TForm1&)> gesture; // the player's, after it
+    std::function<bool(TForm1&)> showsTheirs;
+};
+
+TEST_F(FollowTest, AControlSetToTheValueItShowedIsNoChoiceAndTheWindowFollowsTheFile) {
+    const GestureCase cases[] = {
+        {"a pick of the item chosen", "GAMMA", "0", false, nullptr, [](TForm1& f) { Player(f.ComboBox6).Chooses(4); },
+         [](TForm1& f) { return f.ComboBox6->ItemIndex() == 0; }},
+        {"Return on the highlighted item of a list dropped down", "GAMMA", "0", true,
+         [](TForm1& f) { Player(f.ComboBox6).dropped = true; },
+         [](TForm1& f) {
+             Player(f.ComboBox6).Chooses(4);
+             Player(f.ComboBox6).Closes();
+         },
+         [](TForm1& f) { return f.ComboBox6->ItemIndex() == 0; }},
+        {"the same digits typed", "RESOLUTIONWIDTH", "1600", false, nullptr,
+         [](TForm1& f) {
+             Player(f.MaskEdit1).Types("102_");
+             Player(f.MaskEdit1).Types("1024");
+         },
+         [](TForm1& f) { return f.MaskEdit1->Text() == "1600"; }},
+        {"a check box clicked twice", "HIGH_EFFECT", "0", false, nullptr,
+         [](TForm1& f) {
+             Player(f.CheckBox1).Clicks();
+             Player(f.CheckBox1).Clicks();
+         },
+         [](TForm1& f) { return !f.CheckBox1->Checked(); }},
+    };
+    for (const GestureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeGame(FullSettings, SystemWithMode);
+        Start();
+        if (c.before) c.before(*Form1);
+        const std::string theirs = Replaced(FullSettings, {{c.key, c.theirs}});
+        if (c.noticed) OutsideWrite(theirs);
+        else scratch::Put(dir / "setting.ini", theirs);
+        c.gesture(*Form1);
+        for (int i = 0; i < 10 && platform.RunLater();) ++i;
+        // A change already noticed shows once the gesture is done.
+        if (c.noticed) EXPECT_TRUE(c.showsTheirs(*Form1));
+        Player(Form1->ComboBox8).Chooses(0);
+        Form1->Spei->Click();
+        EXPECT_EQ(Settings(), Replaced(theirs, {{"DUNGEONS_SIGHT", "0"}}));
+        for (int i = 0; i < 10 && platform.RunLater();) ++i;
+        EXPECT_TRUE(c.showsTheirs(*Form1));
+        Form1.reset();
+    }
+}
+
+// A change whose notice the save took (it came while a menu or a box was
+// open, or during the save) is shown all the same: a save ends by following.
+TEST_F(FollowTest, ASaveEndsByShowingAChangeThatCameBeforeIt) {
+    MakeGame(FullSettings, SystemWithMode);
+    Start();
+    scratch::Put(dir / "setting.ini", Replaced(FullSettings, {{"RESOLUTIONWIDTH", "1600"}}));
+    Player(Form1->ComboBox3).Chooses(0);
+    Form1->Spei->Click();
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1024");
+    ASSERT_TRUE(platform.RunLater());
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1600");
+    EXPECT_EQ(Form1->ComboBox3->ItemIndex(), 0);
+}
+
+// Notices for another file of the folder (a log the game writes) read
+// setting.ini, and never start its quiet time anew while it reads the same.
+TEST_F(FollowTest, NoticesOfAnotherFileDoNotHoldTheFollowBack) {
+    MakeGame(FullSettings, SystemWithMode);
+    Start();
+    OutsideWrite(FullSettings); // nothing pending from the start
+    const int before = platform.callsLater;
+    scratch::Put(dir / "setting.ini", Replaced(FullSettings, {{"RESOLUTIONWIDTH", "1600"}}));
+    platform.onFolderChange();
+    for (int i = 0; i < 5; ++i) {
+        scratch::Put(dir / "game.log", std::string(i + 1, 'x'));
+        platform.onFolderChange();
+    }
+    EXPECT_EQ(platform.callsLater, before + 1);
+    ASSERT_TRUE(platform.RunLater());
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1600");
+}
+
+// A setting.ini that is a link: the folder where its file lies is watched too.
+TEST_F(FollowTest, ALinkedSettingIniIsWatchedWhereItsFileLies) {
+    MakeGame(FullSettings, SystemWithMode);
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::rename(dir / "setting.ini", elsewhere / "setting.ini");
+    fs::create_symlink(elsewhere / "setting.ini", dir / "setting.ini");
+    Start();
+    EXPECT_EQ(platform.watched, (std::vector<fs::path>{dir / "", fs::canonical(elsewhere)}));
+    scratch::Put(elsewhere / "setting.ini", Replaced(FullSettings, {{"RESOLUTIONWIDTH", "1600"}}));
+    Changed();
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1600");
 }
 
 TEST_F(FollowTest, WhileTheGameRunsASaveSaysSoOnceAndTheOptionsItSetsBackAreNamedOnce) {

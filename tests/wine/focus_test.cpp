@@ -11,7 +11,8 @@ const std::string kSystemWithoutMode = "[CLIENTVERSION]\r\nVERSION=1041\r\n\r\n[
 class AfterABox : public ExeTest {
 protected:
     void SetUp() override {
-        MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
+        // Without MODE_WINDOW: a save adds it, which shows that Ctrl+S saved.
+        MakeGame(SampleSettingIni(), kSystemWithoutMode);
         ASSERT_TRUE(StartWindow());
     }
 

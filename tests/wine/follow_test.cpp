@@ -94,6 +94,82 @@ TEST_F(Follow, ASaveWithNothingChangedLeavesBothFilesAsTheyWere) {
     EXPECT_EQ(writeTime(L"system.ini"), systemTime);
 }
 
+// Another program (a launcher switching its own window mode) writes the keys
+// that the check boxes set besides their own, alone; the player changes only
+// the shadows and saves: those keys stay as the other program wrote them.
+TEST_F(Follow, CompanionKeysWrittenAloneByAnotherProgramStay) {
+    MakeGame(Sample(), SampleSystemIni("LANG=0"));
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    const std::string theirs = IniReplace(Sample(), "HIGH_EFFECT2", "0");
+    const std::string system = IniReplace(SampleSystemIni("LANG=0"), "MODE_WINDOW", "1");
+    game->Write(L"system.ini", system);
+    game->Write(L"setting.ini", theirs);
+    ChooseItem((*w)["ComboBox3"], 1);
+    ASSERT_TRUE(SaveByKeyboard());
+    EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(theirs, "SHADOW", "1"));
+    EXPECT_EQ(game->Read(L"system.ini"), system);
+    EXPECT_TRUE(IsChecked((*w)["CheckBox1"]));
+}
+
+// The brightness list is open while another program writes GAMMA; Return on
+// the item still highlighted, the commonest way to close a list, is no
+// choice: the window shows the file's value and a save leaves it.
+TEST_F(Follow, AListClosedWithReturnOnItsItemFollowsTheFileAndASaveLeavesIt) {
+    MakeGame(Sample(), SampleSystemIni("LANG=0"));
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    const HWND gamma = (*w)["ComboBox6"];
+    ASSERT_EQ(ComboSelection(gamma), 3);
+    ClickCenter(gamma);
+    ASSERT_TRUE(WaitUntil([&] { return tool->Focused() == gamma || IsChild(gamma, tool->Focused()); }));
+    PressKey(VK_F4);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(gamma, CB_GETDROPPEDSTATE, 0, 0) != 0; }));
+    const std::string theirs = IniReplace(Sample(), "GAMMA", "0");
+    game->Write(L"setting.ini", theirs);
+    Sleep(300); // noticed, and held back while the list is open
+    EXPECT_EQ(ComboSelection(gamma), 3);
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(MsUntil([&] { return ComboSelection(gamma) == 0; })) << "the list shows " << ComboSelection(gamma);
+    ChooseItem((*w)["ComboBox3"], 1);
+    ASSERT_TRUE(SaveByKeyboard());
+    EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(theirs, "SHADOW", "1"));
+}
+
+// A game that runs writes a log beside its files: with a file in the game
+// folder growing every 10 ms, another program's new setting.ini, renamed in
+// whole, still shows within the follow's aim.
+TEST_F(Follow, AChangeShowsWhileALogBesideItGrowsEvery10Ms) {
+    MakeGame(Sample(), SampleSystemIni("LANG=0"));
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    std::atomic<bool> stop{false};
+    std::thread log([&] {
+        for (int n = 0; !stop; ++n) {
+            HANDLE h = CreateFileW(game->File(L"game.log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                   OPEN_ALWAYS, 0, nullptr);
+            DWORD wrote = 0;
+            WriteFile(h, "line\r\n", 6, &wrote, nullptr);
+            CloseHandle(h);
+            Sleep(10);
+        }
+    });
+    Sleep(200);
+    game->Write(L"setting.new", IniReplace(Sample(), "RESOLUTIONWIDTH", "1600"));
+    // Wine replaces no file that a process holds open, and the tool reads
+    // setting.ini at each notice: the rename is tried until it lands.
+    const bool renamed = WaitUntil([&] {
+        return MoveFileExW(game->File(L"setting.new").c_str(), game->File(L"setting.ini").c_str(),
+                           MOVEFILE_REPLACE_EXISTING) != 0;
+    });
+    const auto shown = renamed ? MsUntil([&] { return TextOf((*w)["MaskEdit1"]) == L"1600"; }) : std::nullopt;
+    stop = true;
+    log.join();
+    ASSERT_TRUE(renamed);
+    ASSERT_TRUE(shown) << "the window still shows " << Narrow(TextOf((*w)["MaskEdit1"]));
+    EXPECT_LE(*shown, 1000);
+}
+
 // A stand-in game runs while the player saves, and writes its own options
 // when it ends: the tool says once that the game takes them at its next start,
 // follows the game's file, and names the saved option that the game set back.

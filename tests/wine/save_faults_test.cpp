@@ -7,8 +7,8 @@
 #include <sddl.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <map>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <thread>
@@ -21,6 +21,7 @@
 #include "files/save_text.h"
 #include "vcl/sysutils.h"
 #include "files/win32/fileio_seam_win.h"
+#include "config/option_rule.h"
 
 namespace wt {
 namespace {
@@ -146,6 +147,52 @@ std::string Names(const std::set<Call>& calls) {
 std::string Saved(std::string base, const std::string& value) {
     for (const auto& e : SaveEntries(value)) base = *files::ini::Write(base, e.section, e.key, e.value);
     return base;
+}
+
+// The keys that a save where the player closes the brightness list on its
+// item and leaves the special effects' box leaves to the window's rule.
+bool LeftToTheRule(const std::string& key) { return key == "GAMMA" || key == "HIGH_EFFECT" || key == "HIGH_EFFECT2"; }
+
+// Such a save of every other option at value: the file keeps its values of
+// those keys, whatever the window last read of them.
+std::string SavedBesides(std::string base, const std::string& value) {
+    for (const auto& e : SaveEntries(value))
+        if (!LeftToTheRule(e.key)) base = *files::ini::Write(base, e.section, e.key, e.value);
+    return base;
+}
+
+// Its edits, decided on the file as the write reads it by the window's rule:
+// the list's row after the player's Return on the item it showed (base), the
+// box's row untouched, its companion key with its own base.
+files::TIniFile::Edits EditsBesides(const std::string& value, const std::map<std::string, std::string>& bases) {
+    return [value, bases](const std::string& current) {
+        using options::RowState;
+        using options::SetBy;
+        std::vector<files::IniEntry> entries;
+        const auto theirs = [&](const char* key) { return files::ini::Read(current, "Visual", key); };
+        for (const auto& e : SaveEntries(value)) {
+            const std::string key = e.key;
+            if (!LeftToTheRule(key)) {
+                entries.push_back(e);
+                continue;
+            }
+            const RowState loaded{SetBy::Load, bases.at(key)};
+            std::optional<std::string> write;
+            if (key == "GAMMA") {
+                const RowState row{options::SetByChange(loaded, SetBy::Player, bases.at(key), bases.at(key)),
+                                   bases.at(key)};
+                write = options::ToWrite(row, theirs("GAMMA"), bases.at(key));
+            } else if (key == "HIGH_EFFECT") {
+                write = options::ToWrite(loaded, theirs("HIGH_EFFECT"), bases.at(key));
+            } else {
+                const RowState box{SetBy::Load, bases.at("HIGH_EFFECT")};
+                write = options::CompanionToWrite(box, loaded, theirs("HIGH_EFFECT2"), bases.at("HIGH_EFFECT"),
+                                                  bases.at(key));
+            }
+            if (write) entries.push_back({e.section, e.key, *write});
+        }
+        return entries;
+    };
 }
 
 // A number from the environment, for the runs that ./dev fuzz makes longer.
@@ -1083,8 +1130,12 @@ private:
         const bool held = Chance(40);
         if (!held) game.Release();
         PickFaults(game);
+        // The player closes the brightness list on its item and leaves the
+        // special effects' box.
+        const bool besides = Chance(30);
         static const char* const writerNames[] = {" writer", " second instance", " delete-then-rename"};
-        trail_ += std::string(" save ") + value + (held && game.Holds() ? " held" : "") +
+        trail_ += std::string(" save ") + value + (besides ? " list closed on its item" : "") +
+                  (held && game.Holds() ? " held" : "") +
                   (g_sequence.failing.empty()
                        ? ""
                        : " failing " + Names(g_sequence.failing) + " " + std::to_string(g_sequence.error)) +
@@ -1095,11 +1146,13 @@ private:
         bool saved = true;
         files::fileio::seam::SetHook(SequenceHook);
         try {
-            files::TIniFile(f_.file).WriteStrings(SaveEntries(value));
+            if (besides) files::TIniFile(f_.file).WriteStrings(EditsBesides(value, windowRead_));
+            else files::TIniFile(f_.file).WriteStrings(SaveEntries(value));
         } catch (const vcl::EIniFileException&) {
             saved = false;
         }
         files::fileio::seam::SetHook(nullptr);
+        if (saved && !besides) windowRead_ = {{"GAMMA", value}, {"HIGH_EFFECT", value}, {"HIGH_EFFECT2", value}};
         std::set<std::string> bases = possible_;
         if (g_sequence.writerAt && g_sequence.writer == Writer::DeleteThenRename) {
             if (!g_sequence.wrote) {
@@ -1115,7 +1168,7 @@ private:
             for (const auto& b : possible_) bases.insert(WithVolume(b, g_sequence.volume));
         }
         std::set<std::string> results;
-        for (const auto& b : bases) results.insert(Saved(b, value));
+        for (const auto& b : bases) results.insert(besides ? SavedBesides(b, value) : Saved(b, value));
         if (saved) {
             const std::string now = ReadBytes(f_.file);
             EXPECT_TRUE(results.count(now)) << Where() << ":\n" << now;
@@ -1213,12 +1266,14 @@ private:
 
     // Another program writes the state from before a save cut short (or the
     // file's) whole, with one key at a value a save writes: a whole state
-    // that no recovery may undo.
+    // that no recovery may undo. Or a launcher writes the key the special
+    // effects' box sets besides its own, alone.
     bool WholeWriteOfOneKey(const std::string& value) {
         const auto olds = OurFiles(f_.file, L".vyr-old");
-        trail_ += " whole write, one key;";
+        const char* key = Chance(50) ? "GAMMA" : "HIGH_EFFECT2";
+        trail_ += std::string(" whole write, ") + key + ";";
         const std::string theirs =
-            *files::ini::Write(ReadBytes(olds.empty() ? f_.file : olds.front()), "Visual", "GAMMA", value);
+            *files::ini::Write(ReadBytes(olds.empty() ? f_.file : olds.front()), "Visual", key, value);
         WriteBytes(f_.file, theirs);
         possible_ = {theirs};
         ever_.insert(theirs);
@@ -1244,6 +1299,8 @@ private:
     std::set<std::string> ever_ = possible_; // every state the file may rightly have held
     bool cut_ = false;                       // a kill may have left a torn file and its copies
     std::string trail_;
+    // What the window last read of the keys left to its rule.
+    std::map<std::string, std::string> windowRead_{{"GAMMA", "1"}, {"HIGH_EFFECT", "1"}, {"HIGH_EFFECT2", "1"}};
 };
 
 // Short random sequences of steps on one file: saves (the file free or held

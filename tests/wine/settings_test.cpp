@@ -115,7 +115,7 @@ TEST_F(Settings, ValuesOutsideThePlainFormLoadAndSaveAsTheGameExpects) {
         {"RESOLUTIONWIDTH", "12345", L"1234", "1234"},
         {"RESOLUTIONHEIGHT", "7a8", L"7a8_", "7a8"}, // "7a8 " reads the same: not rewritten
         {"HIGH_EFFECT", "true", L"checked", "1"},
-        {"HIGH_EFFECT2", "0", nullptr, "1"}, // follows HIGH_EFFECT
+        {"HIGH_EFFECT2", "0", nullptr, "0"}, // its own: the box was not changed
         {"WINDOWMODE", "-1", L"checked", "1"},
     };
     std::string setting = SampleSettingIni();
@@ -144,7 +144,8 @@ TEST_F(Settings, ValuesOutsideThePlainFormLoadAndSaveAsTheGameExpects) {
     const std::string saved = game->Read(L"setting.ini");
     for (const auto& row : rows)
         EXPECT_EQ(IniRaw(saved, "Visual", row.key), row.saved) << row.key << "=" << row.stored.value_or("(missing)");
-    EXPECT_EQ(IniRaw(game->Read(L"system.ini"), "CLIENTVERSION", "MODE_WINDOW"), "1");
+    // The window mode's box was not changed either: system.ini keeps its own.
+    EXPECT_EQ(IniRaw(game->Read(L"system.ini"), "CLIENTVERSION", "MODE_WINDOW"), "0");
 }
 
 TEST_F(Settings, ReadOnlySettingIniShowsTheWriteErrorAndChangesNothing) {

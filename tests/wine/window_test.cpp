@@ -287,16 +287,20 @@ TEST_F(WindowKeys, ResolutionFieldsPasteAndCutThroughTheMaskAndUndoNothing) {
 TEST_F(WindowKeys, F5AndCtrlSWorkWhereverTheFocusIs) {
     const std::string systemWithoutMode = "[CLIENTVERSION]\r\nVERSION=1041\r\n\r\n[EDITTOOL]\r\nLANG=0\r\n";
     HWND effect = (*win)["ComboBox10"];
+    // A system.ini without MODE_WINDOW, loaded: each save adds the key,
+    // which shows that Ctrl+S saved.
+    game->Write(L"system.ini", systemWithoutMode);
+    FocusControl(*tool, (*win)["ComboBox1"]);
+    ASSERT_TRUE(PressAndSettle(VK_F5));
     for (const Control* c : TabOrder()) {
         SCOPED_TRACE(c->name);
-        // Ctrl+S: the save writes MODE_WINDOW again.
-        game->Write(L"system.ini", systemWithoutMode);
         FocusControl(*tool, (*win)[c->name]);
         ASSERT_TRUE(PressAndSettle('S', true));
         EXPECT_TRUE(IniRaw(game->Read(L"system.ini"), "CLIENTVERSION", "MODE_WINDOW")) << "Ctrl+S did not save";
         // F5: a value changed outside shows up.
         int value = (ComboSelection(effect) + 1) % 3;
         game->Write(L"setting.ini", IniReplace(SampleSettingIni(), "EFFECT", std::to_string(value)));
+        game->Write(L"system.ini", systemWithoutMode);
         FocusControl(*tool, (*win)[c->name]);
         ASSERT_TRUE(PressAndSettle(VK_F5));
         EXPECT_EQ(ComboSelection(effect), value) << "F5 did not refresh";

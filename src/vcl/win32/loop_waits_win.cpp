@@ -39,33 +39,35 @@ void LoopWaits::CallLater(unsigned ms, std::function<void()> fn) {
 }
 
 void LoopWaits::WaitForMessage() {
-    for (;;) {
-        DWORD timeout = INFINITE;
-        if (later_) {
-            const ULONGLONG now = GetTickCount64();
-            if (now >= due_) {
-                // Taken out first: the callback may ask for the next one.
-                const auto fn = std::exchange(later_, nullptr);
-                RunSafely(fn);
-                continue;
-            }
-            timeout = static_cast<DWORD>(due_ - now);
-        }
-        const DWORD count = static_cast<DWORD>(handles_.size());
-        const DWORD got =
-            MsgWaitForMultipleObjectsEx(count, handles_.data(), timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (got < WAIT_OBJECT_0 + count) {
-            // A copy: the callback may change what is waited for.
-            const auto fn = onSignal_[got - WAIT_OBJECT_0];
+    // Each callback is followed by the messages: a handle that is signalled
+    // again and again (a busy folder) never keeps the window from answering.
+    DWORD timeout = INFINITE;
+    if (later_) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= due_) {
+            // Taken out first: the callback may ask for the next one.
+            const auto fn = std::exchange(later_, nullptr);
             RunSafely(fn);
-            continue;
+            return;
         }
-        if (got == WAIT_TIMEOUT) continue;
-        // A failed wait must not turn the loop into a busy one: wait for a
-        // message alone.
-        if (got == WAIT_FAILED) WaitMessage();
+        timeout = static_cast<DWORD>(due_ - now);
+    }
+    const DWORD count = static_cast<DWORD>(handles_.size());
+    const DWORD got = MsgWaitForMultipleObjectsEx(count, handles_.data(), timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (got < WAIT_OBJECT_0 + count) {
+        const std::size_t at = got - WAIT_OBJECT_0;
+        // A copy: the callback may change what is waited for.
+        const auto fn = onSignal_[at];
+        // The handle served goes last, so that the wait, which reports the
+        // first handle signalled, serves the others too.
+        std::rotate(handles_.begin() + at, handles_.begin() + at + 1, handles_.end());
+        std::rotate(onSignal_.begin() + at, onSignal_.begin() + at + 1, onSignal_.end());
+        RunSafely(fn);
         return;
     }
+    // A failed wait must not turn the loop into a busy one: wait for a
+    // message alone.
+    if (got == WAIT_FAILED) WaitMessage();
 }
 
 LoopWaits& MainLoopWaits() {

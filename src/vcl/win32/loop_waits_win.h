@@ -18,8 +18,9 @@ public:
     void Remove(HANDLE handle);
     // fn runs once, ms milliseconds from now; a pending one is replaced.
     void CallLater(unsigned ms, std::function<void()> fn);
-    // Returns once a message is in the queue, after running whatever became
-    // due while it waited.
+    // Waits for a message, a handle or the call due; returns once a message
+    // is in the queue or after running one callback, so that the messages
+    // are looked at between any two callbacks.
     void WaitForMessage();
 
 private:

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <initializer_list>
 #include <memory>
@@ -251,12 +252,34 @@ struct ChangeTraits {
     static void Close(Handle h) { FindCloseChangeNotification(h); }
 };
 
-std::vector<UniqueHandle<ChangeTraits>>& Watches() {
-    static std::vector<UniqueHandle<ChangeTraits>> watches;
+// A folder watched: its change notification and what a change runs.
+struct Watch {
+    Path folder;
+    UniqueHandle<ChangeTraits> handle;
+    std::shared_ptr<std::function<void()>> onChange;
+};
+
+std::vector<Watch>& Watches() {
+    static std::vector<Watch> watches;
     return watches;
 }
 
 bool SameName(const wchar_t* a, const wchar_t* b) { return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL; }
+
+bool IsFolder(const Path& folder) {
+    const DWORD attr = GetFileAttributesW(base::win32::LongPath(folder.native()).c_str());
+    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void StopWatching(HANDLE handle) {
+    MainLoopWaits().Remove(handle);
+    auto& watches = Watches();
+    for (auto at = watches.begin(); at != watches.end(); ++at)
+        if (at->handle.Get() == handle) {
+            watches.erase(at);
+            return;
+        }
+}
 
 // What tells one file from every other: its volume and its index on it.
 struct FileIdentity {
@@ -288,21 +311,43 @@ std::optional<std::wstring> ImageOf(DWORD processId) {
 
 void Win32Platform::WatchFolders(const std::vector<base::Path>& folders, std::function<void()> onChange) {
     LoopWaits& waits = MainLoopWaits();
-    for (const auto& watch : Watches()) waits.Remove(watch.Get());
-    Watches().clear();
     const auto shared = std::make_shared<std::function<void()>>(std::move(onChange));
+    // A folder watched before and still asked for keeps its notification,
+    // and with it a change that is signalled and not yet run.
+    std::vector<Watch> kept;
+    for (Watch& watch : Watches()) {
+        const bool asked = std::any_of(folders.begin(), folders.end(),
+                                       [&](const Path& f) { return SameName(f.c_str(), watch.folder.c_str()); });
+        if (!asked) {
+            waits.Remove(watch.handle.Get());
+            continue;
+        }
+        *watch.onChange = *shared;
+        kept.push_back(std::move(watch));
+    }
+    Watches() = std::move(kept);
     for (const Path& folder : folders) {
-        UniqueHandle<ChangeTraits> watch(FindFirstChangeNotificationW(
-            base::win32::LongPath(folder.native()).c_str(), FALSE,
-            FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
-        if (!watch) continue;
-        HANDLE handle = watch.Get();
-        waits.Add(handle, [handle, shared] {
-            // Armed again first, so that a change made meanwhile is not missed.
-            FindNextChangeNotification(handle);
-            (*shared)();
+        if (std::any_of(Watches().begin(), Watches().end(),
+                        [&](const Watch& w) { return SameName(w.folder.c_str(), folder.c_str()); }))
+            continue;
+        // Names of folders too: a folder on the way to a watched file that
+        // does not exist yet is made in its nearest folder that does.
+        UniqueHandle<ChangeTraits> handle(
+            FindFirstChangeNotificationW(base::win32::LongPath(folder.native()).c_str(), FALSE,
+                                         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                                             FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
+        if (!handle) continue;
+        HANDLE h = handle.Get();
+        const auto run = std::make_shared<std::function<void()>>(*shared);
+        waits.Add(h, [h, folder, run] {
+            // Armed again first, so that a change made meanwhile is not
+            // missed. A notification that cannot be armed again, or whose
+            // folder is gone (a share dropped, a disk pulled), would stay
+            // signalled: it is closed, and the next load or save watches anew.
+            if (!FindNextChangeNotification(h) || !IsFolder(folder)) StopWatching(h);
+            (*run)();
         });
-        Watches().push_back(std::move(watch));
+        Watches().push_back({folder, std::move(handle), run});
     }
 }
 
