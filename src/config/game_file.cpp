@@ -209,15 +209,10 @@ bool GameFiles::Recover() const {
             case files::fileio::RecoverResult::Nothing:
                 break;
             case files::fileio::RecoverResult::RestoredOld:
-                vcl::ShowMessage("Das Speichern in " + file +
-                                 " wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\nSaving to " + file +
-                                 " was interrupted; the options have been restored.");
+                vcl::ShowMessage(files::save_text::RestoredAfterCut(file));
                 break;
             case files::fileio::RecoverResult::Failed:
-                vcl::ShowMessage(file + " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
-                                 files::fileio::PathToUtf8(copy) + ".\n\n" + file +
-                                 " cannot be restored; the previous options are in " + files::fileio::PathToUtf8(copy) +
-                                 ".");
+                vcl::ShowMessage(files::save_text::NotRestored(file, files::fileio::PathToUtf8(copy)));
                 settled = false;
                 break;
             case files::fileio::RecoverResult::Unreadable:
@@ -237,7 +232,5 @@ bool GameFiles::Recover() const {
 
 void GameFiles::TellOtherAccount() const {
     if (use_ != StoreUse::OtherAccount) return;
-    std::string text = Text(TextId::OtherAccountEdits);
-    text.replace(text.find("%s"), 2, PathToUtf8(folder_));
-    vcl::ShowMessage(text);
+    vcl::ShowMessage(Text(TextId::OtherAccountEdits, {{'s', PathToUtf8(folder_)}}));
 }

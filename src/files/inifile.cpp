@@ -4,6 +4,7 @@
 #include "files/fileio.h"
 #include "files/save_text.h"
 #include "base/errors.h"
+#include "base/marks.h"
 
 namespace files {
 
@@ -16,7 +17,8 @@ namespace {
 std::optional<std::string> ReadExisting(const Path& fileName) {
     auto bytes = fileio::ReadAll(fileName);
     if (!bytes && fileio::FileExists(fileName))
-        throw base::EIniFileException(files::fileio::PathToUtf8(fileName) + " kann nicht gelesen werden");
+        throw base::EIniFileException(
+            base::FillMarks(base::framework_text::CannotRead, {{'s', files::fileio::PathToUtf8(fileName)}}));
     return bytes;
 }
 
@@ -59,9 +61,9 @@ void TIniFile::WriteStrings(const std::vector<files::IniEntry>& entries) {
 
 void TIniFile::WriteStrings(const Edits& edits) {
     const std::string file = fileio::PathToUtf8(fileName_);
-    const std::string error = "In " + file + " kann nicht geschrieben werden";
+    const std::string error = base::FillMarks(base::framework_text::CannotWrite, {{'s', file}});
     const auto keptError = [&](const Path& copy) {
-        return base::EIniFileException(error + "; die bisherigen Optionen liegen in " + fileio::PathToUtf8(copy));
+        return base::EIniFileException(files::save_text::WriteFailedKeptIn(file, fileio::PathToUtf8(copy)));
     };
     // Replacing a link that leads nowhere would replace the link itself.
     const fileio::RealFile real(fileName_);

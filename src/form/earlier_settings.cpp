@@ -36,11 +36,6 @@ Path StatesFolder(const Path& fileName, Path* real) {
     return real->empty() ? Path() : states::FolderFor(root, *real);
 }
 
-std::string Replaced(std::string text, const char* mark, const std::string& by) {
-    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, 2, by);
-    return text;
-}
-
 std::string Joined(const std::vector<std::string>& parts) {
     std::string out;
     for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
@@ -68,7 +63,7 @@ void TellSkipped(const std::vector<Path>& files) {
     std::vector<std::string> names;
     for (const Path& p : files)
         if (skippedTold.insert(fileio::PathToUtf8(p)).second) names.push_back(fileio::PathToUtf8(p));
-    if (!names.empty()) ShowMessage(Replaced(Text(TextId::StatesSkipped), "%s", Joined(names)));
+    if (!names.empty()) ShowMessage(Text(TextId::StatesSkipped, {{'s', Joined(names)}}));
 }
 
 void TakeState(TForm1& form, const states::Listed::Entry& entry) {
@@ -83,7 +78,7 @@ void TakeState(TForm1& form, const states::Listed::Entry& entry) {
     }
     std::vector<std::string> notTaken;
     form.TakeOptions(state->options, true, &notTaken);
-    if (!notTaken.empty()) ShowMessage(Replaced(Text(TextId::OptionsNotTaken), "%s", Joined(notTaken)));
+    if (!notTaken.empty()) ShowMessage(Text(TextId::OptionsNotTaken, {{'s', Joined(notTaken)}}));
 }
 
 } // namespace
@@ -102,8 +97,7 @@ void TForm1::TellStatesNotKept() {
     failureTold = true;
     const states::KeepFailure failure = std::move(*pendingFailure);
     pendingFailure.reset();
-    const std::string text = Replaced(Text(TextId::StatesNotKept), "%s", fileio::PathToUtf8(failure.place));
-    ShowMessage(Replaced(text, "%r", failure.reason));
+    ShowMessage(Text(TextId::StatesNotKept, {{'s', fileio::PathToUtf8(failure.place)}, {'r', failure.reason}}));
 }
 
 void TForm1::FruePopup(TObject*) {
@@ -124,9 +118,9 @@ void TForm1::FruePopup(TObject*) {
             continue;
         }
         const int differ = TakeOptions(entry.state.options, false);
-        std::string caption = GetPlatform().DateTimeText(entry.state.time) + " \u2013 " +
-                              (differ == 1 ? Text(TextId::OneOptionDiffers)
-                                           : Replaced(Text(TextId::OptionsDiffer), "%d", IntToStr(differ)));
+        std::string caption =
+            GetPlatform().DateTimeText(entry.state.time) + " \u2013 " +
+            (differ == 1 ? Text(TextId::OneOptionDiffers) : Text(TextId::OptionsDiffer, {{'d', IntToStr(differ)}}));
         // The mark stands where a menu shows shortcut keys.
         if (entry.state.kind == states::Kind::First) caption += "\t" + Text(TextId::BeforeFirstChange);
         auto chosen = std::make_shared<const states::Listed::Entry>(std::move(entry));

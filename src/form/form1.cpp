@@ -101,7 +101,7 @@ void TForm1::SpeedButton1Click(TObject*) {
         // The game runs in its own folder, wherever the tool was started from.
         std::string reason = GetPlatform().ShellOpen(*this, client, GameDir);
         if (!reason.empty())
-            throw Exception(files::fileio::PathToUtf8(client) + " kann nicht gestartet werden: " + reason);
+            throw Exception(Text(TextId::ClientNotStarted, {{'s', fileio::PathToUtf8(client)}, {'r', reason}}));
         Close();
         return;
     }

@@ -249,9 +249,7 @@ void TForm1::ShowFileValues(const std::string& bytes) {
     if (setBack.empty() || ToldSetBack) return;
     if (!GameSeen && !vcl::GetPlatform().ProgramRunning(ClientPrograms())) return;
     ToldSetBack = true;
-    std::string text = Text(TextId::GameSetOptionsBack);
-    text.replace(text.find("%s"), 2, setBack);
-    vcl::ShowMessage(text);
+    vcl::ShowMessage(Text(TextId::GameSetOptionsBack, {{'s', setBack}}));
 }
 
 std::vector<files::IniKey> TForm1::OptionKeys() { return ShownKeys(); }

@@ -89,6 +89,22 @@ enum class TextId : int {
     // Said once a run, when the game has written back options that the
     // player saved; %s: their labels.
     GameSetOptionsBack = 70,
+    // The messages of a save and of the recovery of a save cut short, said in
+    // both languages (texts.h: TextInBoth); %s the file they are about, %k a
+    // second file or folder.
+    SaveChangedMeanwhile,
+    SaveUnreadable,
+    LoadUnreadable,
+    SaveKeptOther,
+    LoadKeptOther,
+    CopiesFolderUnusable,
+    BrokenLink,
+    CopyNotMade,
+    WriteFailedKeptIn,
+    RestoredAfterCut,
+    NotRestored,
+    // The client did not start; %s the client, %r the system's reason.
+    ClientNotStarted,
     // One past the last place: the size of the table. New texts go above it.
     Count
 };

@@ -273,7 +273,10 @@ TEST(SaveFaults, EveryFailingSystemCallEndsAsItsRowSays) {
                     break;
                 case Outcome::KeptOld:
                 case Outcome::KeptNew:
-                    EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " + Narrow(copy.wstring()));
+                    EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " + Narrow(copy.wstring()) +
+                                           ".\n\n" + Narrow(f.file.wstring()) +
+                                           " cannot be written; the previous options are in " + Narrow(copy.wstring()) +
+                                           ".");
                     EXPECT_EQ(ReadBytes(copy), before);
                     EXPECT_NE(files::fileio::Recover(f.file), files::fileio::RecoverResult::Failed);
                     EXPECT_EQ(ReadBytes(f.file), want == Outcome::KeptOld ? before : after);
@@ -660,6 +663,7 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
             if (g_meanwhile.scanner != INVALID_HANDLE_VALUE) CloseHandle(g_meanwhile.scanner);
             const std::string path = Narrow(named.wstring());
             const std::string error0 = "In " + path + " kann nicht geschrieben werden";
+            const std::string oldCopy = Narrow(files::fileio::RecoveryCopy(file.wstring()).native());
             switch (row.save) {
             case Save::Ok:
                 EXPECT_EQ(message, "");
@@ -668,8 +672,8 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
                 EXPECT_EQ(message, error0);
                 break;
             case Save::NamesCopy:
-                EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " +
-                                       Narrow(files::fileio::RecoveryCopy(file.wstring()).native()));
+                EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " + oldCopy + ".\n\n" + path +
+                                       " cannot be written; the previous options are in " + oldCopy + ".");
                 break;
             case Save::Unreadable:
                 EXPECT_EQ(message, files::save_text::Unreadable(path, Narrow(newCopy.wstring())));
