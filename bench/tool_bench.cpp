@@ -181,7 +181,8 @@ void StatesFigures(const fs::path& dir, int runs) {
         last = files::states::List(states, real, g_keys);
         listed = last.states.size();
         differ = 0;
-        for (const auto& e : last.states) differ += e.state.options != last.states[0].state.options;
+        const auto newest = files::states::ValuesFor(last.states[0].state, g_keys);
+        for (const auto& e : last.states) differ += files::states::ValuesFor(e.state, g_keys) != newest;
     });
     std::printf("%-40s %9.3f ms   (%zu states, %zu other than the newest; aim <= 50 ms: %s)\n",
                 "earlier settings menu, 1 MB file", openMs, listed, differ, openMs <= 50 ? "met" : "not met");

@@ -15,6 +15,7 @@ using base::Path;
 // One key of a file, and one value to store under it.
 struct IniKey {
     std::string section, key;
+    bool operator==(const IniKey&) const = default;
 };
 struct IniEntry {
     std::string section, key, value;

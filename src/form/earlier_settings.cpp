@@ -77,7 +77,7 @@ void TakeState(TForm1& form, const states::Listed::Entry& entry) {
         return;
     }
     std::vector<std::string> notTaken;
-    form.TakeOptions(state->options, true, &notTaken);
+    form.TakeOptions(states::ValuesFor(*state, TForm1::OptionKeys()), true, &notTaken);
     if (!notTaken.empty()) ShowMessage(Text(TextId::OptionsNotTaken, {{'s', Joined(notTaken)}}));
 }
 
@@ -108,16 +108,13 @@ void TForm1::FruePopup(TObject*) {
     if (!folder.empty()) listed = states::List(folder, fileio::PathToUtf8(real), TForm1::OptionKeys());
 
     std::vector<Path> skipped = std::move(listed.skipped);
-    const std::size_t keys = OptionKeys().size();
+    const std::vector<IniKey> keys = OptionKeys();
     for (states::Listed::Entry& entry : listed.states) {
         const auto damaged = damagedContent.find(fileio::PathToUtf8(entry.file));
         if (damaged != damagedContent.end() && damaged->second == entry.state.sequence) continue;
-        // The tool keeps every option; a state with other options is not ours.
-        if (entry.state.options.size() != keys) {
-            skipped.push_back(entry.file);
-            continue;
-        }
-        const int differ = TakeOptions(entry.state.options, false);
+        // By key: an option added since the state was kept is one it lacks,
+        // and stays as it is when the state is taken.
+        const int differ = TakeOptions(states::ValuesFor(entry.state, keys), false);
         std::string caption =
             GetPlatform().DateTimeText(entry.state.time) + " \u2013 " +
             (differ == 1 ? Text(TextId::OneOptionDiffers) : Text(TextId::OptionsDiffer, {{'d', IntToStr(differ)}}));
