@@ -151,12 +151,11 @@ void StatesFigures(const fs::path& dir, int runs) {
     std::vector<double> plain, kept;
     for (int run = 0; run < 5 * runs; ++run) {
         const bool keep = run % 2;
-        files::SetWriteObserver(keep ? KeepForBench : nullptr);
         (keep ? kept : plain).push_back(MedianMs(1, [&](int) {
-            files::TIniFile(file).WriteStrings(SaveEntries(run, false));
+            files::TIniFile(file).WriteStrings(SaveEntries(run, false),
+                                               keep ? files::WriteObserver(KeepForBench) : nullptr);
         }));
     }
-    files::SetWriteObserver(nullptr);
     std::sort(plain.begin(), plain.end());
     std::sort(kept.begin(), kept.end());
     const double plainMs = plain[plain.size() / 2], keptMs = kept[kept.size() / 2];

@@ -108,13 +108,14 @@ using gamefile::StoreUse;
 // with the change, so that the game never reads a part of it. A copy that the
 // game made meanwhile is never replaced: the edits go onto it. A copy that
 // cannot be made is reported by its own name.
-void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const files::TIniFile::Edits& edits) {
+void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const files::TIniFile::Edits& edits,
+                      const files::WriteObserver& written) {
     const auto notMade = [&] {
         return vcl::EIniFileException(files::save_text::CopyNotMade(PathToUtf8(copy), PathToUtf8(original)));
     };
     const auto bytes = ReadAll(original);
     // An original that cannot be read either gives its own write error.
-    if (!bytes) return files::TIniFile(original).WriteStrings(edits);
+    if (!bytes) return files::TIniFile(original).WriteStrings(edits, written);
     const auto next = files::ini::WriteMany(*bytes, edits(*bytes));
     if (!next) throw notMade();
     if (*next == *bytes) return;
@@ -123,10 +124,10 @@ void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const 
     switch (ReplaceAll(real, *next)) {
     case WriteResult::Ok:
         // The copy starts from the original, which is what the game read before.
-        files::TellWritten(copy, real.path, &*bytes, *next);
+        if (written) written(copy, real.path, &*bytes, *next);
         return;
     case WriteResult::Changed:
-        files::TIniFile(copy).WriteStrings(edits);
+        files::TIniFile(copy).WriteStrings(edits, written);
         return;
     default:
         throw notMade();
@@ -173,27 +174,30 @@ base::Path GameFiles::GameReads(const char* name) const {
     return copy && FileExists(*copy) ? *copy : InGameFolder(name);
 }
 
-void GameFiles::Write(const char* name, const std::vector<files::IniEntry>& entries) const {
-    Write(name, [&](const std::string&) { return entries; });
+void GameFiles::Write(const char* name, const std::vector<files::IniEntry>& entries,
+                      const files::WriteObserver& written) const {
+    Write(
+        name, [&](const std::string&) { return entries; }, written);
 }
 
-void GameFiles::Write(const char* name, const files::TIniFile::Edits& entries) const {
+void GameFiles::Write(const char* name, const files::TIniFile::Edits& entries,
+                      const files::WriteObserver& written) const {
     const base::Path original = InGameFolder(name);
     const auto copy = UsedCopy(name);
     const bool copyExists = copy && FileExists(*copy);
     if (use_ == StoreUse::Both) {
         // Each file keeps its other bytes. A copy without an original gets
         // no new original made of the keys alone.
-        if (!copyExists || FileExists(original)) files::TIniFile(original).WriteStrings(entries);
-        if (copyExists) files::TIniFile(*copy).WriteStrings(entries);
+        if (!copyExists || FileExists(original)) files::TIniFile(original).WriteStrings(entries, written);
+        if (copyExists) files::TIniFile(*copy).WriteStrings(entries, written);
         return;
     }
     if (copyExists) {
-        files::TIniFile(*copy).WriteStrings(entries);
+        files::TIniFile(*copy).WriteStrings(entries, written);
         return;
     }
-    if (copy && AccessDenied(original)) return WriteIntoNewCopy(original, *copy, entries);
-    files::TIniFile(original).WriteStrings(entries);
+    if (copy && AccessDenied(original)) return WriteIntoNewCopy(original, *copy, entries, written);
+    files::TIniFile(original).WriteStrings(entries, written);
 }
 
 bool GameFiles::Recover() const {

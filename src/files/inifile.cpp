@@ -22,15 +22,7 @@ std::optional<std::string> ReadExisting(const Path& fileName) {
     return bytes;
 }
 
-WriteObserver g_observer = nullptr;
-
 } // namespace
-
-void SetWriteObserver(files::WriteObserver observer) { g_observer = observer; }
-
-void TellWritten(const Path& fileName, const Path& realPath, const std::string* before, const std::string& after) {
-    if (g_observer) g_observer(fileName, realPath, before, after);
-}
 
 std::optional<std::string> ini::WriteMany(const std::string& fileBytes, const std::vector<files::IniEntry>& entries) {
     std::string next = fileBytes;
@@ -55,11 +47,11 @@ std::vector<std::optional<std::string>> TIniFile::ReadValues(const std::vector<f
     return ini::ReadMany(*bytes, keys);
 }
 
-void TIniFile::WriteStrings(const std::vector<files::IniEntry>& entries) {
-    WriteStrings([&](const std::string&) { return entries; });
+void TIniFile::WriteStrings(const std::vector<files::IniEntry>& entries, const WriteObserver& written) {
+    WriteStrings([&](const std::string&) { return entries; }, written);
 }
 
-void TIniFile::WriteStrings(const Edits& edits) {
+void TIniFile::WriteStrings(const Edits& edits, const WriteObserver& written) {
     const std::string file = fileio::PathToUtf8(fileName_);
     const std::string error = base::FillMarks(base::framework_text::CannotWrite, {{'s', file}});
     const auto keptError = [&](const Path& copy) {
@@ -104,7 +96,7 @@ void TIniFile::WriteStrings(const Edits& edits) {
         }
         switch (fileio::ReplaceAll(real, next, &keptIn, exists ? &current : nullptr)) {
         case fileio::WriteResult::Ok:
-            TellWritten(fileName_, real.path, exists ? &current : nullptr, next);
+            if (written) written(fileName_, real.path, exists ? &current : nullptr, next);
             return;
         case fileio::WriteResult::KeptAside:
             throw keptError(keptIn);

@@ -42,10 +42,10 @@ std::string Joined(const std::vector<std::string>& parts) {
     return out;
 }
 
-// Keeps the state of setting.ini after a write changed it. Never lets a
-// failure reach the save: it is said after the save instead.
-void KeepState(const Path& fileName, const Path& realPath, const std::string* before, const std::string& after) {
-    if (!base::SameText(fileio::PathToUtf8(fileName.filename()), "setting.ini")) return;
+} // namespace
+
+// Never lets a failure reach the save: it is said after the save instead.
+void TForm1::KeepState(const Path&, const Path& realPath, const std::string* before, const std::string& after) {
     try {
         const Path root = GetPlatform().GetKnownFolders().LocalAppData;
         if (root.empty()) return;
@@ -57,6 +57,8 @@ void KeepState(const Path& fileName, const Path& realPath, const std::string* be
         // Out of memory at worst: the save itself has succeeded.
     }
 }
+
+namespace {
 
 // Names the state files not named before in this run.
 void TellSkipped(const std::vector<Path>& files) {
@@ -84,7 +86,6 @@ void TakeState(TForm1& form, const states::Listed::Entry& entry) {
 } // namespace
 
 void TForm1::KeepStates() {
-    files::SetWriteObserver(KeepState);
     states::ForgetSlots();
     pendingFailure.reset();
     failureTold = false;

@@ -156,8 +156,7 @@ void TForm1::LoadSettings(const GameFiles& files) {
     const std::vector<std::optional<std::string>> values =
         files::TIniFile(files.GameReads(GameIniNames[SettingIni])).ReadValues(ShownKeys());
     for (size_t i = 0; i < std::size(Options); ++i) {
-        IniValue = ShownValue(values[i]);
-        WithControl(*this, Options[i], [&](auto& control) { Show(control, IniValue); });
+        WithControl(*this, Options[i], [&](auto& control) { Show(control, ShownValue(values[i])); });
         // The control now shows the file's value, and no change of the player's.
         OptionRows[i] = {options::SetBy::Load, values[i]};
     }
@@ -181,7 +180,7 @@ bool TForm1::SaveSettings() {
     // so a save leaves each file wholly as it was or wholly saved. What is
     // written is decided on the file as the write reads it.
     for (int file = 0; file < GameIniCount; ++file) {
-        files.Write(GameIniNames[file], [&, file](const std::string& current) {
+        const auto decide = [&, file](const std::string& current) {
             const std::vector<std::optional<std::string>> theirs = files::ini::ReadMany(current, ShownKeys());
             std::vector<files::IniEntry> edits;
             for (size_t i = 0; i < count; ++i) {
@@ -194,7 +193,10 @@ bool TForm1::SaveSettings() {
                     if (k.Name && k.File == file && written[i]) edits.push_back({k.Section, k.Name, *mine[i]});
             }
             return edits;
-        });
+        };
+        // Each write that changes setting.ini keeps its state.
+        files.Write(GameIniNames[file], decide,
+                    file == SettingIni ? files::WriteObserver(&TForm1::KeepState) : nullptr);
     }
     // What was written is now the file's value: the window follows the file
     // from here, as for a value it loaded.
