@@ -3,5 +3,8 @@
 #include <windows.h>
 
 TInstanceGuard::TInstanceGuard() : InstanceMutex(CreateMutexW(nullptr, TRUE, L"VYR-Edit-Tool")) {
-    anotherInstance_ = GetLastError() == ERROR_ALREADY_EXISTS;
+    const DWORD error = GetLastError();
+    // A mutex that exists but may not be opened (an elevated instance's, seen
+    // from a normal one) is another instance's too.
+    anotherInstance_ = error == ERROR_ALREADY_EXISTS || (!InstanceMutex && error == ERROR_ACCESS_DENIED);
 }

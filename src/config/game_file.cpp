@@ -2,6 +2,7 @@
 // player's VirtualStore, by how Windows treats the game.
 #include "config/game_file.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "lang/texts.h"
@@ -121,7 +122,9 @@ void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const 
     if (*next == *bytes) return;
     if (!CreateFolders(copy.parent_path())) throw notMade();
     const RealFile real(copy);
-    switch (ReplaceAll(real, *next)) {
+    // The copy was missing when the save looked: one the game made since is
+    // never replaced.
+    switch (ReplaceAll(real, *next, nullptr, Expected::NoFile())) {
     case WriteResult::Ok:
         // The copy starts from the original, which is what the game read before.
         if (written) written(copy, real.path, &*bytes, *next);
@@ -132,6 +135,20 @@ void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const 
     default:
         throw notMade();
     }
+}
+
+// The files under the names of our copies that are too large to be ours,
+// named once a run.
+std::vector<std::string>& TooLargeNamed() {
+    static std::vector<std::string> named;
+    return named;
+}
+
+// True the first time a name is given.
+bool FirstTime(std::vector<std::string>& names, const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) != names.end()) return false;
+    names.push_back(name);
+    return true;
 }
 
 // The real path of a folder; the name itself where the system cannot say.
@@ -222,6 +239,11 @@ bool GameFiles::Recover() const {
             case files::fileio::RecoverResult::Unreadable:
                 vcl::ShowMessage(files::save_text::UnreadableAtLoad(file, files::fileio::PathToUtf8(copy)));
                 settled = false;
+                break;
+            case files::fileio::RecoverResult::TooLarge:
+                // Not ours, and no hindrance: named the first time only.
+                if (FirstTime(TooLargeNamed(), files::fileio::PathToUtf8(copy)))
+                    vcl::ShowMessage(files::save_text::TooLargeCopy(files::fileio::PathToUtf8(copy)));
                 break;
             case files::fileio::RecoverResult::KeptOther:
                 // The file is whole: the load goes on, and the player knows

@@ -16,8 +16,16 @@ using base::Path;
 // True when path names an existing entry that is not a directory.
 bool FileExists(const Path& path);
 
-// The whole file, or nullopt when it is missing or cannot be read.
+// No game file, and no copy of one that a save writes, is larger: a larger
+// file is never read whole (it would take the memory of every start and save).
+constexpr std::size_t kMaxFile = 16u << 20;
+
+// The whole file, or nullopt when it is missing, cannot be read or is larger
+// than kMaxFile.
 std::optional<std::string> ReadAll(const Path& path);
+
+// True when path names a file larger than kMaxFile.
+bool TooLarge(const Path& path);
 
 // A file name from UTF-8 text and back. Done by the system on Windows, so the
 // program needs none of the standard library's locale machinery.
@@ -66,6 +74,29 @@ struct RealFile {
 // Waits a moment of ms milliseconds.
 void Pause(int ms);
 
+// What a save expects to find in the file when it comes to replace it:
+// anything (no expectation: the recovery's write-back), no file at all (the
+// save read none), or the bytes it read.
+class Expected {
+public:
+    Expected() = default;
+    // Null expects anything.
+    Expected(const std::string* bytes) : bytes_(bytes) {}
+    static Expected NoFile() {
+        Expected e;
+        e.noFile_ = true;
+        return e;
+    }
+    bool Anything() const { return !noFile_ && !bytes_; }
+    bool NoFileExpected() const { return noFile_; }
+    // The bytes expected, or null.
+    const std::string* Bytes() const { return bytes_; }
+
+private:
+    const std::string* bytes_ = nullptr;
+    bool noFile_ = false;
+};
+
 // Replaces (or creates) the file with bytes in one step: a new copy is written
 // beside it, flushed to disk and renamed over the old one, keeping the old
 // file's attributes and access list. A file that another program holds open
@@ -74,15 +105,14 @@ void Pause(int ms);
 // (beside it, or in CopiesFolder where its folder takes no new files) until
 // the new content is complete on disk; without room for them nothing is
 // written. A read-only file, a locked file, a missing folder or a full disk
-// give Failed and leave the old file as it was. With expected, the file is
-// read again just before it is replaced or written in place, and Changed is
-// given when it no longer holds expected. A file that was missing is made
-// without replacing anything: where one appeared meanwhile, Changed. After a
-// save that succeeds, no file of ours is left beside the file.
-WriteResult ReplaceAll(const RealFile& file, const std::string& bytes, Path* keptIn = nullptr,
-                       const std::string* expected = nullptr);
-WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn = nullptr,
-                       const std::string* expected = nullptr);
+// give Failed and leave the old file as it was. With expected bytes, the file
+// is read again just before it is replaced or written in place, and Changed is
+// given when it no longer holds them. Where no file is expected, a file that
+// is there gives Changed, and a file that appears meanwhile is never
+// replaced. After a save that succeeds, no file of ours is left beside the
+// file.
+WriteResult ReplaceAll(const RealFile& file, const std::string& bytes, Path* keptIn = nullptr, Expected expected = {});
+WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn = nullptr, Expected expected = {});
 
 // The files a save keeps beside the file while it writes it in place: the
 // file's content before the save, and the content the save writes. Each
@@ -147,6 +177,9 @@ enum class RecoverResult {
     // under the name keptIn (KeptCopy), where no later save or recovery
     // touches it.
     KeptOther,
+    // A copy is larger than any a save writes: it is no copy of ours and is
+    // left alone, with the rest of its save's files; keptIn names it.
+    TooLarge,
 };
 
 // After a save that was cut short while writing the file in place: where the

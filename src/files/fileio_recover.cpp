@@ -155,65 +155,105 @@ bool IsCutWrite(const std::string& current, const std::string& a, const std::str
 
 RecoverResult Recover(const Path& path, Path* keptIn) { return Recover(RealFile(path), keptIn); }
 
-RecoverResult Recover(const RealFile& file, Path* keptIn) {
-    const Path& path = file.path;
-    // A link that leads nowhere has no file to settle; the save refuses it.
-    if (path.empty()) return RecoverResult::Nothing;
+namespace {
+
+// What settling one save's copies came to: a result to report (Nothing for
+// none), the file it names (may be empty), and whether the recovery stops there.
+struct Settled {
     RecoverResult result = RecoverResult::Nothing;
-    const auto tell = [&](RecoverResult r, const Path& name) {
-        if (keptIn) *keptIn = name;
-        return r;
-    };
-    for (const Path& place : {path, CopiesPlace(file)}) {
+    Path named;
+    bool stop = false;
+};
+
+// The three states a cut save's recovery weighs: the content before the save
+// (its recovery copy), the one it wrote (its new copy, nullopt where there is
+// none), and the file now (nullopt where it is missing).
+struct States {
+    std::string before;
+    std::optional<std::string> after, current;
+};
+
+// Reads the states of the save whose copies lie at place; a Settled that ends
+// the recovery where one cannot be read now, or nothing to settle.
+std::optional<Settled> ReadStates(const Path& path, const Path& oldCopy, const Path& newCopy, States* states) {
+    bool unreadable = false;
+    const auto before = ReadWaiting(oldCopy, &unreadable);
+    if (!before) {
+        if (unreadable) return Settled{RecoverResult::Unreadable, oldCopy, true};
+        return Settled{}; // another instance settled it meanwhile
+    }
+    states->before = *before;
+    states->after = ReadWaiting(newCopy, &unreadable);
+    if (unreadable) return Settled{RecoverResult::Unreadable, newCopy, true};
+    if (FileExists(path)) {
+        // A file that cannot be read now is not a torn one.
+        states->current = ReadWaiting(path, &unreadable);
+        if (unreadable) return Settled{RecoverResult::Unreadable, path, true};
+    }
+    return std::nullopt;
+}
+
+// Settles what the save of the instance with tag left at place.
+Settled SettleCopies(const RealFile& file, const Path& place, const std::string& tag) {
+    const Path& path = file.path;
+    const auto oldCopy = RecoveryCopy(place, tag), newCopy = NewCopy(place, tag);
+    if (!FileExists(oldCopy)) {
+        // Without a recovery copy the file was never written in place: it is
+        // whole, and anything else of ours beside it is a left-over.
+        if (FileExists(path)) RemoveCopies(place, tag);
+        return {};
+    }
+    // A copy larger than any a save writes is no copy of ours: it stays as it
+    // is, and the player is told where it lies.
+    if (const Path& large = TooLarge(oldCopy) ? oldCopy : newCopy; TooLarge(large))
+        return {RecoverResult::TooLarge, large};
+    States s;
+    if (auto ended = ReadStates(path, oldCopy, newCopy, &s)) return *ended;
+    bool restore = !s.current, kept = false;
+    if (s.current && *s.current != s.before && !(s.after && *s.current == *s.after)) {
+        // Without a new copy to tell a cut write by, the copy's own word;
+        // else only what a write front to back can leave.
+        restore = !s.after || IsCutWrite(*s.current, *s.after, s.before);
+        kept = !restore;
+    }
+    Settled settled;
+    if (restore) {
+        if (!WriteBack(file, s.before)) return {RecoverResult::Failed, oldCopy, true};
+        settled.result = RecoverResult::RestoredOld;
+    }
+    if (kept) {
+        // Another program's whole state stays; the content from before the
+        // save is on no other disk file, so it stays too, under a name no
+        // later save takes, and the player is told where. It stays where its
+        // copy lies: a game folder that takes no new files took none of ours.
+        const Path keep = KeptCopy(place);
+        if (!Rename(oldCopy, keep)) return {RecoverResult::Failed, oldCopy, true};
+        settled = {RecoverResult::KeptOther, keep};
+    }
+    RemoveCopies(place, tag);
+    return settled;
+}
+
+} // namespace
+
+RecoverResult Recover(const RealFile& file, Path* keptIn) {
+    // A link that leads nowhere has no file to settle; the save refuses it.
+    if (file.path.empty()) return RecoverResult::Nothing;
+    RecoverResult result = RecoverResult::Nothing;
+    for (const Path& place : {file.path, CopiesPlace(file)}) {
         if (place.empty()) continue;
         for (const std::string& tag : TagsAt(place)) {
             // An instance that still writes keeps its copies in use: they are
             // its to settle.
             if (tag != InstanceTag() && LockHeld(LockName(place, tag))) continue;
-            const auto oldCopy = RecoveryCopy(place, tag), newCopy = NewCopy(place, tag);
-            const bool exists = FileExists(path);
-            if (!FileExists(oldCopy)) {
-                // Without a recovery copy the file was never written in place:
-                // it is whole, and anything else of ours beside it is a
-                // left-over.
-                if (exists) RemoveCopies(place, tag);
+            const Settled settled = SettleCopies(file, place, tag);
+            // A copy too large to be ours is told only where nothing else is.
+            if (settled.result == RecoverResult::Nothing ||
+                (settled.result == RecoverResult::TooLarge && result != RecoverResult::Nothing))
                 continue;
-            }
-            bool unreadable = false;
-            const auto before = ReadWaiting(oldCopy, &unreadable);
-            if (!before) {
-                if (unreadable) return tell(RecoverResult::Unreadable, oldCopy);
-                continue; // another instance settled it meanwhile
-            }
-            const auto after = ReadWaiting(newCopy, &unreadable);
-            if (unreadable) return tell(RecoverResult::Unreadable, newCopy);
-            std::optional<std::string> current;
-            if (exists) {
-                // A file that cannot be read now is not a torn one.
-                current = ReadWaiting(path, &unreadable);
-                if (unreadable) return tell(RecoverResult::Unreadable, path);
-            }
-            bool restore = !current, kept = false;
-            if (current && *current != *before && !(after && *current == *after)) {
-                // Without a new copy to tell a cut write by, the copy's own
-                // word; else only what a write front to back can leave.
-                restore = !after || IsCutWrite(*current, *after, *before);
-                kept = !restore;
-            }
-            if (restore) {
-                if (!WriteBack(file, *before)) return tell(RecoverResult::Failed, oldCopy);
-                result = RecoverResult::RestoredOld;
-            }
-            if (kept) {
-                // Another program's whole state stays; the content from before
-                // the save is on no other disk file, so it stays too, under a
-                // name no later save takes, and the player is told where.
-                const Path keep = KeptCopy(path);
-                if (!Rename(oldCopy, keep)) return tell(RecoverResult::Failed, oldCopy);
-                if (keptIn) *keptIn = keep;
-                result = RecoverResult::KeptOther;
-            }
-            RemoveCopies(place, tag);
+            if (keptIn && !settled.named.empty()) *keptIn = settled.named;
+            if (settled.stop) return settled.result;
+            result = settled.result;
         }
     }
     return result;

@@ -114,6 +114,7 @@ void TIniFile::WriteStrings(const Edits& edits, const WriteObserver& written) {
     SettleEarlierSave(real, file);
     // When another program writes the file between the read and the replace,
     // the edits go onto what it wrote, a few times at most.
+    Path keptIn;
     for (int attempt = 0; attempt < 5; ++attempt) {
         bool exists = false;
         const std::string current = BytesNow(fileName_, file, exists);
@@ -126,8 +127,9 @@ void TIniFile::WriteStrings(const Edits& edits, const WriteObserver& written) {
             if (!fileio::Writable(fileName_)) throw WriteError(file);
             return;
         }
-        Path keptIn;
-        const fileio::WriteResult result = fileio::ReplaceAll(real, next, &keptIn, exists ? &current : nullptr);
+        // Where the save read no file, one that appeared meanwhile is not replaced.
+        const fileio::WriteResult result =
+            fileio::ReplaceAll(real, next, &keptIn, exists ? fileio::Expected(&current) : fileio::Expected::NoFile());
         if (result == fileio::WriteResult::Changed) continue;
         if (result != fileio::WriteResult::Ok) RaiseReplaceFailure(result, file, keptIn);
         if (written) written(fileName_, real.path, exists ? &current : nullptr, next);

@@ -74,6 +74,10 @@ bool GetText(std::string_view in, std::size_t& pos, std::uint32_t max, std::stri
     return true;
 }
 
+// True for a sequence number a keep can write: the next one is larger, so
+// the largest is no state's (a crafted file), and it would wrap to 0.
+bool Sequence(std::uint64_t n) { return n < UINT64_MAX; }
+
 // The slots of a file's folder: the state before the first change, then the
 // saved ones. Fixed names, so the folder is never listed and nothing else in
 // it is ever read.
@@ -162,8 +166,9 @@ std::optional<Header> ParseHeader(std::string_view in, std::uint64_t size, std::
     State& s = h.state;
     std::uint32_t kind = 0, count = 0;
     std::uint64_t length = 0;
-    if (!Get(header, pos, kind) || kind > 1 || !Get(header, pos, s.sequence) || !Get(header, pos, s.time) ||
-        !GetText(header, pos, kMaxFields, s.realPath) || !Get(header, pos, count) || count > kMaxOptions)
+    if (!Get(header, pos, kind) || kind > 1 || !Get(header, pos, s.sequence) || !Sequence(s.sequence) ||
+        !Get(header, pos, s.time) || !GetText(header, pos, kMaxFields, s.realPath) || !Get(header, pos, count) ||
+        count > kMaxOptions)
         return std::nullopt;
     s.kind = static_cast<Kind>(kind);
     s.options.resize(count);
@@ -273,8 +278,8 @@ std::optional<State> DecodeEarlierFormat(std::string_view in, const std::vector<
     std::uint64_t length = 0, checksum = 0;
     State s;
     if (!Get(in, pos, version) || version != kFirstVersion || !Get(in, pos, kind) || kind > 1 ||
-        !Get(in, pos, s.sequence) || !Get(in, pos, s.time) || !GetText(in, pos, kMaxFields, s.realPath) ||
-        !Get(in, pos, length))
+        !Get(in, pos, s.sequence) || !Sequence(s.sequence) || !Get(in, pos, s.time) ||
+        !GetText(in, pos, kMaxFields, s.realPath) || !Get(in, pos, length))
         return std::nullopt;
     const std::size_t headerEnd = pos;
     if (!Get(in, pos, checksum) || in.size() - pos != length) return std::nullopt;

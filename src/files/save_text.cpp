@@ -46,4 +46,6 @@ std::string NotRestored(const std::string& file, const std::string& kept) {
     return TextInBoth(TextId::NotRestored, {{'s', file}, {'k', kept}});
 }
 
+std::string TooLargeCopy(const std::string& copy) { return TextInBoth(TextId::TooLargeCopy, {{'s', copy}}); }
+
 } // namespace files::save_text

@@ -32,5 +32,7 @@ std::string WriteFailedKeptIn(const std::string& file, const std::string& kept);
 std::string RestoredAfterCut(const std::string& file);
 // A save cut short cannot be undone; the options from before it are in kept.
 std::string NotRestored(const std::string& file, const std::string& kept);
+// A file under the name of a copy of ours is too large to be one; it stays.
+std::string TooLargeCopy(const std::string& copy);
 
 } // namespace files::save_text

@@ -103,6 +103,8 @@ enum class TextId : int {
     WriteFailedKeptIn,
     RestoredAfterCut,
     NotRestored,
+    // A file under the name of a copy of ours is too large to be one, and stays.
+    TooLargeCopy,
     // The client did not start; %s the client, %r the system's reason.
     ClientNotStarted,
     // One past the last place: the size of the table. New texts go above it.

@@ -166,6 +166,10 @@ const Entry Table[] = {
      "Saving to %s was interrupted; the options have been restored."},
     {TextId::NotRestored, "%s kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in %k.",
      "%s cannot be restored; the previous options are in %k."},
+    {TextId::TooLargeCopy,
+     "%s ist größer als jede Sicherungskopie dieses Programms und bleibt unberührt; Sie können sie löschen, wenn Sie "
+     "sie nicht brauchen.",
+     "%s is larger than any safety copy of this tool and is left as it is; you may delete it if you do not need it."},
     {TextId::ClientNotStarted, "%s kann nicht gestartet werden: %r", "%s cannot be started: %r"},
 };
 

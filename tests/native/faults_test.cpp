@@ -163,4 +163,45 @@ TEST_F(ToolTest, EveryLoadSettlesASaveCutShortFirst) {
         }
 }
 
+// Files too large to be a game file or a copy of ours are never read whole:
+// a game file that large is reported as unreadable and nothing is written; a
+// copy that large is left alone, named once, and the options load and save.
+TEST_F(ToolTest, FilesTooLargeToBeOursAreNotReadAndStopNothing) {
+    const std::uint64_t tooLarge = files::fileio::kMaxFile + 1;
+    {
+        SCOPED_TRACE("a game file that large");
+        MakeGame(FullSettings);
+        const fs::path file = dir / "setting.ini";
+        fs::resize_file(file, tooLarge);
+        const std::string path = files::fileio::PathToUtf8(file);
+        EXPECT_THROW(
+            {
+                try {
+                    files::TIniFile(file).ReadString("Visual", "GAMMA", "Default");
+                } catch (const base::EIniFileException& e) {
+                    EXPECT_EQ(std::string(e.what()), path + " kann nicht gelesen werden");
+                    throw;
+                }
+            },
+            base::EIniFileException);
+        EXPECT_THROW(files::TIniFile(file).WriteStrings({{"Visual", "GAMMA", "1"}}), base::EIniFileException);
+        EXPECT_EQ(fs::file_size(file), tooLarge);
+        EXPECT_EQ(scratch::Names(dir), (std::vector<std::string>{"VyrOnline.exe", "setting.ini", "system.ini"}));
+    }
+    SCOPED_TRACE("a copy that large beside the file");
+    MakeGame(FullSettings);
+    const fs::path file = dir / "setting.ini", copy = files::fileio::RecoveryCopy(file, "-7");
+    scratch::Put(copy, "");
+    fs::resize_file(copy, tooLarge);
+    Start();
+    Form1->Aktu->Click();
+    EXPECT_TRUE(platform.errors.empty()) << platform.errors.front();
+    EXPECT_EQ(platform.messages,
+              std::vector<std::string>{files::save_text::TooLargeCopy(files::fileio::PathToUtf8(copy))});
+    Form1->ComboBox1->SetItemIndex(0);
+    Form1->Spei->Click();
+    EXPECT_TRUE(platform.errors.empty()) << platform.errors.front();
+    EXPECT_EQ(fs::file_size(copy), tooLarge);
+}
+
 } // namespace

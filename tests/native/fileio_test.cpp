@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <optional>
@@ -176,6 +177,7 @@ TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
         std::string copiesTag = files::fileio::InstanceTag(); // whose copies they are
         bool ownerWrites = false;                             // that instance holds its lock
         std::optional<std::string> kept = std::nullopt;       // what .vyr-kept holds
+        bool aside = false; // the copies lie in the tool's own folder (the game folder took none)
     } cases[] = {
         {"whole, left-overs", a, std::nullopt, b, "x", RecoverResult::Nothing, a, {"setting.ini"}},
         {"saved, copies not yet removed", b, a, b, std::nullopt, RecoverResult::Nothing, b, {"setting.ini"}},
@@ -259,16 +261,43 @@ TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
          {"setting.ini"},
          "-1",
          false},
+        {"an old copy too large to be ours: left alone with its new copy",
+         torn,
+         std::string(files::fileio::kMaxFile + 1, 'x'),
+         b,
+         std::nullopt,
+         RecoverResult::TooLarge,
+         torn,
+         {"setting.ini", "setting.ini.vyr-new" + tag, "setting.ini.vyr-old" + tag}},
+        {"a third whole state, the copies in the tool's own folder: the old content is kept there",
+         "[Visual]\r\nTEXTURELOD=1\r\n",
+         a,
+         b,
+         std::nullopt,
+         RecoverResult::KeptOther,
+         "[Visual]\r\nTEXTURELOD=1\r\n",
+         {"setting.ini"},
+         tag,
+         false,
+         a,
+         true},
     };
+    // The tool's own folder in each row's folder; the one of the run back at the end.
+    const char* const dataHome = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> runDataHome = dataHome ? std::optional<std::string>(dataHome) : std::nullopt;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         scratch::Dir dir;
+        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
         const fs::path path = dir / "setting.ini";
+        const fs::path aside = files::fileio::CopiesFolder(path);
+        const fs::path place = c.aside ? aside / "setting.ini" : path;
+        if (c.aside) fs::create_directories(aside);
         const std::pair<fs::path, const std::optional<std::string>*> files[] = {
             {path, &c.file},
-            {files::fileio::RecoveryCopy(path, c.copiesTag), &c.oldCopy},
-            {files::fileio::NewCopy(path, c.copiesTag), &c.newCopy},
-            {files::fileio::TempCopy(path, 0, c.copiesTag), &c.temp},
+            {files::fileio::RecoveryCopy(place, c.copiesTag), &c.oldCopy},
+            {files::fileio::NewCopy(place, c.copiesTag), &c.newCopy},
+            {files::fileio::TempCopy(place, 0, c.copiesTag), &c.temp},
         };
         for (const auto& [p, bytes] : files)
             if (*bytes) scratch::Put(p, **bytes);
@@ -286,12 +315,18 @@ TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
         EXPECT_EQ(files::fileio::Recover(path, &kept), c.result);
         if (held >= 0) ::close(held);
         EXPECT_EQ(files::fileio::ReadAll(path), c.after);
-        EXPECT_EQ(scratch::Names(dir.path()), c.left);
+        auto left = scratch::Names(dir.path());
+        left.erase(std::remove(left.begin(), left.end(), "data"), left.end());
+        EXPECT_EQ(left, c.left);
         if (c.kept) {
-            EXPECT_EQ(kept, dir / "setting.ini.vyr-kept");
-            EXPECT_EQ(files::fileio::ReadAll(dir / "setting.ini.vyr-kept"), c.kept);
+            EXPECT_EQ(kept, place.string() + ".vyr-kept");
+            EXPECT_EQ(files::fileio::ReadAll(kept), c.kept);
         }
+        if (c.result == RecoverResult::TooLarge) EXPECT_EQ(kept, files::fileio::RecoveryCopy(place, c.copiesTag));
+        if (c.aside) EXPECT_EQ(scratch::Names(aside), std::vector<std::string>{"setting.ini.vyr-kept"});
     }
+    if (runDataHome) ::setenv("XDG_DATA_HOME", runDataHome->c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
 }
 
 // A later kept state never takes the name of an earlier one.
@@ -371,16 +406,45 @@ TEST(FileIo, FolderNamesFollowWindowsNameComparison) {
 }
 
 TEST(FileIo, ReplaceAllGivesWayToAChangeMadeMeanwhile) {
+    using files::fileio::Expected;
+    const std::string read = "mine before", theirs = "theirs";
+    const struct {
+        const char* name;
+        std::optional<std::string> there; // the file when the replace comes (nullopt: none)
+        Expected expected;
+        WriteResult result;
+    } cases[] = {
+        {"changed since the read", theirs, Expected(&read), WriteResult::Changed},
+        {"as read", theirs, Expected(&theirs), WriteResult::Ok},
+        {"appeared where the read found none", theirs, Expected::NoFile(), WriteResult::Changed},
+        {"still none", std::nullopt, Expected::NoFile(), WriteResult::Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch::Dir dir;
+        const fs::path path = dir / "setting.ini";
+        if (c.there) scratch::Put(path, *c.there);
+        EXPECT_EQ(files::fileio::ReplaceAll(path, "mine after", nullptr, c.expected), c.result);
+        EXPECT_EQ(scratch::Bytes(path), c.result == WriteResult::Ok ? "mine after" : *c.there);
+        EXPECT_EQ(scratch::Names(dir.path()), std::vector<std::string>{"setting.ini"});
+    }
+}
+
+// A file that another program puts in place after the save found none is
+// never replaced blind: the edits go onto what it wrote.
+TEST(FileIo, AFileThatAppearsBetweenTheReadAndTheReplaceKeepsItsLines) {
     scratch::Dir dir;
     const fs::path path = dir / "setting.ini";
-    scratch::Put(path, "theirs");
-    const std::string read = "mine before";
-    EXPECT_EQ(files::fileio::ReplaceAll(path, "mine after", nullptr, &read), WriteResult::Changed);
-    EXPECT_EQ(scratch::Bytes(path), "theirs");
-    EXPECT_EQ(scratch::Names(dir.path()), std::vector<std::string>{"setting.ini"});
-    const std::string now = "theirs";
-    EXPECT_EQ(files::fileio::ReplaceAll(path, "mine after", nullptr, &now), WriteResult::Ok);
-    EXPECT_EQ(scratch::Bytes(path), "mine after");
+    int decided = 0;
+    files::TIniFile(path).WriteStrings([&](const std::string& current) {
+        if (decided++ == 0) {
+            EXPECT_EQ(current, "");
+            scratch::Put(path, "[Visual]\r\nGAMMA=0\r\n[ETC]\r\nGUIDE=1\r\n");
+        }
+        return std::vector<files::IniEntry>{{"Visual", "SHADOW", "2"}};
+    });
+    EXPECT_EQ(decided, 2);
+    EXPECT_EQ(scratch::Bytes(path), "[Visual]\r\nGAMMA=0\r\nSHADOW=2\r\n[ETC]\r\nGUIDE=1\r\n");
 }
 
 } // namespace

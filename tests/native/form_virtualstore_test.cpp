@@ -274,6 +274,27 @@ TEST_F(RefusedAccessTest, AGameFolderWithoutWriteAccessGetsItsFilesCopiedToTheVi
     EXPECT_EQ(scratch::Bytes(store / "system.ini"), std::string(GameSystem) + "[CLIENTVERSION]\r\nMODE_WINDOW=0\r\n");
 }
 
+// A copy that the game makes after the save found none is never replaced
+// blind: the edits go onto what the game wrote.
+TEST_F(RefusedAccessTest, ACopyTheGameMakesWhileTheSaveMakesOneKeepsItsLines) {
+    const std::string gameCopy = "[Visual]\r\nTEXTURELOD=1\r\nGAMMA=0\r\n";
+    const std::string shown = RunAsNobody([&] {
+        int decided = 0;
+        try {
+            GameFiles(game).Write("setting.ini", [&](const std::string&) {
+                if (decided++ == 0) PutCopy("setting.ini", gameCopy);
+                return std::vector<files::IniEntry>{{"Visual", "SHADOW", "0"}};
+            });
+        } catch (const std::exception& e) {
+            return std::string("error: ") + e.what();
+        }
+        return decided == 2 ? std::string() : "decided " + std::to_string(decided) + " times";
+    });
+    EXPECT_EQ(shown, "");
+    EXPECT_EQ(scratch::Bytes(store / "setting.ini"), "[Visual]\r\nTEXTURELOD=1\r\nGAMMA=0\r\nSHADOW=0\r\n");
+    EXPECT_EQ(scratch::Bytes(game / "setting.ini"), FullSettings);
+}
+
 // A read-only file is no lack of access: the game would not be redirected
 // either, so nothing is copied and the write error names the original.
 TEST_F(RefusedAccessTest, AReadOnlyFileIsReportedAndNotCopied) {

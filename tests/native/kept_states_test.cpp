@@ -156,6 +156,11 @@ TEST_F(KeptStates, DamagedLargeAndForeignFilesAreSkippedNamedAndNeverBreakAKeep)
              scratch::Put(p, st::Encode({st::Kind::Saved, 97, 1, real, {}, std::string(st::kMaxStateFile, ' ')}));
          }},
         {"saved-5.vyrstate", [&](const fs::path& p) { scratch::Put(p, FullSettings); }},
+        // A crafted state whose sequence number the next keep would wrap to 0.
+        {"saved-9.vyrstate",
+         [&](const fs::path& p) {
+             scratch::Put(p, st::Encode({st::Kind::Saved, UINT64_MAX, INT64_MAX, real, {}, Version(6)}));
+         }},
         // A state before the first change in a slot of saved ones.
         {"saved-6.vyrstate",
          [&](const fs::path& p) {
@@ -167,8 +172,9 @@ TEST_F(KeptStates, DamagedLargeAndForeignFilesAreSkippedNamedAndNeverBreakAKeep)
     const st::Listed listed = st::List(folder, real, Keys);
     std::vector<std::string> skipped;
     for (const fs::path& p : listed.skipped) skipped.push_back(p.filename().string());
-    EXPECT_EQ(skipped, (std::vector<std::string>{"saved-2.vyrstate", "saved-3.vyrstate", "saved-4.vyrstate",
-                                                 "saved-5.vyrstate", "saved-6.vyrstate", "saved-7.vyrstate"}));
+    EXPECT_EQ(skipped,
+              (std::vector<std::string>{"saved-2.vyrstate", "saved-3.vyrstate", "saved-4.vyrstate", "saved-5.vyrstate",
+                                        "saved-6.vyrstate", "saved-7.vyrstate", "saved-9.vyrstate"}));
     EXPECT_EQ(Kept(), (std::vector<std::string>{"S2", "S1", "F0"}));
 
     // A good header over damaged content is listed, but not taken.

@@ -6,6 +6,7 @@
 #include "files/kept_states.h"
 #include "exe_fixture.h"
 #include "base/win32/folders_win.h"
+#include "vcl/win32/platform_win.h"
 
 namespace wt {
 namespace {
@@ -209,6 +210,19 @@ TEST_F(EarlierSettings, StatesThatCannotBeWrittenAreSaidOnceAndTheSaveGoesOn) {
     EXPECT_FALSE(tool->WaitMessageBox(Ms(1000))) << "said twice";
     EXPECT_EQ(IniRaw(game->Read(L"setting.ini"), "Visual", "TEXTURELOD"), "1");
     fs::remove(states);
+}
+
+// A state file's time is the file's word: one beyond what the system's
+// calendar holds (a crafted file) is shown by the plain calendar, never
+// turned into another date by an overflow.
+TEST(StateTimes, TimesBeyondTheSystemCalendarAreShownByThePlainCalendar) {
+    vcl::win32::Win32Platform platform;
+    vcl::Platform& plain = platform;
+    for (const std::int64_t seconds :
+         {INT64_MAX, INT64_MAX - 86400 * 365, std::int64_t(910692730086), INT64_MIN, std::int64_t(-11644473601)}) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(platform.DateTimeText(seconds), plain.Platform::DateTimeText(seconds));
+    }
 }
 
 } // namespace

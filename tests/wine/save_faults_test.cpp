@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "save_states.h"
 #include "exe_fixture.h"
@@ -340,6 +342,9 @@ struct Meanwhile {
     std::optional<Call> replaceAt, otherSavesAt;
     // The second writer writes at every such call, a new value each time.
     bool writerEveryTime = false;
+    // Another program writes state "1+55" where there was no file, after the
+    // save read none and before it replaces.
+    bool appearsAfterRead = false;
     int opens = 0, writes = 0;
     fs::path file, oldCopy;
     HANDLE scanner = INVALID_HANDLE_VALUE;
@@ -367,6 +372,52 @@ unsigned long MeanwhileHook(Call call) {
     return m.opens > m.opensBeforeFailing && m.failing.count(call) ? ERROR_DISK_FULL : 0;
 }
 
+// The save of a row that a worker makes and that is killed in its write in
+// place: where the folder refuses new files, or while another instance starts.
+void RunKilledSave(const fs::path& named, bool whileAnotherStarts) {
+    const std::wstring eventName = L"vyr-save-killed-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    std::wstring cmd =
+        L"\"" + WorkerExe().wstring() + L"\" \"" + named.wstring() + L"\" " + eventName +
+        (!whileAnotherStarts ? L" refused-kill"
+                             : L" once 2 " + std::to_wstring(static_cast<int>(Call::WriteInPlace)) + L" 500 other");
+    PROCESS_INFORMATION pi{};
+    ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, 9u) << "the save was not killed in its write in place";
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    CloseHandle(ready);
+}
+
+// This process's save of state "2" into named, with what meanwhile does
+// around it; the message it ends with (empty when it saved).
+std::string SaveWithMeanwhile(const fs::path& named, const fs::path& file, const Meanwhile& meanwhile) {
+    g_meanwhile = meanwhile;
+    g_meanwhile.file = file;
+    g_meanwhile.oldCopy = files::fileio::RecoveryCopy(file.wstring()).native();
+    files::fileio::seam::SetHook(MeanwhileHook);
+    std::string message;
+    try {
+        if (meanwhile.appearsAfterRead) {
+            bool appeared = false;
+            files::TIniFile(named).WriteStrings([&](const std::string&) {
+                if (!std::exchange(appeared, true)) WriteBytes(file, WithVolume(SavedState("1"), "55"));
+                return SaveEntries("2");
+            });
+        } else {
+            files::TIniFile(named).WriteStrings(SaveEntries("2"));
+        }
+    } catch (const vcl::EIniFileException& e) {
+        message = e.what();
+    }
+    files::fileio::seam::SetHook(nullptr);
+    if (g_meanwhile.scanner != INVALID_HANDLE_VALUE) CloseHandle(g_meanwhile.scanner);
+    return message;
+}
+
 // The faults around a save's copies, a row each: the state the file and its
 // copies are in, what happens during the save of state "2", and what the
 // save and the next start must make of it. States: "1" and "2" are the
@@ -392,187 +443,143 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
     };
     const struct {
         const char* name;
-        const char* file; // the state in the file at first
-        bool copies;      // an earlier save left copies of "1" (old) and "2" (new)
-        bool held;        // the game holds the file (fopen sharing)
-        bool linked;      // setting.ini is a link to the file the game writes
-        bool tempHeld;    // a left-over temporary copy, held open without delete sharing
-        Meanwhile meanwhile;
-        Save save;
-        const char* afterSave; // the file after the save (nullptr: not checked)
-        const char* afterStart;
-        const char* kept = nullptr; // what .vyr-kept holds after the start
-        bool newCopyHeld = false;   // the new copy is held sharing nothing during the save, or the first start
+        const char* file = "1";       // the state in the file at first
+        bool copies = false;          // an earlier save left copies of "1" (old) and "2" (new)
+        bool aside = false;           // they lie in the tool\'s own folder (the game folder took none)
+        bool held = false;            // the game holds the file (fopen sharing)
+        bool linked = false;          // setting.ini is a link to the file the game writes
+        bool tempHeld = false;        // a left-over temporary copy, held open without delete sharing
+        bool tempLinked = false;      // a link under a left-over temporary copy's name, to the player's other file
+        bool oldCopyTooLarge = false; // the old copy is larger than any file a save writes
+        Meanwhile meanwhile = {};
+        Save save = Save::None;
+        const char* afterSave = nullptr;  // the file after the save (nullptr: not checked)
+        const char* afterStart = nullptr; // the file after the next start
+        const char* kept = nullptr;       // what .vyr-kept holds after the start
+        bool newCopyHeld = false;         // the new copy is held sharing nothing during the save, or the first start
     } rows[] = {
-        {"a cut write with a zero tail", "zeros", true, false, false, false, {}, Save::None, nullptr, "1"},
-        {"another program's whole write that differs in one key",
-         "1+gamma",
-         true,
-         false,
-         false,
-         false,
-         {},
-         Save::None,
-         nullptr,
-         "1+gamma",
-         "1"},
-        {"another program's whole write that differs in one key, then a save",
-         "1+gamma",
-         true,
-         false,
-         false,
-         false,
-         {},
-         Save::KeptOther,
-         "1+gamma",
-         "1+gamma",
-         "1"},
-        {"an unreadable new copy at the start",
-         "torn",
-         true,
-         false,
-         false,
-         false,
-         {},
-         Save::None,
-         nullptr,
-         "1",
-         nullptr,
-         true},
-        {"an unreadable new copy during a save",
-         "torn",
-         true,
-         false,
-         false,
-         false,
-         {},
-         Save::Unreadable,
-         "torn",
-         "1",
-         nullptr,
-         true},
-        {"another program replaces the missing file by delete-then-rename while the save makes it",
-         "none",
-         false,
-         false,
-         false,
-         false,
-         {{}, 0, {}, {}, Call::Rename},
-         Save::Ok,
-         "2",
-         "2"},
-        {"a second instance saves at the same time",
-         "1",
-         false,
-         false,
-         false,
-         false,
-         {{}, 0, {}, {}, {}, Call::ReadAgain},
-         Save::Ok,
-         "2+55",
-         "2+55"},
-        {"a second instance saves while this one writes in place",
-         "1",
-         false,
-         true,
-         false,
-         false,
-         {{}, 0, {}, {}, {}, Call::RenameRecovery},
-         Save::Ok,
-         "2+55",
-         "2+55"},
-        {"a second instance starts while a save writes in place, and the save is killed",
-         "1",
-         false,
-         true,
-         false,
-         false,
-         {},
-         Save::KilledWhileAnotherStarts,
-         "torn",
-         "1"},
-        {"another program changes the file before every try",
-         "1",
-         false,
-         false,
-         false,
-         false,
-         {{}, 0, {}, Call::ReadAgain, {}, {}, true},
-         Save::ChangedMeanwhile,
-         "1+55",
-         "1+55"},
-        {"torn, its copies, held by the game; the write in place and the write-back fail",
-         "torn",
-         true,
-         true,
-         false,
-         false,
-         {{Call::WriteInPlace}},
-         Save::NamesCopy,
-         "torn",
-         "1"},
-        {"torn, its copies, held by the game; the write in place fails, its write-back works",
-         "torn",
-         true,
-         true,
-         false,
-         false,
-         {{Call::FlushInPlace}, 1},
-         Save::Refused,
-         "1",
-         "1"},
-        {"the folder refuses new files, the save killed in its write in place",
-         "1",
-         false,
-         false,
-         false,
-         false,
-         {},
-         Save::Killed,
-         "torn",
-         "1"},
-        {"the recovery copy held without delete sharing while a save succeeds in place",
-         "1",
-         false,
-         true,
-         false,
-         false,
-         {{}, 0, Call::FlushInPlace},
-         Save::Ok,
-         "2",
-         "2"},
-        {"copies beside a third whole state", "3", true, false, false, false, {}, Save::None, nullptr, "3", "1"},
-        {"a torn file behind a link, its copies beside the file",
-         "torn",
-         true,
-         false,
-         true,
-         false,
-         {},
-         Save::None,
-         nullptr,
-         "1"},
-        {"a left-over temporary copy held open", "1", false, false, false, true, {}, Save::Ok, "2", "2"},
-        {"a second writer before the replace",
-         "1",
-         false,
-         false,
-         false,
-         false,
-         {{}, 0, {}, Call::CreateTemp},
-         Save::Ok,
-         "2+55",
-         "2+55"},
-        {"a second writer before the write in place",
-         "1",
-         false,
-         true,
-         false,
-         false,
-         {{}, 0, {}, Call::RenameRecovery},
-         Save::Ok,
-         "2+55",
-         "2+55"},
+        {.name = "a cut write with a zero tail", .file = "zeros", .copies = true, .afterStart = "1"},
+        {.name = "another program's whole write that differs in one key",
+         .file = "1+gamma",
+         .copies = true,
+         .afterStart = "1+gamma",
+         .kept = "1"},
+        {.name = "another program's whole write that differs in one key, then a save",
+         .file = "1+gamma",
+         .copies = true,
+         .save = Save::KeptOther,
+         .afterSave = "1+gamma",
+         .afterStart = "1+gamma",
+         .kept = "1"},
+        {.name = "an unreadable new copy at the start",
+         .file = "torn",
+         .copies = true,
+         .afterStart = "1",
+         .newCopyHeld = true},
+        {.name = "an unreadable new copy during a save",
+         .file = "torn",
+         .copies = true,
+         .save = Save::Unreadable,
+         .afterSave = "torn",
+         .afterStart = "1",
+         .newCopyHeld = true},
+        {.name = "another program replaces the missing file by delete-then-rename while the save makes it",
+         .file = "none",
+         .meanwhile = {.replaceAt = Call::Rename},
+         .save = Save::Ok,
+         .afterSave = "2",
+         .afterStart = "2"},
+        {.name = "a file appears between the read that found none and the replace",
+         .file = "none",
+         .meanwhile = {.appearsAfterRead = true},
+         .save = Save::Ok,
+         .afterSave = "2+55",
+         .afterStart = "2+55"},
+        {.name = "a second instance saves at the same time",
+         .meanwhile = {.otherSavesAt = Call::ReadAgain},
+         .save = Save::Ok,
+         .afterSave = "2+55",
+         .afterStart = "2+55"},
+        {.name = "a second instance saves while this one writes in place",
+         .held = true,
+         .meanwhile = {.otherSavesAt = Call::RenameRecovery},
+         .save = Save::Ok,
+         .afterSave = "2+55",
+         .afterStart = "2+55"},
+        {.name = "a second instance starts while a save writes in place, and the save is killed",
+         .held = true,
+         .save = Save::KilledWhileAnotherStarts,
+         .afterSave = "torn",
+         .afterStart = "1"},
+        {.name = "another program changes the file before every try",
+         .meanwhile = {.secondWriterAt = Call::ReadAgain, .writerEveryTime = true},
+         .save = Save::ChangedMeanwhile,
+         .afterSave = "1+55",
+         .afterStart = "1+55"},
+        {.name = "torn, its copies, held by the game; the write in place and the write-back fail",
+         .file = "torn",
+         .copies = true,
+         .held = true,
+         .meanwhile = {.failing = {Call::WriteInPlace}},
+         .save = Save::NamesCopy,
+         .afterSave = "torn",
+         .afterStart = "1"},
+        {.name = "torn, its copies, held by the game; the write in place fails, its write-back works",
+         .file = "torn",
+         .copies = true,
+         .held = true,
+         .meanwhile = {.failing = {Call::FlushInPlace}, .opensBeforeFailing = 1},
+         .save = Save::Refused,
+         .afterSave = "1",
+         .afterStart = "1"},
+        {.name = "the folder refuses new files, the save killed in its write in place",
+         .save = Save::Killed,
+         .afterSave = "torn",
+         .afterStart = "1"},
+        {.name = "the recovery copy held without delete sharing while a save succeeds in place",
+         .held = true,
+         .meanwhile = {.holdOldCopyAt = Call::FlushInPlace},
+         .save = Save::Ok,
+         .afterSave = "2",
+         .afterStart = "2"},
+        {.name = "copies beside a third whole state", .file = "3", .copies = true, .afterStart = "3", .kept = "1"},
+        {.name = "copies in the tool's own folder beside a third whole state: the old options are kept there",
+         .file = "3",
+         .copies = true,
+         .aside = true,
+         .afterStart = "3",
+         .kept = "1"},
+        {.name = "a torn file behind a link, its copies beside the file",
+         .file = "torn",
+         .copies = true,
+         .linked = true,
+         .afterStart = "1"},
+        {.name = "a left-over temporary copy held open",
+         .tempHeld = true,
+         .save = Save::Ok,
+         .afterSave = "2",
+         .afterStart = "2"},
+        {.name = "a link under a left-over temporary copy's name: the file it leads to is never touched",
+         .tempLinked = true,
+         .save = Save::Ok,
+         .afterSave = "2",
+         .afterStart = "2"},
+        {.name = "an ended instance's old copy too large to be ours: it stays, the save goes on",
+         .oldCopyTooLarge = true,
+         .save = Save::Ok,
+         .afterSave = "2",
+         .afterStart = "2"},
+        {.name = "a second writer before the replace",
+         .meanwhile = {.secondWriterAt = Call::CreateTemp},
+         .save = Save::Ok,
+         .afterSave = "2+55",
+         .afterStart = "2+55"},
+        {.name = "a second writer before the write in place",
+         .held = true,
+         .meanwhile = {.secondWriterAt = Call::RenameRecovery},
+         .save = Save::Ok,
+         .afterSave = "2+55",
+         .afterStart = "2+55"},
     };
     const auto state = [](const std::string& name) {
         if (name == "torn") return TornState();
@@ -610,7 +617,7 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         // file, and a left-over that is still held open.
         auto before = Listing(dir.Dir());
         if (none) before = {L"setting.ini"};
-        if (row.kept) {
+        if (row.kept && !row.aside) {
             before.push_back(L"setting.ini.vyr-kept");
             std::sort(before.begin(), before.end());
         }
@@ -621,73 +628,59 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
             ASSERT_TRUE(tempHolder.Holds());
             before = Listing(dir.Dir());
         }
+        // The player's other file, where a link under a left-over's name leads.
+        const fs::path other = dir.Dir() / L"other.ini";
+        if (row.tempLinked) {
+            WriteBytes(other, "the player's own");
+            ASSERT_TRUE(MakeLink(temp, other));
+            before = Listing(dir.Dir());
+        }
         const fs::path newCopy = files::fileio::NewCopy(file.wstring()).native();
-        if (row.copies) {
-            WriteBytes(files::fileio::RecoveryCopy(file.wstring()).native(), SavedState("1"));
+        const fs::path oldCopy = files::fileio::RecoveryCopy(file.wstring()).native();
+        // Where the copies lie: beside the file, or in the tool's own folder.
+        const fs::path asideFolder = files::fileio::CopiesFolder(file.wstring()).native();
+        const fs::path place = row.aside ? asideFolder / L"setting.ini" : file;
+        if (row.aside) fs::create_directories(asideFolder);
+        const fs::path keptCopy = place.wstring() + L".vyr-kept";
+        if (row.copies && row.aside) {
+            WriteBytes(files::fileio::RecoveryCopy(place.wstring()).native(), SavedState("1"));
+            WriteBytes(files::fileio::NewCopy(place.wstring()).native(), SavedState("2"));
+        } else if (row.copies) {
+            WriteBytes(oldCopy, SavedState("1"));
             WriteBytes(newCopy, SavedState("2"));
+        }
+        const fs::path largeCopy = files::fileio::RecoveryCopy(file.wstring(), "-7").native();
+        if (row.oldCopyTooLarge) {
+            // Not ours: it stays, and with it its save's other copy.
+            WriteBytes(files::fileio::NewCopy(file.wstring(), "-7").native(), SavedState("2"));
+            WriteBytes(largeCopy, "");
+            fs::resize_file(largeCopy, files::fileio::kMaxFile + 1);
+            before = Listing(dir.Dir());
         }
         Holder game(file);
         if (!row.held) game.Release();
         Holder newHolder(newCopy, 0);
         if (!row.newCopyHeld) newHolder.Release();
 
-        std::string message;
         if (row.save == Save::Killed || row.save == Save::KilledWhileAnotherStarts) {
-            const std::wstring eventName = L"vyr-save-killed-" + std::to_wstring(GetCurrentProcessId());
-            HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
-            std::wstring cmd =
-                L"\"" + WorkerExe().wstring() + L"\" \"" + named.wstring() + L"\" " + eventName +
-                (row.save == Save::Killed
-                     ? L" refused-kill"
-                     : L" once 2 " + std::to_wstring(static_cast<int>(Call::WriteInPlace)) + L" 500 other");
-            PROCESS_INFORMATION pi{};
-            ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
-            EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
-            DWORD code = 0;
-            GetExitCodeProcess(pi.hProcess, &code);
-            EXPECT_EQ(code, 9u) << "the save was not killed in its write in place";
-            CloseHandle(pi.hThread);
-            CloseHandle(pi.hProcess);
-            CloseHandle(ready);
+            RunKilledSave(named, row.save == Save::KilledWhileAnotherStarts);
         } else if (row.save != Save::None) {
-            g_meanwhile = row.meanwhile;
-            g_meanwhile.file = file;
-            g_meanwhile.oldCopy = files::fileio::RecoveryCopy(file.wstring()).native();
-            files::fileio::seam::SetHook(MeanwhileHook);
-            try {
-                files::TIniFile(named).WriteStrings(SaveEntries("2"));
-            } catch (const vcl::EIniFileException& e) {
-                message = e.what();
-            }
-            files::fileio::seam::SetHook(nullptr);
-            if (g_meanwhile.scanner != INVALID_HANDLE_VALUE) CloseHandle(g_meanwhile.scanner);
+            const std::string message = SaveWithMeanwhile(named, file, row.meanwhile);
             const std::string path = Narrow(named.wstring());
             const std::string error0 = "In " + path + " kann nicht geschrieben werden";
             const std::string oldCopy = Narrow(files::fileio::RecoveryCopy(file.wstring()).native());
-            switch (row.save) {
-            case Save::Ok:
-                EXPECT_EQ(message, "");
-                break;
-            case Save::Refused:
-                EXPECT_EQ(message, error0);
-                break;
-            case Save::NamesCopy:
-                EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " + oldCopy + ".\n\n" + path +
-                                       " cannot be written; the previous options are in " + oldCopy + ".");
-                break;
-            case Save::Unreadable:
-                EXPECT_EQ(message, files::save_text::Unreadable(path, Narrow(newCopy.wstring())));
+            const std::map<Save, std::string> messages = {
+                {Save::Ok, ""},
+                {Save::Refused, error0},
+                {Save::NamesCopy, error0 + "; die bisherigen Optionen liegen in " + oldCopy + ".\n\n" + path +
+                                      " cannot be written; the previous options are in " + oldCopy + "."},
+                {Save::Unreadable, files::save_text::Unreadable(path, Narrow(newCopy.wstring()))},
+                {Save::KeptOther, files::save_text::KeptOther(path, path + ".vyr-kept")},
+                {Save::ChangedMeanwhile, files::save_text::ChangedMeanwhile(path)},
+            };
+            EXPECT_EQ(message, messages.at(row.save));
+            if (row.save == Save::Unreadable)
                 EXPECT_EQ(bytesOf(files::fileio::RecoveryCopy(file.wstring()).native()), SavedState("1"));
-                break;
-            case Save::KeptOther:
-                EXPECT_EQ(message, files::save_text::KeptOther(path, path + ".vyr-kept"));
-                break;
-            case Save::ChangedMeanwhile:
-                EXPECT_EQ(message, files::save_text::ChangedMeanwhile(path));
-                break;
-            default:
-                break;
-            }
         }
         if (row.afterSave) EXPECT_EQ(bytesOf(file), expected(row.afterSave)) << "after the save";
         game.Release();
@@ -704,12 +697,60 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         // The next start.
         EXPECT_NE(files::fileio::Recover(named), files::fileio::RecoverResult::Failed);
         EXPECT_EQ(bytesOf(file), expected(row.afterStart)) << "after the next start";
-        if (row.kept) EXPECT_EQ(bytesOf(dir.Dir() / L"setting.ini.vyr-kept"), expected(row.kept));
+        if (row.kept) EXPECT_EQ(bytesOf(keptCopy), expected(row.kept));
         EXPECT_EQ(Listing(dir.Dir()), before);
         if (row.linked) EXPECT_EQ(Listing(file.parent_path()), std::vector<std::wstring>{L"setting.ini"});
-        EXPECT_EQ(CopiesLeft(file), std::vector<std::wstring>{});
-        if (row.linked) RemoveLinkFolder(dir.Dir());
+        if (row.tempLinked) EXPECT_EQ(bytesOf(other), "the player's own");
+        if (row.oldCopyTooLarge) EXPECT_EQ(fs::file_size(largeCopy), files::fileio::kMaxFile + 1);
+        EXPECT_EQ(CopiesLeft(file), row.aside && row.kept ? std::vector<std::wstring>{L"setting.ini.vyr-kept"}
+                                                          : std::vector<std::wstring>{});
+        if (row.aside) fs::remove_all(asideFolder);
+        if (row.linked || row.tempLinked) RemoveLinkFolder(dir.Dir());
     }
+}
+
+// The access list of a file as text: its DACL part only.
+std::wstring DaclText(const fs::path& file) {
+    DWORD need = 0;
+    GetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &need);
+    std::vector<unsigned char> sd(need);
+    wchar_t* text = nullptr;
+    if (need == 0 || !GetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, sd.data(), need, &need) ||
+        !ConvertSecurityDescriptorToStringSecurityDescriptorW(sd.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                              &text, nullptr))
+        return L"?";
+    std::wstring out = text;
+    LocalFree(text);
+    return out;
+}
+
+bool SetDacl(const fs::path& file, const wchar_t* sddl) {
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &sd, nullptr)) return false;
+    const bool set = SetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, sd);
+    LocalFree(sd);
+    return set;
+}
+
+// A second name of the player's own file planted under the name of a
+// left-over of ours, the file marked read-only with an access list of its
+// own: the clean-up never clears its mark nor gives it another access list;
+// the save goes on under another name.
+TEST(SaveFaults, ALeftoverWithASecondNameKeepsThePlayersFileAsItIs) {
+    SaveFolder f;
+    const fs::path other = f.dir.Dir() / L"other.ini", temp = files::fileio::TempCopy(f.file.wstring()).native();
+    WriteBytes(other, "the player's own");
+    ASSERT_TRUE(SetDacl(other, L"D:P(D;;SD;;;WD)(A;;FA;;;WD)"));
+    ASSERT_TRUE(SetFileAttributesW(other.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::wstring dacl = DaclText(other);
+    ASSERT_TRUE(CreateHardLinkW(temp.c_str(), other.c_str(), nullptr)) << GetLastError();
+    files::TIniFile(f.file).WriteStrings(SaveEntries("2"));
+    EXPECT_EQ(ReadBytes(f.file), SavedState("2"));
+    EXPECT_EQ(ReadBytes(other), "the player's own");
+    EXPECT_TRUE(GetFileAttributesW(other.c_str()) & FILE_ATTRIBUTE_READONLY) << "the read-only mark was cleared";
+    EXPECT_EQ(DaclText(other), dacl);
+    SetFileAttributesW(other.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(SetDacl(other, L"D:(A;;FA;;;WD)"));
 }
 
 TEST(SaveFaults, AFileHeldOpenIsSavedInPlaceAndOneHeldWithoutSharingIsRefused) {
@@ -947,6 +988,268 @@ unsigned long SequenceHook(Call call) {
     return g_sequence.failing.count(call) ? g_sequence.error : 0;
 }
 
+// Calls at which another program's write is seen before the save writes.
+constexpr Call kWriterCalls[] = {Call::OpenOld,        Call::CreateTemp,    Call::SetSecurity,   Call::ReadAgain,
+                                 Call::OpenInPlace,    Call::ReadInPlace,   Call::CreateNewCopy, Call::RenameNewCopy,
+                                 Call::CreateRecovery, Call::RenameRecovery};
+
+// One random sequence of steps on one file, with the model of the states the
+// file may rightly hold. Each step says whether the file is checked after it.
+class Sequence {
+public:
+    Sequence(unsigned seed, HANDLE ready, const std::wstring& eventName)
+        : seed_(seed), random_(seed), ready_(ready), eventName_(eventName) {}
+
+    int kills = 0, torn = 0, steps = 0;
+
+    void Run() {
+        const int length = 4 + Pick(6);
+        for (int step = 0; step < length && !::testing::Test::HasFailure(); ++step, ++steps) {
+            const std::string value = std::to_string(1 + Pick(6));
+            const int kind = Pick(100);
+            const bool check = kind < 45   ? Save(value)
+                               : kind < 65 ? KilledSave(value)
+                               : kind < 78 ? Start()
+                               : kind < 84 ? StartWithANewCopyHeld()
+                               : kind < 92 ? WholeWriteOfOneKey(value)
+                                           : HandEdit();
+            if (check) Check(false);
+        }
+        // The start that ends every sequence.
+        if (!::testing::Test::HasFatalFailure()) Start();
+    }
+
+private:
+    bool Chance(int percent) { return std::uniform_int_distribution<int>(0, 99)(random_) < percent; }
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+    std::string Where() const { return "seed " + std::to_string(seed_) + ", steps" + trail_; }
+
+    // A recovery copy holds a state the file may rightly hold.
+    bool CopiesHold() const {
+        for (const fs::path& copy : OurFiles(f_.file, L".vyr-old")) {
+            const auto bytes = TryReadBytes(copy);
+            if (bytes && possible_.count(*bytes)) return true;
+        }
+        return false;
+    }
+
+    void Check(bool afterStart) {
+        const std::string now = ReadBytes(f_.file);
+        if (afterStart) {
+            EXPECT_TRUE(possible_.count(now)) << Where() << ":\n" << now;
+            // The options kept beside another program's write: a state that
+            // was on disk, told to the player; it goes, as a player who read
+            // the message would remove it.
+            for (const fs::path& kept : OurFiles(f_.file, L".vyr-kept")) {
+                EXPECT_TRUE(ever_.count(ReadBytes(kept))) << Where();
+                fs::remove(kept);
+            }
+            EXPECT_EQ(Listing(f_.dir.Dir()), std::vector<std::wstring>{L"setting.ini"}) << Where();
+            EXPECT_EQ(CopiesLeft(f_.file), std::vector<std::wstring>{}) << Where();
+            possible_ = {now};
+        } else {
+            EXPECT_TRUE(possible_.count(now) || CopiesHold()) << Where() << ":\n" << now;
+        }
+        ever_.insert(possible_.begin(), possible_.end());
+    }
+
+    // The faults of a save in this process: one call failing, sometimes with
+    // the write-back too; another program writing meanwhile.
+    void PickFaults(Holder& game) {
+        g_sequence = SequenceFaults{};
+        g_sequence.file = f_.file;
+        if (Chance(50)) g_sequence.failing.insert(static_cast<Call>(Pick(static_cast<int>(Call::Count))));
+        if (!g_sequence.failing.empty() && Chance(30)) g_sequence.failing.insert(Call::RestoreInPlace);
+        if (!g_sequence.failing.empty()) {
+            const DWORD errors[] = {ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION};
+            g_sequence.error = errors[Pick(3)];
+        }
+        if (!cut_ && Chance(40)) {
+            g_sequence.writer = static_cast<Writer>(Pick(3));
+            g_sequence.writerAt = kWriterCalls[Pick(static_cast<int>(std::size(kWriterCalls)))];
+            g_sequence.volume = std::to_string(10 + Pick(90));
+        }
+        if (g_sequence.writerAt && g_sequence.writer == Writer::DeleteThenRename) {
+            // The other program has deleted the file; its rename lands while
+            // the save makes the file anew.
+            const Call renameCalls[] = {Call::CreateTemp, Call::WriteTemp, Call::FlushTemp, Call::CloseTemp,
+                                        Call::Rename};
+            g_sequence.writerAt = renameCalls[Pick(static_cast<int>(std::size(renameCalls)))];
+            g_sequence.theirs = WithVolume(ReadBytes(f_.file), g_sequence.volume);
+            game.Release();
+            EXPECT_TRUE(DeleteFileW(f_.file.c_str()));
+        }
+    }
+
+    // A save in this process.
+    bool Save(const std::string& value) {
+        Holder game(f_.file);
+        const bool held = Chance(40);
+        if (!held) game.Release();
+        PickFaults(game);
+        static const char* const writerNames[] = {" writer", " second instance", " delete-then-rename"};
+        trail_ += std::string(" save ") + value + (held && game.Holds() ? " held" : "") +
+                  (g_sequence.failing.empty()
+                       ? ""
+                       : " failing " + Names(g_sequence.failing) + " " + std::to_string(g_sequence.error)) +
+                  (g_sequence.writerAt ? std::string(writerNames[static_cast<int>(g_sequence.writer)]) + " at " +
+                                             files::fileio::seam::CallName(*g_sequence.writerAt)
+                                       : "") +
+                  ";";
+        bool saved = true;
+        files::fileio::seam::SetHook(SequenceHook);
+        try {
+            files::TIniFile(f_.file).WriteStrings(SaveEntries(value));
+        } catch (const vcl::EIniFileException&) {
+            saved = false;
+        }
+        files::fileio::seam::SetHook(nullptr);
+        std::set<std::string> bases = possible_;
+        if (g_sequence.writerAt && g_sequence.writer == Writer::DeleteThenRename) {
+            if (!g_sequence.wrote) {
+                // The save ended before the rename landed: it lands now, and
+                // the other program's state is the file's.
+                ReplaceByRename(f_.file, g_sequence.theirs);
+                possible_ = {g_sequence.theirs};
+                return true;
+            }
+            bases = {g_sequence.theirs};
+        } else if (g_sequence.wrote) {
+            bases.clear();
+            for (const auto& b : possible_) bases.insert(WithVolume(b, g_sequence.volume));
+        }
+        std::set<std::string> results;
+        for (const auto& b : bases) results.insert(Saved(b, value));
+        if (saved) {
+            const std::string now = ReadBytes(f_.file);
+            EXPECT_TRUE(results.count(now)) << Where() << ":\n" << now;
+            possible_ = {now};
+            cut_ = false;
+        } else {
+            possible_ = bases;
+            possible_.insert(results.begin(), results.end());
+        }
+        return true;
+    }
+
+    // A save of another process, killed at a random moment.
+    bool KilledSave(const std::string& value) {
+        const bool held = Chance(70);
+        trail_ += " killed save " + value + (held ? " held" : "") + ";";
+        Holder game(f_.file);
+        if (!held) game.Release();
+        ResetEvent(ready_);
+        std::wstring cmd = L"\"" + WorkerExe().wstring() + L"\" \"" + f_.file.wstring() + L"\" " + eventName_ +
+                           L" once " + Widen(value);
+        // Mostly a kill at a call of the seam (inside the write in place, a
+        // part of it written), else at a random moment.
+        const bool atCall = !cut_ && Chance(70);
+        if (atCall) {
+            const Call call = Chance(40) ? Call::WriteInPlace : static_cast<Call>(Pick(static_cast<int>(Call::Count)));
+            const int perMille = Pick(1000);
+            // Zeros after the cut, or a second instance that starts (its
+            // recovery) while the copies are in use.
+            const char* extra = call == Call::WriteInPlace && Chance(40) ? "zeros" : Chance(25) ? "other" : "";
+            cmd +=
+                L" " + std::to_wstring(static_cast<int>(call)) + L" " + std::to_wstring(perMille) + L" " + Widen(extra);
+            trail_ += std::string(" at ") + files::fileio::seam::CallName(call) + " (" + std::to_string(perMille) +
+                      "/1000) " + extra;
+        }
+        PROCESS_INFORMATION pi{};
+        [&] { ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start"; }();
+        if (::testing::Test::HasFatalFailure()) return false;
+        EXPECT_EQ(WaitForSingleObject(ready_, 10000), WAIT_OBJECT_0);
+        if (atCall) WaitForSingleObject(pi.hProcess, 10000);
+        else Sleep(Pick(held ? 130 : 12));
+        TerminateProcess(pi.hProcess, 9);
+        WaitForSingleObject(pi.hProcess, 10000);
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        std::set<std::string> results;
+        for (const auto& b : possible_) results.insert(Saved(b, value));
+        if (code == 0) {
+            const std::string now = ReadBytes(f_.file);
+            EXPECT_TRUE(results.count(now)) << Where() << ":\n" << now;
+            possible_ = {now};
+            cut_ = false;
+        } else {
+            ++kills;
+            if (!possible_.count(ReadBytes(f_.file)) && !results.count(ReadBytes(f_.file))) ++torn;
+            possible_.insert(results.begin(), results.end());
+            cut_ = true;
+        }
+        return true;
+    }
+
+    // A start: the recovery, after which the file holds a rightful state.
+    bool Start() {
+        trail_ += " start;";
+        EXPECT_NE(files::fileio::Recover(f_.file), files::fileio::RecoverResult::Failed) << Where();
+        Check(true);
+        cut_ = false;
+        return false;
+    }
+
+    // A start while a scanner holds a new copy sharing nothing: where its
+    // recovery copy is there too, nothing can be settled, and nothing changes.
+    bool StartWithANewCopyHeld() {
+        const auto news = OurFiles(f_.file, L".vyr-new");
+        if (news.empty()) return false;
+        trail_ += " start, a new copy held;";
+        std::vector<fs::path> ours = OurFiles(f_.file, L".vyr-");
+        std::sort(ours.begin(), ours.end());
+        const std::string before = ReadBytes(f_.file);
+        Holder scanner(news.front(), 0);
+        const auto result = files::fileio::Recover(f_.file);
+        std::wstring old = news.front().wstring();
+        old.replace(old.rfind(L".vyr-new"), 8, L".vyr-old");
+        if (fs::exists(old)) {
+            EXPECT_EQ(result, files::fileio::RecoverResult::Unreadable) << Where();
+            EXPECT_EQ(ReadBytes(f_.file), before) << Where();
+            std::vector<fs::path> after = OurFiles(f_.file, L".vyr-");
+            std::sort(after.begin(), after.end());
+            EXPECT_EQ(after, ours) << Where();
+        }
+        return false;
+    }
+
+    // Another program writes the state from before a save cut short (or the
+    // file's) whole, with one key at a value a save writes: a whole state
+    // that no recovery may undo.
+    bool WholeWriteOfOneKey(const std::string& value) {
+        const auto olds = OurFiles(f_.file, L".vyr-old");
+        trail_ += " whole write, one key;";
+        const std::string theirs =
+            *files::ini::Write(ReadBytes(olds.empty() ? f_.file : olds.front()), "Visual", "GAMMA", value);
+        WriteBytes(f_.file, theirs);
+        possible_ = {theirs};
+        ever_.insert(theirs);
+        return false;
+    }
+
+    // The player edits the file by hand: a whole state of its own.
+    bool HandEdit() {
+        trail_ += " hand edit;";
+        const std::string hand = *files::ini::Write(ReadBytes(f_.file), "Visual", "GAMMA", "7");
+        WriteBytes(f_.file, hand);
+        possible_ = {hand};
+        ever_.insert(hand);
+        return false;
+    }
+
+    unsigned seed_;
+    std::mt19937 random_;
+    HANDLE ready_;
+    std::wstring eventName_;
+    SaveFolder f_;
+    std::set<std::string> possible_{SavedState("1")};
+    std::set<std::string> ever_ = possible_; // every state the file may rightly have held
+    bool cut_ = false;                       // a kill may have left a torn file and its copies
+    std::string trail_;
+};
+
 // Short random sequences of steps on one file: saves (the file free or held
 // by the game, a call of the seam failing, another program writing a value
 // of its own meanwhile), saves of a worker killed at a random moment, starts
@@ -971,228 +1274,13 @@ TEST(SaveSequences, RandomStepsKeepTheLastSavedStateOnDisk) {
     const std::wstring eventName = L"vyr-sequence-" + std::to_wstring(GetCurrentProcessId());
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
     ASSERT_TRUE(ready);
-    // Calls at which another program's write is seen before the save writes.
-    const Call writerCalls[] = {Call::OpenOld,        Call::CreateTemp,    Call::SetSecurity,   Call::ReadAgain,
-                                Call::OpenInPlace,    Call::ReadInPlace,   Call::CreateNewCopy, Call::RenameNewCopy,
-                                Call::CreateRecovery, Call::RenameRecovery};
     int kills = 0, torn = 0, steps = 0;
     for (unsigned seed = firstSeed; seed < firstSeed + count && !HasFatalFailure(); ++seed) {
-        std::mt19937 random(seed);
-        const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
-        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-        SaveFolder f;
-        std::set<std::string> possible{SavedState("1")};
-        std::set<std::string> ever = possible; // every state the file may rightly have held
-        bool cut = false;                      // a kill may have left a torn file and its copies
-        std::string trail;
-        const auto copiesHold = [&] {
-            for (const fs::path& copy : OurFiles(f.file, L".vyr-old")) {
-                const auto bytes = TryReadBytes(copy);
-                if (bytes && possible.count(*bytes)) return true;
-            }
-            return false;
-        };
-        const auto check = [&](bool afterStart) {
-            const std::string now = ReadBytes(f.file);
-            if (afterStart) {
-                EXPECT_TRUE(possible.count(now)) << "seed " << seed << ", steps" << trail << ":\n" << now;
-                // The options kept beside another program's write: a state
-                // that was on disk, told to the player; it goes, as a player
-                // who read the message would remove it.
-                for (const fs::path& kept : OurFiles(f.file, L".vyr-kept")) {
-                    EXPECT_TRUE(ever.count(ReadBytes(kept))) << "seed " << seed << ", steps" << trail;
-                    fs::remove(kept);
-                }
-                EXPECT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"})
-                    << "seed " << seed << ", steps" << trail;
-                EXPECT_EQ(CopiesLeft(f.file), std::vector<std::wstring>{}) << "seed " << seed << ", steps" << trail;
-                possible = {now};
-            } else {
-                EXPECT_TRUE(possible.count(now) || copiesHold()) << "seed " << seed << ", steps" << trail << ":\n"
-                                                                 << now;
-            }
-            ever.insert(possible.begin(), possible.end());
-        };
-        const int length = 4 + pick(6);
-        for (int step = 0; step < length && !HasFailure(); ++step, ++steps) {
-            const std::string value = std::to_string(1 + pick(6));
-            const int kind = pick(100);
-            if (kind < 45) {
-                // A save in this process.
-                Holder game(f.file);
-                const bool held = chance(40);
-                if (!held) game.Release();
-                g_sequence = SequenceFaults{};
-                g_sequence.file = f.file;
-                // One call failing, sometimes with the write-back too.
-                if (chance(50)) g_sequence.failing.insert(static_cast<Call>(pick(static_cast<int>(Call::Count))));
-                if (!g_sequence.failing.empty() && chance(30)) g_sequence.failing.insert(Call::RestoreInPlace);
-                if (!g_sequence.failing.empty()) {
-                    const DWORD errors[] = {ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION};
-                    g_sequence.error = errors[pick(3)];
-                }
-                if (!cut && chance(40)) {
-                    g_sequence.writer = static_cast<Writer>(pick(3));
-                    g_sequence.writerAt = writerCalls[pick(static_cast<int>(std::size(writerCalls)))];
-                    g_sequence.volume = std::to_string(10 + pick(90));
-                }
-                if (g_sequence.writerAt && g_sequence.writer == Writer::DeleteThenRename) {
-                    // The other program has deleted the file; its rename
-                    // lands while the save makes the file anew.
-                    const Call renameCalls[] = {Call::CreateTemp, Call::WriteTemp, Call::FlushTemp, Call::CloseTemp,
-                                                Call::Rename};
-                    g_sequence.writerAt = renameCalls[pick(static_cast<int>(std::size(renameCalls)))];
-                    g_sequence.theirs = WithVolume(ReadBytes(f.file), g_sequence.volume);
-                    game.Release();
-                    EXPECT_TRUE(DeleteFileW(f.file.c_str()));
-                }
-                static const char* const writerNames[] = {" writer", " second instance", " delete-then-rename"};
-                trail += std::string(" save ") + value + (held && game.Holds() ? " held" : "") +
-                         (g_sequence.failing.empty()
-                              ? ""
-                              : " failing " + Names(g_sequence.failing) + " " + std::to_string(g_sequence.error)) +
-                         (g_sequence.writerAt ? std::string(writerNames[static_cast<int>(g_sequence.writer)]) + " at " +
-                                                    files::fileio::seam::CallName(*g_sequence.writerAt)
-                                              : "") +
-                         ";";
-                bool saved = true;
-                files::fileio::seam::SetHook(SequenceHook);
-                try {
-                    files::TIniFile(f.file).WriteStrings(SaveEntries(value));
-                } catch (const vcl::EIniFileException&) {
-                    saved = false;
-                }
-                files::fileio::seam::SetHook(nullptr);
-                std::set<std::string> bases = possible;
-                if (g_sequence.writerAt && g_sequence.writer == Writer::DeleteThenRename) {
-                    if (!g_sequence.wrote) {
-                        // The save ended before the rename landed: it lands
-                        // now, and the other program's state is the file's.
-                        ReplaceByRename(f.file, g_sequence.theirs);
-                        possible = {g_sequence.theirs};
-                        check(false);
-                        continue;
-                    }
-                    bases = {g_sequence.theirs};
-                } else if (g_sequence.wrote) {
-                    bases.clear();
-                    for (const auto& b : possible) bases.insert(WithVolume(b, g_sequence.volume));
-                }
-                std::set<std::string> results;
-                for (const auto& b : bases) results.insert(Saved(b, value));
-                if (saved) {
-                    const std::string now = ReadBytes(f.file);
-                    EXPECT_TRUE(results.count(now)) << "seed " << seed << ", steps" << trail << ":\n" << now;
-                    possible = {now};
-                    cut = false;
-                } else {
-                    possible = bases;
-                    possible.insert(results.begin(), results.end());
-                }
-            } else if (kind < 65) {
-                // A save of another process, killed at a random moment.
-                const bool held = chance(70);
-                trail += " killed save " + value + (held ? " held" : "") + ";";
-                Holder game(f.file);
-                if (!held) game.Release();
-                ResetEvent(ready);
-                std::wstring cmd = L"\"" + WorkerExe().wstring() + L"\" \"" + f.file.wstring() + L"\" " + eventName +
-                                   L" once " + Widen(value);
-                // Mostly a kill at a call of the seam (inside the write in
-                // place, a part of it written), else at a random moment.
-                const bool atCall = !cut && chance(70);
-                if (atCall) {
-                    const Call call =
-                        chance(40) ? Call::WriteInPlace : static_cast<Call>(pick(static_cast<int>(Call::Count)));
-                    const int perMille = pick(1000);
-                    // Zeros after the cut, or a second instance that starts
-                    // (its recovery) while the copies are in use.
-                    const char* extra = call == Call::WriteInPlace && chance(40) ? "zeros" : chance(25) ? "other" : "";
-                    cmd += L" " + std::to_wstring(static_cast<int>(call)) + L" " + std::to_wstring(perMille) + L" " +
-                           Widen(extra);
-                    trail += std::string(" at ") + files::fileio::seam::CallName(call) + " (" +
-                             std::to_string(perMille) + "/1000) " + extra;
-                }
-                PROCESS_INFORMATION pi{};
-                ASSERT_EQ(StartProcess(WorkerExe(), cmd, {}, &pi), 0u) << "the worker did not start";
-                EXPECT_EQ(WaitForSingleObject(ready, 10000), WAIT_OBJECT_0);
-                if (atCall) WaitForSingleObject(pi.hProcess, 10000);
-                else Sleep(pick(held ? 130 : 12));
-                TerminateProcess(pi.hProcess, 9);
-                WaitForSingleObject(pi.hProcess, 10000);
-                DWORD code = 0;
-                GetExitCodeProcess(pi.hProcess, &code);
-                CloseHandle(pi.hThread);
-                CloseHandle(pi.hProcess);
-                std::set<std::string> results;
-                for (const auto& b : possible) results.insert(Saved(b, value));
-                if (code == 0) {
-                    const std::string now = ReadBytes(f.file);
-                    EXPECT_TRUE(results.count(now)) << "seed " << seed << ", steps" << trail << ":\n" << now;
-                    possible = {now};
-                    cut = false;
-                } else {
-                    ++kills;
-                    if (!possible.count(ReadBytes(f.file)) && !results.count(ReadBytes(f.file))) ++torn;
-                    possible.insert(results.begin(), results.end());
-                    cut = true;
-                }
-            } else if (kind < 78) {
-                trail += " start;";
-                EXPECT_NE(files::fileio::Recover(f.file), files::fileio::RecoverResult::Failed)
-                    << "seed " << seed << ", steps" << trail;
-                check(true);
-                cut = false;
-                continue;
-            } else if (kind < 84) {
-                // A start while a scanner holds a new copy sharing nothing:
-                // where its recovery copy is there too, nothing can be
-                // settled, and nothing changes.
-                const auto news = OurFiles(f.file, L".vyr-new");
-                if (news.empty()) continue;
-                trail += " start, a new copy held;";
-                std::vector<fs::path> ours = OurFiles(f.file, L".vyr-");
-                std::sort(ours.begin(), ours.end());
-                const std::string before = ReadBytes(f.file);
-                Holder scanner(news.front(), 0);
-                const auto result = files::fileio::Recover(f.file);
-                std::wstring old = news.front().wstring();
-                old.replace(old.rfind(L".vyr-new"), 8, L".vyr-old");
-                if (fs::exists(old)) {
-                    EXPECT_EQ(result, files::fileio::RecoverResult::Unreadable) << "seed " << seed << trail;
-                    EXPECT_EQ(ReadBytes(f.file), before) << "seed " << seed << trail;
-                    std::vector<fs::path> after = OurFiles(f.file, L".vyr-");
-                    std::sort(after.begin(), after.end());
-                    EXPECT_EQ(after, ours) << "seed " << seed << trail;
-                }
-                continue;
-            } else if (kind < 92) {
-                // Another program writes the state from before a save cut
-                // short (or the file's) whole, with one key at a value a save
-                // writes: a whole state that no recovery may undo.
-                const auto olds = OurFiles(f.file, L".vyr-old");
-                trail += " whole write, one key;";
-                const std::string theirs =
-                    *files::ini::Write(ReadBytes(olds.empty() ? f.file : olds.front()), "Visual", "GAMMA", value);
-                WriteBytes(f.file, theirs);
-                possible = {theirs};
-                ever.insert(theirs);
-                continue;
-            } else {
-                // The player edits the file by hand: a whole state of its own.
-                trail += " hand edit;";
-                const std::string hand = *files::ini::Write(ReadBytes(f.file), "Visual", "GAMMA", "7");
-                WriteBytes(f.file, hand);
-                possible = {hand};
-                ever.insert(hand);
-                continue;
-            }
-            check(false);
-        }
-        // The start that ends every sequence.
-        trail += " start;";
-        EXPECT_NE(files::fileio::Recover(f.file), files::fileio::RecoverResult::Failed) << "seed " << seed << trail;
-        check(true);
+        Sequence sequence(seed, ready, eventName);
+        sequence.Run();
+        kills += sequence.kills;
+        torn += sequence.torn;
+        steps += sequence.steps;
     }
     CloseHandle(ready);
     std::printf("    %d steps, %d kills, %d of them left a torn file\n", steps, kills, torn);

@@ -14,19 +14,25 @@ protected:
     std::optional<TempDir> workDir;
 };
 
+// Starts the tool once more and waits for it to end: its exit code, nullopt
+// while it still runs (it is ended then); whether it showed a window.
+std::optional<DWORD> RunSecond(const fs::path& tool, bool* showedWindow) {
+    ToolProcess second(tool);
+    WaitUntil([&] {
+        *showedWindow = *showedWindow || !second.VisibleWindows().empty();
+        return !second.Running();
+    });
+    return second.WaitExit(Ms(0));
+}
+
 TEST_F(Startup, SecondInstanceEndsAtOnceAndLeavesTheFirstAlone) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
     Window* w = StartWindow();
     ASSERT_TRUE(w);
     const std::string setting = game->Read(L"setting.ini"), system = game->Read(L"system.ini");
     {
-        ToolProcess second(game->Tool());
         bool showedWindow = false;
-        WaitUntil([&] {
-            showedWindow = showedWindow || !second.VisibleWindows().empty();
-            return !second.Running();
-        });
-        auto code = second.WaitExit(Ms(0));
+        const auto code = RunSecond(game->Tool(), &showedWindow);
         ASSERT_TRUE(code) << "the second instance still runs";
         EXPECT_EQ(*code, 0u);
         EXPECT_FALSE(showedWindow);
@@ -42,6 +48,37 @@ TEST_F(Startup, SecondInstanceEndsAtOnceAndLeavesTheFirstAlone) {
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0u);
     EXPECT_TRUE(StartWindow());
+}
+
+// An instance whose mutex this one may not open (an elevated one, seen from
+// a normal one) runs all the same: this one ends as for any second instance.
+TEST_F(Startup, AnInstanceWhoseMutexCannotBeOpenedCountsAsRunning) {
+    MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
+    const std::string setting = game->Read(L"setting.ini"), system = game->Read(L"system.ini");
+    // The mutex with an access list that grants no one anything.
+    SECURITY_DESCRIPTOR sd{};
+    ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
+    ACL acl{};
+    ASSERT_TRUE(InitializeAcl(&acl, sizeof acl, ACL_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, &acl, FALSE));
+    SECURITY_ATTRIBUTES sa{sizeof sa, &sd, FALSE};
+    HANDLE mutex = CreateMutexW(&sa, FALSE, L"VYR-Edit-Tool");
+    ASSERT_TRUE(mutex) << GetLastError();
+    ASSERT_NE(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    // What the tool's own call meets.
+    HANDLE again = CreateMutexW(nullptr, TRUE, L"VYR-Edit-Tool");
+    const DWORD error = GetLastError();
+    if (again) CloseHandle(again);
+    ASSERT_FALSE(again) << "the mutex opened although its list grants nothing";
+    ASSERT_EQ(error, DWORD(ERROR_ACCESS_DENIED));
+    bool showedWindow = false;
+    const auto code = RunSecond(game->Tool(), &showedWindow);
+    EXPECT_TRUE(code) << "the instance runs beside the one it cannot see";
+    if (code) EXPECT_EQ(*code, 0u);
+    EXPECT_FALSE(showedWindow);
+    CloseHandle(mutex);
+    EXPECT_EQ(game->Read(L"setting.ini"), setting);
+    EXPECT_EQ(game->Read(L"system.ini"), system);
 }
 
 TEST_F(Startup, UsesItsOwnFolderWhateverTheWorkingDirectory) {

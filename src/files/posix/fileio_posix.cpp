@@ -71,12 +71,15 @@ bool FileExists(const std::filesystem::path& path) {
 std::optional<std::string> ReadAll(const std::filesystem::path& path) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st;
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_size) > kMaxFile)
+        return std::nullopt;
     // Read straight into a buffer of the size the file has, growing only if
     // the file grows meanwhile.
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t filled = 0;
     for (;;) {
+        if (filled > kMaxFile) return std::nullopt; // it grew meanwhile
         if (filled == bytes.size()) bytes.resize(bytes.size() + 65536);
         const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
@@ -88,6 +91,11 @@ std::optional<std::string> ReadAll(const std::filesystem::path& path) {
     }
     bytes.resize(filled);
     return bytes;
+}
+
+bool TooLarge(const Path& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxFile;
 }
 
 bool Writable(const std::filesystem::path& path) {
@@ -164,11 +172,11 @@ Path LocalDataFolder() {
     return {};
 }
 
-WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn, const std::string* expected) {
+WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn, Expected expected) {
     return ReplaceAll(RealFile(path), bytes, keptIn, expected);
 }
 
-WriteResult ReplaceAll(const RealFile& file, const std::string& bytes, Path*, const std::string* expected) {
+WriteResult ReplaceAll(const RealFile& file, const std::string& bytes, Path*, Expected expected) {
     // Replace the file a link points to, not the link.
     const Path& target = file.path;
     if (target.empty()) return WriteResult::BrokenLink;
@@ -176,6 +184,8 @@ WriteResult ReplaceAll(const RealFile& file, const std::string& bytes, Path*, co
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && (S_ISDIR(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) return WriteResult::Failed;
+    // A file that appeared where the save read none is another program's.
+    if (exists && expected.NoFileExpected()) return WriteResult::Changed;
 
     std::filesystem::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
@@ -195,7 +205,7 @@ WriteResult ReplaceAll(const RealFile& file, const std::string& bytes, Path*, co
     ok = fd.close() && ok;
     // A change that another program wrote since the save read the file is
     // not overwritten.
-    if (ok && exists && expected && ReadAll(target) != *expected) {
+    if (ok && exists && expected.Bytes() && ReadAll(target) != *expected.Bytes()) {
         ::unlink(temp.c_str());
         return WriteResult::Changed;
     }

@@ -33,8 +33,72 @@ std::optional<bool> StillHolds(const std::wstring& target, const std::string* ex
     return *now == *expected;
 }
 
-WriteResult Replace(const RealFile& real, const std::string& bytes, Path* keptIn, const std::string* expected,
-                    bool restore) {
+// Opens the old file for what a replace must carry over: its access list and
+// its number of names. False for a file we may not write, or one that another
+// program holds open without sharing writes: nothing is written then.
+bool ReadOld(const std::wstring& target, OldFile* old) {
+    File f;
+    if (!Injected(seam::Call::OpenOld))
+        f.Reset(CreateFileW(target.c_str(), GENERIC_WRITE | READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(f.Get(), &info)) old->links = info.nNumberOfLinks;
+    DWORD need = 0;
+    GetKernelObjectSecurity(f.Get(), DACL_SECURITY_INFORMATION, nullptr, 0, &need);
+    old->security.resize(need);
+    if (need == 0 || Injected(seam::Call::GetSecurity) ||
+        !GetKernelObjectSecurity(f.Get(), DACL_SECURITY_INFORMATION, old->security.data(), need, &need))
+        old->security.clear();
+    return true;
+}
+
+// Gives the new copy the old file's access list and attributes (old is null
+// where there was no file) and closes it. Whether it took all they hold;
+// nullopt where the close failed.
+std::optional<bool> TakeOver(File& file, const std::wstring& temp, OldFile* old, DWORD attr) {
+    bool keepsAll = true;
+    if (old)
+        keepsAll = !old->security.empty() && !Injected(seam::Call::SetSecurity) &&
+                   SetKernelObjectSecurity(file.Get(), DACL_SECURITY_INFORMATION, old->security.data());
+    if (!Close(file) || Injected(seam::Call::CloseTemp)) return std::nullopt;
+    if (old && (attr & kKeptAttributes) &&
+        (Injected(seam::Call::SetAttributes) || !SetFileAttributesW(temp.c_str(), attr & kKeptAttributes)))
+        keepsAll = false;
+    return keepsAll;
+}
+
+// Renames the new copy over the file (or, where there was none, to its name
+// without replacing one that appeared meanwhile). A reader sees the old file
+// or the new one, never none. A reader that has the file open blocks it
+// while it reads (under Wine even when it shares deletion): a moment is
+// waited for a gap. Ok when renamed; Changed or Failed (the copy deleted)
+// where the file is not as the save read it or cannot be read; nullopt where
+// the rename failed, with *error its reason.
+std::optional<WriteResult> RenameOver(const std::wstring& temp, const std::wstring& target, bool exists,
+                                      const std::string* expected, DWORD* error) {
+    const ULONGLONG until = GetTickCount64() + 100;
+    for (;;) {
+        // A change that another program wrote since the save read the file
+        // is not overwritten.
+        if (const auto same = exists ? StillHolds(target, expected) : true; !same || !*same) {
+            Delete(temp);
+            return same ? WriteResult::Changed : WriteResult::Failed;
+        }
+        // Where there was no file, one that appeared meanwhile is not replaced.
+        const bool renamed = !Injected(seam::Call::Rename) && (exists ? Move(temp, target) : MoveNew(temp, target));
+        if (renamed) return WriteResult::Ok;
+        *error = GetLastError();
+        if (!exists && (*error == ERROR_ALREADY_EXISTS || *error == ERROR_FILE_EXISTS)) {
+            Delete(temp);
+            return WriteResult::Changed;
+        }
+        if (!RetryableRename(*error) || GetTickCount64() > until) return std::nullopt;
+        Sleep(1);
+    }
+}
+
+WriteResult Replace(const RealFile& real, const std::string& bytes, Path* keptIn, Expected expect, bool restore) {
     const Path& path = real.path;
     // Replacing a link that leads nowhere would replace the link itself.
     if (path.empty()) return WriteResult::BrokenLink;
@@ -47,26 +111,14 @@ WriteResult Replace(const RealFile& real, const std::string& bytes, Path* keptIn
     if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
         return WriteResult::Failed; // missing folder, no access, bad name
     if (exists && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return WriteResult::Failed;
-
+    // A file that appeared where the save read none is another program's:
+    // the edits are decided again on what it holds.
+    if (exists && expect.NoFileExpected()) return WriteResult::Changed;
     OldFile old;
-    if (exists) {
-        File f;
-        if (!Injected(seam::Call::OpenOld))
-            f.Reset(CreateFileW(target.c_str(), GENERIC_WRITE | READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        // A file we may not write, or one another program holds open without
-        // sharing writes, fails here, before anything is written.
-        if (!f) return WriteResult::Failed;
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (GetFileInformationByHandle(f.Get(), &info)) old.links = info.nNumberOfLinks;
-        DWORD need = 0;
-        GetKernelObjectSecurity(f.Get(), DACL_SECURITY_INFORMATION, nullptr, 0, &need);
-        old.security.resize(need);
-        if (need == 0 || Injected(seam::Call::GetSecurity) ||
-            !GetKernelObjectSecurity(f.Get(), DACL_SECURITY_INFORMATION, old.security.data(), need, &need))
-            old.security.clear();
-    }
-    const Copies inPlace = restore ? Copies::None : Copies::Beside;
+    if (exists && !ReadOld(target, &old)) return WriteResult::Failed;
+    const auto inPlace = [&](Copies copies) {
+        return WriteInPlace(real, target, bytes, restore ? Copies::None : copies, expect.Bytes(), keptIn);
+    };
 
     std::wstring temp;
     bool created = false;
@@ -76,79 +128,42 @@ WriteResult Replace(const RealFile& real, const std::string& bytes, Path* keptIn
         // A folder that takes no new files, where the file itself may be
         // written (its installer granted that one file): write it in place,
         // with the copies in the tool's own folder.
-        if (exists && !created && GetLastError() == ERROR_ACCESS_DENIED)
-            return WriteInPlace(real, target, bytes, restore ? Copies::None : Copies::Aside, expected, keptIn);
+        if (exists && !created && GetLastError() == ERROR_ACCESS_DENIED) return inPlace(Copies::Aside);
         return WriteResult::Failed;
     }
-    // The new copy takes the old file's access list and attributes before it
-    // takes its place. Where the access list cannot be carried over, the file
-    // is written in place, which keeps everything it has.
-    bool keepsAll = true;
-    if (exists) {
-        keepsAll = !old.security.empty() && !Injected(seam::Call::SetSecurity) &&
-                   SetKernelObjectSecurity(file.Get(), DACL_SECURITY_INFORMATION, old.security.data());
-    }
-    const bool closed = Close(file) && !Injected(seam::Call::CloseTemp);
-    if (closed && exists && (attr & kKeptAttributes) &&
-        (Injected(seam::Call::SetAttributes) || !SetFileAttributesW(temp.c_str(), attr & kKeptAttributes)))
-        keepsAll = false;
-    if (!closed) {
+    // Where the access list cannot be carried over, the file is written in
+    // place, which keeps everything it has; so is a file with other names
+    // (hard links), which keeps them only so.
+    const auto keepsAll = TakeOver(file, temp, exists ? &old : nullptr, attr);
+    if (!keepsAll || (exists && (!*keepsAll || old.links > 1))) {
         Delete(temp);
-        return WriteResult::Failed;
+        return keepsAll ? inPlace(Copies::Beside) : WriteResult::Failed;
     }
-    // A file with other names (hard links) keeps them only when written in place.
-    if (exists && (!keepsAll || old.links > 1)) {
-        Delete(temp);
-        return WriteInPlace(real, target, bytes, inPlace, expected, keptIn);
-    }
-
-    // A rename over the old file: a reader sees the old file or the new one,
-    // never none. A reader that has the file open blocks it while it reads
-    // (under Wine even when it shares deletion): wait a moment for a gap.
-    bool renamed = false;
     DWORD error = 0;
-    const ULONGLONG until = GetTickCount64() + 100;
-    for (;;) {
-        // A change that another program wrote since the save read the file
-        // is not overwritten.
-        if (const auto same = exists ? StillHolds(target, expected) : true; !same || !*same) {
-            Delete(temp);
-            return same ? WriteResult::Changed : WriteResult::Failed;
-        }
-        // Where there was no file, one that appeared meanwhile is not replaced.
-        renamed = !Injected(seam::Call::Rename) && (exists ? Move(temp, target) : MoveNew(temp, target));
-        if (!renamed && !exists && (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS)) {
-            Delete(temp);
-            return WriteResult::Changed;
-        }
-        error = GetLastError();
-        if (renamed || !RetryableRename(error) || GetTickCount64() > until) break;
-        Sleep(1);
-    }
-    if (renamed) {
+    if (const auto done = RenameOver(temp, target, exists, expect.Bytes(), &error)) {
         // Left-overs of a save cut short are of no use beside a whole file.
-        if (!restore) RemoveCopies(path);
-        return WriteResult::Ok;
+        if (*done == WriteResult::Ok && !restore) RemoveCopies(path);
+        return *done;
     }
     Delete(temp);
     // A program that keeps the file open blocks the rename for good.
-    if (exists && RetryableRename(error)) return WriteInPlace(real, target, bytes, inPlace, expected, keptIn);
+    if (exists && RetryableRename(error)) return inPlace(Copies::Beside);
     SetLastError(error);
     return WriteResult::Failed;
 }
 
 } // namespace
 
-WriteResult ReplaceAll(const RealFile& file, const std::string& bytes, Path* keptIn, const std::string* expected) {
+WriteResult ReplaceAll(const RealFile& file, const std::string& bytes, Path* keptIn, Expected expected) {
     return Replace(file, bytes, keptIn, expected, false);
 }
 
-WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn, const std::string* expected) {
+WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn, Expected expected) {
     return Replace(RealFile(path), bytes, keptIn, expected, false);
 }
 
 bool WriteBack(const RealFile& file, const std::string& bytes) {
-    return Replace(file, bytes, nullptr, nullptr, true) == WriteResult::Ok;
+    return Replace(file, bytes, nullptr, {}, true) == WriteResult::Ok;
 }
 
 } // namespace files::fileio

@@ -3,26 +3,15 @@
 #include "files/win32/fileio_win.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/win32/folders_win.h"
+#include "base/win32/long_path_win.h"
 #include "base/win32/text_win.h"
 
 namespace files::fileio {
 
-std::wstring Win32Path(const Path& p) {
-    std::wstring s = p.native();
-    if (s.size() < MAX_PATH - 12 || s.rfind(L"\\\\?\\", 0) == 0) return s;
-    // The system resolves the full, normalised name (the long-path prefix skips that).
-    const DWORD need = GetFullPathNameW(s.c_str(), 0, nullptr, nullptr);
-    if (need == 0) return s;
-    std::wstring full(need, L'\0');
-    const DWORD got = GetFullPathNameW(s.c_str(), need, full.data(), nullptr);
-    if (got == 0 || got >= need) return s;
-    full.resize(got);
-    s = full;
-    if (s.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + s.substr(2);
-    return L"\\\\?\\" + s;
-}
+std::wstring Win32Path(const Path& p) { return base::win32::LongPath(p.native()); }
 
 bool WriteFully(HANDLE h, const std::string& bytes) {
     const char* data = bytes.data();
@@ -38,11 +27,13 @@ bool WriteFully(HANDLE h, const std::string& bytes) {
 }
 
 std::optional<std::string> ReadRest(HANDLE h, std::size_t sizeHint) {
+    if (sizeHint > kMaxFile) return std::nullopt;
     // One byte more than the file holds, so that the end is seen without
     // growing the buffer (a new block costs a fresh set of pages).
     std::string bytes(sizeHint + 1, '\0');
     std::size_t filled = 0;
     for (;;) {
+        if (filled > kMaxFile) return std::nullopt;
         if (filled == bytes.size()) bytes.resize(bytes.size() + 65536); // the file grew meanwhile
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
         DWORD got = 0;
@@ -54,24 +45,162 @@ std::optional<std::string> ReadRest(HANDLE h, std::size_t sizeHint) {
     return bytes;
 }
 
-bool Delete(const std::wstring& path) {
-    if (DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)
-        return true;
-    if (GetLastError() != ERROR_ACCESS_DENIED) return false;
-    // A copy of ours that took the game file's access list (or its read-only
-    // mark) may refuse us its deletion; as its owner we may still give it an
-    // open list first.
-    const DWORD error = GetLastError();
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    File f(CreateFileW(path.c_str(), WRITE_DAC, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    SECURITY_DESCRIPTOR open{};
-    if (f && InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION) &&
-        SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE))
-        SetKernelObjectSecurity(f.Get(), DACL_SECURITY_INFORMATION, &open);
-    f.Reset();
-    if (DeleteFileW(path.c_str())) return true;
-    SetLastError(error);
+namespace {
+
+// The name without the long-path prefix.
+std::wstring Plain(const std::wstring& name) {
+    if (name.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + name.substr(8);
+    if (name.rfind(L"\\\\?\\", 0) == 0) return name.substr(4);
+    return name;
+}
+
+// The name the system gives an open file, without the long-path prefix.
+std::wstring FinalName(HANDLE f) {
+    std::wstring name(32768, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(f, name.data(), static_cast<DWORD>(name.size()), 0);
+    if (n == 0 || n >= name.size()) return {};
+    name.resize(n);
+    return Plain(name);
+}
+
+// A user's security identifier, as the token gives it.
+std::vector<unsigned char> TokenSid(TOKEN_INFORMATION_CLASS what) {
+    base::win32::UniqueKernelHandle token;
+    HANDLE t = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &t)) return {};
+    token.Reset(t);
+    DWORD need = 0;
+    GetTokenInformation(t, what, nullptr, 0, &need);
+    std::vector<unsigned char> info(need);
+    if (need == 0 || !GetTokenInformation(t, what, info.data(), need, &need)) return {};
+    PSID sid = what == TokenUser ? reinterpret_cast<TOKEN_USER*>(info.data())->User.Sid
+                                 : reinterpret_cast<TOKEN_OWNER*>(info.data())->Owner;
+    std::vector<unsigned char> out(GetLengthSid(sid));
+    if (!CopySid(static_cast<DWORD>(out.size()), out.data(), sid)) return {};
+    return out;
+}
+
+// A left-over as its open handle shows it.
+struct Leftover {
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool link = false;  // the name is a link; the handle is the link itself
+    bool plain = false; // a plain file under this very name, with no other name
+};
+
+// What the name opened as itself (never through a link) is. A name that
+// leads elsewhere though its handle shows no link (Wine shows a host link as
+// a plain file) is neither: it is left alone.
+std::optional<Leftover> Inspect(HANDLE f, const std::wstring& name) {
+    Leftover l;
+    if (!GetFileInformationByHandle(f, &l.info)) return std::nullopt;
+    if (l.info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        l.link = true;
+        return l;
+    }
+    if (l.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return l;
+    const Path folder = RealPath(Path(name).parent_path());
+    const std::wstring final = FinalName(f), expected = Plain(Win32Path(folder / Path(name).filename()));
+    l.plain = l.info.nNumberOfLinks == 1 && !final.empty() &&
+              CompareStringOrdinal(final.c_str(), -1, expected.c_str(), -1, TRUE) == CSTR_EQUAL;
+    return l;
+}
+
+// True when the user this process runs as owns the open file.
+bool OwnedByUser(HANDLE f, std::vector<unsigned char>* owner) {
+    DWORD need = 0;
+    GetKernelObjectSecurity(f, OWNER_SECURITY_INFORMATION, nullptr, 0, &need);
+    std::vector<unsigned char> sd(need);
+    PSID sid = nullptr;
+    BOOL defaulted = FALSE;
+    if (need == 0 || !GetKernelObjectSecurity(f, OWNER_SECURITY_INFORMATION, sd.data(), need, &need) ||
+        !GetSecurityDescriptorOwner(sd.data(), &sid, &defaulted) || !sid)
+        return false;
+    // The user, or the owner the user's new files get (an elevated one's: the administrators).
+    for (TOKEN_INFORMATION_CLASS what : {TokenUser, TokenOwner}) {
+        auto mine = TokenSid(what);
+        if (!mine.empty() && EqualSid(sid, mine.data())) {
+            *owner = std::move(mine);
+            return true;
+        }
+    }
     return false;
+}
+
+// Gives the owner alone the rights to clear the file's marks and delete it.
+bool GrantOwnerDeletion(HANDLE f, const std::vector<unsigned char>& owner) {
+    auto* sid = const_cast<unsigned char*>(owner.data());
+    std::vector<unsigned char> buffer(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid));
+    auto* acl = reinterpret_cast<ACL*>(buffer.data());
+    SECURITY_DESCRIPTOR sd{};
+    return InitializeAcl(acl, static_cast<DWORD>(buffer.size()), ACL_REVISION) &&
+           AddAccessAllowedAce(
+               acl, ACL_REVISION,
+               DELETE | READ_CONTROL | WRITE_DAC | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE, sid) &&
+           InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) &&
+           SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE) &&
+           SetKernelObjectSecurity(f, DACL_SECURITY_INFORMATION, &sd);
+}
+
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+File OpenItself(const std::wstring& path, DWORD access) {
+    return File(CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+bool Gone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// Deletes the open file's name, its read-only mark cleared first where it has one.
+bool DeleteOpen(HANDLE f, const BY_HANDLE_FILE_INFORMATION& info) {
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes = (info.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY) | FILE_ATTRIBUTE_NORMAL;
+        if (!SetFileInformationByHandle(f, FileBasicInfo, &basic, sizeof basic)) return false;
+    }
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return SetFileInformationByHandle(f, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+} // namespace
+
+bool Delete(const std::wstring& path) {
+    // The name itself is opened, never what a link leads to: a link planted
+    // under the name of a left-over of ours goes as a link, and the file it
+    // leads to is never touched.
+    constexpr DWORD kDelete = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
+    File f = OpenItself(path, kDelete);
+    if (!f && Gone(GetLastError())) return true;
+    if (f) {
+        const auto l = Inspect(f.Get(), path);
+        if (!l || !(l->link || l->plain)) return SetLastError(ERROR_ACCESS_DENIED), false;
+        if (DeleteOpen(f.Get(), l->info)) return true;
+        if (l->link || GetLastError() != ERROR_ACCESS_DENIED) return false;
+    } else if (GetLastError() != ERROR_ACCESS_DENIED) {
+        return false;
+    }
+    // A copy of ours that took the game file's access list may refuse us its
+    // deletion. As its owner we may give ourselves the right to delete it,
+    // only to a plain file with this one name that we own.
+    const DWORD error = ERROR_ACCESS_DENIED;
+    const BY_HANDLE_FILE_INFORMATION* seen = nullptr;
+    std::optional<Leftover> l;
+    {
+        File own = OpenItself(path, READ_CONTROL | WRITE_DAC | FILE_READ_ATTRIBUTES | SYNCHRONIZE);
+        std::vector<unsigned char> owner;
+        if (own) l = Inspect(own.Get(), path);
+        if (!l || !l->plain || !OwnedByUser(own.Get(), &owner) || !GrantOwnerDeletion(own.Get(), owner))
+            return SetLastError(error), false;
+        seen = &l->info;
+    }
+    // Opened again with the right it now has: the same file under the name.
+    File again = OpenItself(path, kDelete);
+    const auto now = again ? Inspect(again.Get(), path) : std::nullopt;
+    if (!now || !now->plain || !SameFile(now->info, *seen) || !DeleteOpen(again.Get(), now->info))
+        return SetLastError(error), false;
+    return true;
 }
 
 bool Move(const std::wstring& from, const std::wstring& to) {
@@ -107,6 +236,14 @@ File CreateWritten(const Path& place, const std::string& bytes, CopyCalls calls,
 bool FileExists(const Path& path) {
     const DWORD attr = GetFileAttributesW(Win32Path(path).c_str());
     return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool TooLarge(const Path& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(Win32Path(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    return ((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) > kMaxFile;
 }
 
 std::optional<std::string> ReadAll(const Path& path) {
@@ -169,12 +306,9 @@ Path RealPath(const Path& path) {
     // short ones, the drive a substituted one stands for.
     File f(CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    std::wstring final(32768, L'\0');
-    const DWORD n = f ? GetFinalPathNameByHandleW(f.Get(), final.data(), static_cast<DWORD>(final.size()), 0) : 0;
-    if (n == 0 || n >= final.size()) return IsLink(full) ? Path() : Path(full);
-    final.resize(n);
-    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) final = L"\\\\" + final.substr(8);
-    else if (final.rfind(L"\\\\?\\", 0) == 0 && final.size() < MAX_PATH - 12) final = final.substr(4);
+    std::wstring final = f ? FinalName(f.Get()) : std::wstring();
+    if (final.empty()) return IsLink(full) ? Path() : Path(full);
+    if (final.size() >= MAX_PATH - 12 && final.rfind(L"\\\\", 0) != 0) final = L"\\\\?\\" + final;
     return Path(final);
 }
 

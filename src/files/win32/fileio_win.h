@@ -26,7 +26,8 @@ std::wstring Win32Path(const Path& p);
 
 bool WriteFully(HANDLE h, const std::string& bytes);
 
-// The rest of an open file from where its pointer stands; nullopt on a read error.
+// The rest of an open file from where its pointer stands; nullopt on a read
+// error, or where it is longer than kMaxFile.
 std::optional<std::string> ReadRest(HANDLE h, std::size_t sizeHint);
 
 // True when the test's hook makes this call fail; the call's error is then set.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/fileio.h"
+#include "files/win32/fileio_win.h"
 
 namespace files::fileio {
 
@@ -15,13 +16,13 @@ void Pause(int ms) { Sleep(static_cast<DWORD>(ms)); }
 unsigned long ProcessId() { return GetCurrentProcessId(); }
 
 bool Rename(const Path& from, const Path& to) {
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(Win32Path(from).c_str(), Win32Path(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 std::vector<std::string> NamesStartingWith(const Path& folder, const std::string& prefix) {
     std::vector<std::string> names;
     const std::wstring start = PathFromUtf8(prefix).native();
-    const std::wstring pattern = (folder.empty() ? Path(L".") : folder).native() + L"\\" + start + L"*";
+    const std::wstring pattern = Win32Path((folder.empty() ? Path(L".") : folder).native() + L"\\" + start + L"*");
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return names;
@@ -40,8 +41,8 @@ std::vector<std::string> NamesStartingWith(const Path& folder, const std::string
 InstanceLock::InstanceLock(const Path& place) {
     // Others may read it, never delete it while it is open; the system
     // deletes it when this instance closes it, or ends.
-    HANDLE h = CreateFileW(LockName(place, InstanceTag()).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE h = CreateFileW(Win32Path(LockName(place, InstanceTag())).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h != INVALID_HANDLE_VALUE) handle_ = reinterpret_cast<std::intptr_t>(h);
 }
 
@@ -50,12 +51,12 @@ InstanceLock::~InstanceLock() {
 }
 
 bool LockHeld(const Path& lock) {
-    if (GetFileAttributesW(lock.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    const std::wstring name = Win32Path(lock);
+    if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
     // A lock that can be deleted is held by no one: its instance ended
-    // without closing it (a power loss).
-    if (DeleteFileW(lock.c_str())) return false;
-    const DWORD error = GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    // without closing it (a power loss). One that cannot (also a link
+    // planted under its name, which is left alone) counts as held.
+    return !Delete(name);
 }
 
 } // namespace files::fileio

@@ -54,8 +54,12 @@ std::string WriteWhole(const Path& path, const std::string& bytes) {
     DWORD error = 0;
     bool renamed = false;
     {
-        File f(CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr));
+        // A left-over of a write cut short goes first; the copy is made only
+        // as a new file, never by opening what lies under its name (a link
+        // planted there would lead the write to another file).
+        Delete(temp);
+        File f(
+            CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!f) return base::win32::SystemErrorText(GetLastError());
         DWORD written = 0;
         if (!WriteFile(f.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
@@ -67,7 +71,7 @@ std::string WriteWhole(const Path& path, const std::string& bytes) {
     // Where the system does not rename an open file: by the names.
     if (!error && !renamed && !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
         error = GetLastError();
-    if (error) DeleteFileW(temp.c_str());
+    if (error) Delete(temp);
     return error ? base::win32::SystemErrorText(error) : std::string();
 }
 

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <cwchar>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "vcl/win32/display_modes_win.h"
 #include "vcl/win32/form_win.h"
 #include "vcl/win32/loop_waits_win.h"
+#include "base/win32/long_path_win.h"
 #include "base/win32/folders_win.h"
 #include "base/win32/handles_win.h"
 #include "vcl/win32/system_function_win.h"
@@ -219,7 +221,11 @@ UacState Win32Platform::GetUacState() {
 }
 
 std::string Win32Platform::DateTimeText(std::int64_t seconds) {
-    // FILETIME counts 100 ns steps since 1601.
+    // FILETIME counts 100 ns steps since 1601, up to the largest signed
+    // 64-bit number; a time beyond (a crafted state file) is shown by the
+    // plain calendar, which takes any.
+    constexpr std::int64_t kFrom1601 = 11644473600ll, kLast = INT64_MAX / 10000000 - kFrom1601;
+    if (seconds < -kFrom1601 || seconds > kLast) return Platform::DateTimeText(seconds);
     const std::uint64_t ticks = static_cast<std::uint64_t>(seconds + 11644473600ll) * 10000000ull;
     const FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
     SYSTEMTIME universal, local;
@@ -251,6 +257,32 @@ std::vector<UniqueHandle<ChangeTraits>>& Watches() {
 
 bool SameName(const wchar_t* a, const wchar_t* b) { return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL; }
 
+// What tells one file from every other: its volume and its index on it.
+struct FileIdentity {
+    DWORD volume = 0, high = 0, low = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::wstring& name) {
+    UniqueFile f(CreateFileW(base::win32::LongPath(name).c_str(), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!f || !GetFileInformationByHandle(f.Get(), &info)) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+// The full name of a process's program file.
+std::optional<std::wstring> ImageOf(DWORD processId) {
+    UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process) return std::nullopt;
+    std::wstring image(32768, L'\0');
+    DWORD size = static_cast<DWORD>(image.size());
+    if (!QueryFullProcessImageNameW(process.Get(), 0, image.data(), &size)) return std::nullopt;
+    image.resize(size);
+    return image;
+}
+
 } // namespace
 
 void Win32Platform::WatchFolders(const std::vector<base::Path>& folders, std::function<void()> onChange) {
@@ -260,7 +292,7 @@ void Win32Platform::WatchFolders(const std::vector<base::Path>& folders, std::fu
     const auto shared = std::make_shared<std::function<void()>>(std::move(onChange));
     for (const Path& folder : folders) {
         UniqueHandle<ChangeTraits> watch(FindFirstChangeNotificationW(
-            folder.c_str(), FALSE,
+            base::win32::LongPath(folder.native()).c_str(), FALSE,
             FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
         if (!watch) continue;
         HANDLE handle = watch.Get();
@@ -276,22 +308,27 @@ void Win32Platform::WatchFolders(const std::vector<base::Path>& folders, std::fu
 void Win32Platform::CallLater(unsigned ms, std::function<void()> fn) { MainLoopWaits().CallLater(ms, std::move(fn)); }
 
 bool Win32Platform::ProgramRunning(const std::vector<base::Path>& programs) {
+    // A program is told by its file's identity, not by the text of its name:
+    // a game started through a junction, a substituted drive or a short name
+    // is the same file.
+    std::vector<std::optional<FileIdentity>> identities;
+    for (const Path& program : programs) identities.push_back(IdentityOf(program.native()));
     UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) return false;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
-        for (const Path& program : programs) {
-            if (!SameName(entry.szExeFile, program.filename().c_str())) continue;
-            // The same name in another folder is another game's.
-            UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
-            if (!process) continue;
-            std::wstring image(32768, L'\0');
-            DWORD size = static_cast<DWORD>(image.size());
-            if (!QueryFullProcessImageNameW(process.Get(), 0, image.data(), &size)) continue;
-            image.resize(size);
-            if (SameName(image.c_str(), program.c_str())) return true;
-        }
+        // Only a process of one of the programs' names (or of a short name)
+        // is asked for its file.
+        bool named = std::wcschr(entry.szExeFile, L'~') != nullptr;
+        for (const Path& program : programs) named = named || SameName(entry.szExeFile, program.filename().c_str());
+        if (!named) continue;
+        const auto image = ImageOf(entry.th32ProcessID);
+        if (!image) continue;
+        const auto identity = IdentityOf(*image);
+        for (std::size_t i = 0; i < programs.size(); ++i)
+            if (identity && identities[i] ? *identity == *identities[i] : SameName(image->c_str(), programs[i].c_str()))
+                return true;
     }
     return false;
 }
