@@ -152,8 +152,7 @@ void StatesFigures(const fs::path& dir, int runs) {
     for (int run = 0; run < 5 * runs; ++run) {
         const bool keep = run % 2;
         (keep ? kept : plain).push_back(MedianMs(1, [&](int) {
-            files::TIniFile(file).WriteStrings(SaveEntries(run, false),
-                                               keep ? files::WriteObserver(KeepForBench) : nullptr);
+            files::TIniFile(file).WriteStrings(SaveEntries(run, false), keep ? KeepForBench : nullptr);
         }));
     }
     std::sort(plain.begin(), plain.end());

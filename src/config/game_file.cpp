@@ -110,7 +110,7 @@ using gamefile::StoreUse;
 // game made meanwhile is never replaced: the edits go onto it. A copy that
 // cannot be made is reported by its own name.
 void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const files::TIniFile::Edits& edits,
-                      const files::WriteObserver& written) {
+                      files::WriteObserver written) {
     const auto notMade = [&] {
         return vcl::EIniFileException(files::save_text::CopyNotMade(PathToUtf8(copy), PathToUtf8(original)));
     };
@@ -192,13 +192,12 @@ base::Path GameFiles::GameReads(const char* name) const {
 }
 
 void GameFiles::Write(const char* name, const std::vector<files::IniEntry>& entries,
-                      const files::WriteObserver& written) const {
+                      files::WriteObserver written) const {
     Write(
         name, [&](const std::string&) { return entries; }, written);
 }
 
-void GameFiles::Write(const char* name, const files::TIniFile::Edits& entries,
-                      const files::WriteObserver& written) const {
+void GameFiles::Write(const char* name, const files::TIniFile::Edits& entries, files::WriteObserver written) const {
     const base::Path original = InGameFolder(name);
     const auto copy = UsedCopy(name);
     const bool copyExists = copy && FileExists(*copy);

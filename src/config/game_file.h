@@ -80,10 +80,9 @@ public:
     // nothing makes no copy. Raises the write error of the file it names.
     // written, if given, is told of each file the write changed.
     void Write(const char* name, const std::vector<files::IniEntry>& entries,
-               const files::WriteObserver& written = nullptr) const;
+               files::WriteObserver written = nullptr) const;
     // The same, with the entries decided on each file's bytes as its write reads them.
-    void Write(const char* name, const files::TIniFile::Edits& edits,
-               const files::WriteObserver& written = nullptr) const;
+    void Write(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver written = nullptr) const;
     // Puts right the game files that a save cut short left torn, and says so;
     // false where a file stays unsettled (it is then not to be loaded).
     bool Recover() const;

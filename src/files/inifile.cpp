@@ -47,7 +47,7 @@ std::vector<std::optional<std::string>> TIniFile::ReadValues(const std::vector<f
     return ini::ReadMany(*bytes, keys);
 }
 
-void TIniFile::WriteStrings(const std::vector<files::IniEntry>& entries, const WriteObserver& written) {
+void TIniFile::WriteStrings(const std::vector<files::IniEntry>& entries, WriteObserver written) {
     WriteStrings([&](const std::string&) { return entries; }, written);
 }
 
@@ -106,7 +106,7 @@ std::string BytesNow(const Path& fileName, const std::string& file, bool& exists
 
 } // namespace
 
-void TIniFile::WriteStrings(const Edits& edits, const WriteObserver& written) {
+void TIniFile::WriteStrings(const Edits& edits, WriteObserver written) {
     const std::string file = fileio::PathToUtf8(fileName_);
     // Replacing a link that leads nowhere would replace the link itself.
     const fileio::RealFile real(fileName_);

@@ -195,8 +195,7 @@ bool TForm1::SaveSettings() {
             return edits;
         };
         // Each write that changes setting.ini keeps its state.
-        files.Write(GameIniNames[file], decide,
-                    file == SettingIni ? files::WriteObserver(&TForm1::KeepState) : nullptr);
+        files.Write(GameIniNames[file], decide, file == SettingIni ? &TForm1::KeepState : nullptr);
     }
     // What was written is now the file's value: the window follows the file
     // from here, as for a value it loaded.
