@@ -154,6 +154,8 @@ HMENU Menu() {
     AppendMenuW(data, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), Accel(kAufl[kLang], taken).c_str());
     // The earlier settings, listed when it opens.
     AppendMenuW(data, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), Accel(kFrue[kLang], taken).c_str());
+    // The scaling override of the game's clients.
+    AppendMenuW(data, MF_STRING, 7, Accel(kSkal[kLang], taken).c_str());
     AppendMenuW(data, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(data, MF_STRING, 5, Accel(kBeen[kLang], taken).c_str());
     taken.clear();

@@ -82,6 +82,9 @@ public:
     vcl::TMenuItem* Aufl = nullptr;
     // The kept states of setting.ini, under "Data".
     vcl::TMenuItem* Frue = nullptr;
+    // Windows' per-program override of its scaling for the game's clients,
+    // under "Data": checked when every client present has it.
+    vcl::TMenuItem* Skal = nullptr;
 
     // Event handlers, bound by member from the window's description.
     void FormCreate(vcl::TObject* Sender);
@@ -95,6 +98,7 @@ public:
     void Englisch1Click(vcl::TObject* Sender);
     void AuflPopup(vcl::TObject* Sender);
     void FruePopup(vcl::TObject* Sender);
+    void SkalClick(vcl::TObject* Sender);
 
     // Two steps that tests also drive alone.
     // True when the options were written; false when a game file was missing.
@@ -127,6 +131,12 @@ public:
 
     // The game's client programs that the start button looks for, in its order.
     std::vector<base::Path> ClientPrograms() const;
+    // Those of them that are in the game folder, each by the long form of its
+    // full path, as Windows names a program in its compatibility settings.
+    std::vector<base::Path> ClientsPresent() const;
+    // True when every client present has Windows' scaling override; false
+    // when none is present.
+    bool ScalingOverridden() const;
 
 private:
     // Recovery, CheckGameFiles, ApplyLanguage and LoadSettings: what the
@@ -163,6 +173,9 @@ private:
     bool GameSeen = false, ToldGameRuns = false, ToldSetBack = false;
 
     void SelectLanguage(int lang);
+    // Puts the scaling override's state on its menu item: checked, and
+    // enabled with its hint unless the tool runs as another account.
+    void ShowScaling();
     // Shows the message for a missing setting.ini or system.ini and returns
     // false; at a check, also marks the window to close when first shown.
     bool GameFilesPresent(const GameFiles& files, bool atCheck);

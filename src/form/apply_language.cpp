@@ -54,8 +54,13 @@ const Placed<TLabel> LabelHints[] = {
     {&TForm1::Label24, TextId::HintBattleInterface},
 };
 const Placed<TMenuItem> MenuCaptions[] = {
-    {&TForm1::Spra, TextId::Language}, {&TForm1::Aktu, TextId::Refresh},    {&TForm1::Spei, TextId::Save},
-    {&TForm1::Been, TextId::Close},    {&TForm1::Aufl, TextId::Resolution}, {&TForm1::Frue, TextId::EarlierSettings},
+    {&TForm1::Spra, TextId::Language},
+    {&TForm1::Aktu, TextId::Refresh},
+    {&TForm1::Spei, TextId::Save},
+    {&TForm1::Been, TextId::Close},
+    {&TForm1::Aufl, TextId::Resolution},
+    {&TForm1::Frue, TextId::EarlierSettings},
+    {&TForm1::Skal, TextId::GameWithoutScaling},
 };
 const Placed<TCheckBox> CheckHints[] = {{&TForm1::CheckBox1, TextId::HintSpecialEffects},
                                         {&TForm1::CheckBox2, TextId::HintWindowMode}};

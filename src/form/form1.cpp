@@ -54,6 +54,7 @@ void TForm1::LoadSequence(bool atStart) {
     CheckGameFiles(files);
     if (atStart) files.TellOtherAccount();
     ApplyLanguage();
+    ShowScaling();
     LoadSettings(files);
 }
 

@@ -180,6 +180,7 @@ FormDesc Build() {
             Item(M(Spei), &TForm1::Edit1, "Speichern", &TForm1::SpeiClick, scCtrl + 'S'),
             Popup(M(Aufl), &TForm1::Edit1, "Auflösung", &TForm1::AuflPopup),
             Popup(M(Frue), &TForm1::Edit1, "Frühere Einstellungen", &TForm1::FruePopup),
+            Item(M(Skal), &TForm1::Edit1, "Spiel ohne Windows-Skalierung", &TForm1::SkalClick),
             Item(M(N1), &TForm1::Edit1, "-"),
             Item(M(Been), &TForm1::Edit1, "Beenden", &TForm1::BeenClick),
             Item(M(Info1), &TForm1::MainMenu1, "Info", &TForm1::Info1Click),

@@ -32,6 +32,15 @@ std::optional<ScreenSize> FieldSize(const TMaskEdit& width, const TMaskEdit& hei
     return size;
 }
 
+// A size as Windows stretches the window of a program that declares no
+// resolution of its own, at dpi.
+ScreenSize Stretched(ScreenSize size, int dpi) {
+    auto scale = [dpi](int n) { return static_cast<int>((static_cast<long long>(n) * dpi + 48) / 96); };
+    return {scale(size.Width), scale(size.Height)};
+}
+
+bool Fits(ScreenSize size, ScreenSize room) { return size.Width <= room.Width && size.Height <= room.Height; }
+
 } // namespace
 
 void TForm1::AuflPopup(TObject*) {
@@ -40,15 +49,32 @@ void TForm1::AuflPopup(TObject*) {
     const std::optional<ScreenSize> fields = FieldSize(*MaskEdit1, *MaskEdit2);
     const bool listed = fields && std::find(sizes.begin(), sizes.end(), *fields) != sizes.end();
 
+    // In window mode on a scaled screen Windows stretches the game's window,
+    // unless the player has set its override.
+    const MonitorScale scale = GetPlatform().GetMonitorScale(*this);
+    const bool stretched = CheckBox2->Checked() && scale.Dpi > 96 && !ScalingOverridden();
+
     std::vector<TMenuChoice> choices;
     // Only a warning: the game may know modes that the system does not list.
     if (fields && !listed && !CheckBox2->Checked())
         choices.push_back({SizeText(*fields) + ": " + Text(TextId::NotFullScreenMode), false, false, {}});
+    if (fields && stretched) {
+        const ScreenSize window = Stretched(*fields, scale.Dpi);
+        const std::string percent = IntToStr((scale.Dpi * 100 + 48) / 96) + " %";
+        std::string line =
+            Text(TextId::WindowScaled, {{'p', percent}, {'s', SizeText(*fields)}, {'z', SizeText(window)}});
+        if (modes.Current.Width > 0 && !Fits(window, modes.Current)) line += Text(TextId::LargerThanScreen);
+        choices.push_back({line, false, false, {}});
+    }
     if (sizes.empty()) choices.push_back({Text(TextId::NoFullScreenSizes), false, false, {}});
     for (const ScreenSize& size : sizes) {
+        // The marks stand where a menu shows shortcut keys.
+        std::string marks;
+        if (size == modes.Current) marks = Text(TextId::CurrentMode);
+        if (stretched && scale.WorkArea.Width > 0 && !Fits(Stretched(size, scale.Dpi), scale.WorkArea))
+            marks += (marks.empty() ? "" : ", ") + Text(TextId::TooLargeAsWindow);
         std::string caption = SizeCaption(size);
-        // The mark stands where a menu shows shortcut keys.
-        if (size == modes.Current) caption += "\t" + Text(TextId::CurrentMode);
+        if (!marks.empty()) caption += "\t" + marks;
         choices.push_back({caption, fields == size, true, [this, size](TObject*) {
                                // As if the player had typed the size: shown now, saved by a save.
                                MaskEdit1->SetText(IntToStr(size.Width));

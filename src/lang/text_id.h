@@ -89,6 +89,24 @@ enum class TextId : int {
     // Said once a run, when the game has written back options that the
     // player saved; %s: their labels.
     GameSetOptionsBack = 70,
+    // The Data menu's item that asks Windows not to stretch the game's
+    // window: its caption, its hint, its hint while disabled for another
+    // account, what the tool says when a client's setting cannot be changed
+    // (%s: the clients, each with its reason; a value of another type is
+    // NotAString) and when a client runs.
+    GameWithoutScaling = 71,
+    HintGameWithoutScaling = 72,
+    HintScalingOtherAccount = 73,
+    ScalingNotChanged = 74,
+    NotAString = 75,
+    ScalingAtNextStart = 76,
+    // The resolution list at a screen scale above 100 % in window mode:
+    // the first line (%p: the scale, %s: the size in the fields, %z: the
+    // window Windows makes of it), its end when that is larger than the
+    // screen, and the mark of a size whose window would not fit the work area.
+    WindowScaled = 77,
+    LargerThanScreen = 78,
+    TooLargeAsWindow = 79,
     // The messages of a save and of the recovery of a save cut short, said in
     // both languages (texts.h: TextInBoth); %s the file they are about, %k a
     // second file or folder.

@@ -123,6 +123,25 @@ const Entry Table[] = {
     // player saved; %s: their labels.
     {TextId::GameSetOptionsBack, "Das Spiel hat diese gespeicherten Optionen zurückgesetzt: %s.",
      "The game has set back these saved options: %s."},
+    {TextId::GameWithoutScaling, "Spiel ohne Windows-Skalierung", "Game without Windows scaling"},
+    {TextId::HintGameWithoutScaling,
+     "Windows vergrößert das Spielfenster nicht mit der Bildschirmskalierung: scharf und so groß wie eingestellt. "
+     "Gilt für das angemeldete Konto, ab dem nächsten Start des Spiels.",
+     "Windows does not enlarge the game's window by the screen's scale: sharp, at the size set. For the signed-in "
+     "account, from the game's next start."},
+    {TextId::HintScalingOtherAccount,
+     "Nicht verfügbar: Das Programm läuft als Administrator unter einem anderen Konto, und diese Einstellung gilt "
+     "je Konto. Starten Sie es ohne Administratorrechte.",
+     "Not available: the tool runs as administrator under another account, and this setting belongs to each "
+     "account. Start it without administrator rights."},
+    {TextId::ScalingNotChanged, "Die Windows-Skalierung kann für diese Programme nicht geändert werden:\n%s",
+     "The Windows scaling cannot be changed for:\n%s"},
+    {TextId::NotAString, "der Eintrag ist keine Zeichenkette", "the entry is not a string"},
+    {TextId::ScalingAtNextStart, "Das Spiel läuft. Die Einstellung gilt ab seinem nächsten Start.",
+     "The game is running. The setting takes effect at its next start."},
+    {TextId::WindowScaled, "Fenstermodus bei %p: %s wird %z", "Window mode at %p: %s becomes %z"},
+    {TextId::LargerThanScreen, " – größer als der Bildschirm", " – larger than the screen"},
+    {TextId::TooLargeAsWindow, "zu groß als Fenster", "too large as a window"},
     // The messages of a save and of the recovery of a save cut short.
     {TextId::SaveChangedMeanwhile,
      "%s wurde während des Speicherns immer wieder von einem anderen Programm geändert; die Optionen wurden nicht "

@@ -27,6 +27,25 @@ struct UacState {
     std::optional<unsigned long> EnableLua, EnableVirtualization;
 };
 
+// A program's value among the current user's per-program compatibility
+// settings (the system's Layers key).
+struct CompatValue {
+    enum class Kind {
+        Missing,    // the program has none
+        Text,       // a string: Text holds it (UTF-8)
+        Other,      // a value of another type
+        Unreadable, // there, but it cannot be read: Text holds the system's reason
+    };
+    Kind Is = Kind::Missing;
+    std::string Text;
+};
+
+// The scale and work area of a monitor.
+struct MonitorScale {
+    int Dpi = 96;
+    ScreenSize WorkArea;
+};
+
 // What the framework needs from the operating system. Windows supplies the
 // real one; native tests supply a recorder.
 class Platform {
@@ -69,6 +88,24 @@ public:
     virtual void CallLater(unsigned /*ms*/, std::function<void()> /*fn*/) {}
     // True when a process runs whose program file is one of programs.
     virtual bool ProgramRunning(const std::vector<base::Path>& /*programs*/) { return false; }
+    // The current user's compatibility settings of a program, by its full
+    // path: read, and written as a string value or deleted (nullopt). A
+    // write returns the system's reason on failure, empty on success, and
+    // touches no other value. Where the system has no such thing, every
+    // program has none and a write fails.
+    virtual CompatValue ReadCompatLayers(const base::Path& /*program*/) { return {}; }
+    virtual std::string WriteCompatLayers(const base::Path& /*program*/, const std::optional<std::string>& /*text*/) {
+        return "not supported";
+    }
+    // The long form of the path of a file that exists (a short 8.3 name
+    // becomes the name it stands for); the path itself where the system
+    // cannot say.
+    virtual base::Path LongPath(const base::Path& path) { return path; }
+    // The monitor's scale for a program that declares no resolution of its
+    // own, in dots per inch (96 is 100 %), and its work area (the screen
+    // without the taskbar) in pixels, for the monitor that shows the form's
+    // window.
+    virtual MonitorScale GetMonitorScale(const TForm&) { return {}; }
 };
 
 void SetPlatform(Platform* platform);

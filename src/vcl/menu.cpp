@@ -16,7 +16,18 @@ void TMenuItem::SetChecked(bool value) {
     if (peer_) peer_->SetChecked(value);
 }
 
+void TMenuItem::SetEnabled(bool value) {
+    enabled_ = value;
+    if (peer_) peer_->SetEnabled(value);
+}
+
+void TMenuItem::SetHint(const std::string& value) {
+    hint_ = value;
+    if (peer_) peer_->SetHint(value);
+}
+
 void TMenuItem::Click() {
+    if (!enabled_) return;
     if (AutoCheck) SetChecked(!checked_);
     DispatchEvent(OnClick, this);
 }

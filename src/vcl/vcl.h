@@ -235,8 +235,14 @@ public:
     bool Checked() const { return checked_; }
     void SetChecked(bool value);
     bool IsSeparator() const { return caption_ == "-"; }
+    // A disabled item is shown greyed and does nothing when chosen.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    // Shown beside the item while it is highlighted; empty: none.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& value);
     // What choosing the item does: flips the check mark when AutoCheck is on,
-    // then runs OnClick through the event dispatch.
+    // then runs OnClick through the event dispatch; nothing when disabled.
     void Click();
 
     // An item with OnPopup has a sub-menu that is made when it opens: OnPopup
@@ -253,6 +259,8 @@ public:
 private:
     std::string caption_;
     bool checked_ = false;
+    bool enabled_ = true;
+    std::string hint_;
 };
 
 class TMainMenu : public TComponent {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,24 @@ public:
     }
     bool clientRunning = false; // a game client of the folder runs
     bool ProgramRunning(const std::vector<fs::path>&) override { return clientRunning; }
+    // The current user's compatibility settings, by program; a program named
+    // in writeFailure fails to be written with that reason.
+    std::map<fs::path, vcl::CompatValue> layers;
+    std::map<fs::path, std::string> writeFailure;
+    int layerWrites = 0;
+    vcl::CompatValue ReadCompatLayers(const fs::path& program) override {
+        const auto it = layers.find(program);
+        return it == layers.end() ? vcl::CompatValue{} : it->second;
+    }
+    std::string WriteCompatLayers(const fs::path& program, const std::optional<std::string>& text) override {
+        ++layerWrites;
+        if (const auto it = writeFailure.find(program); it != writeFailure.end()) return it->second;
+        if (text) layers[program] = {vcl::CompatValue::Kind::Text, *text};
+        else layers.erase(program);
+        return {};
+    }
+    vcl::MonitorScale monitorScale; // 100 % unless a test says otherwise
+    vcl::MonitorScale GetMonitorScale(const vcl::TForm&) override { return monitorScale; }
 };
 
 // A stand-in for a control's native side: it keeps what code sets, answers

@@ -181,13 +181,15 @@ TEST_F(ResolutionMenu, FieldsOpenTheSameList) {
     Start();
     EXPECT_EQ(Form1->MaskEdit1->PopupMenu, Form1->Aufl);
     EXPECT_EQ(Form1->MaskEdit2->PopupMenu, Form1->Aufl);
-    // Under "Data", after "Speichern", then the earlier settings and the separator.
+    // Under "Data", after "Speichern", then the earlier settings, the
+    // scaling override and the separator.
     const auto& data = Form1->Edit1->Items;
-    ASSERT_EQ(data.size(), 7u);
+    ASSERT_EQ(data.size(), 8u);
     EXPECT_EQ(data[2], Form1->Spei);
     EXPECT_EQ(data[3], Form1->Aufl);
     EXPECT_EQ(data[4], Form1->Frue);
-    EXPECT_TRUE(data[5]->IsSeparator());
+    EXPECT_EQ(data[5], Form1->Skal);
+    EXPECT_TRUE(data[6]->IsSeparator());
 }
 
 } // namespace

@@ -345,7 +345,7 @@ void ExpectMenu(const std::vector<MenuEntry>& menu, int lang, bool deutschChecke
     EXPECT_FALSE(menu[1].popup) << "Info is a command in the menu bar";
 
     const auto& data = menu[0].items;
-    ASSERT_EQ(data.size(), 7u) << "items under Data";
+    ASSERT_EQ(data.size(), 8u) << "items under Data";
     EXPECT_EQ(Narrow(data[0].caption), Narrow(kSprache[lang]));
     EXPECT_TRUE(data[0].popup);
     EXPECT_EQ(Narrow(data[1].caption), Narrow(kAktu[lang]));
@@ -361,9 +361,11 @@ void ExpectMenu(const std::vector<MenuEntry>& menu, int lang, bool deutschChecke
     EXPECT_TRUE(data[3].popup) << "the resolution list is a sub-menu";
     EXPECT_EQ(Narrow(data[4].caption), Narrow(kFrue[lang]));
     EXPECT_TRUE(data[4].popup) << "the earlier settings are a sub-menu";
-    EXPECT_TRUE(data[5].separator);
-    EXPECT_EQ(Narrow(data[6].caption), Narrow(kBeen[lang]));
-    EXPECT_EQ(Narrow(data[6].shortcut), "");
+    EXPECT_EQ(Narrow(data[5].caption), Narrow(kSkal[lang]));
+    EXPECT_FALSE(data[5].popup) << "the scaling override is a command";
+    EXPECT_TRUE(data[6].separator);
+    EXPECT_EQ(Narrow(data[7].caption), Narrow(kBeen[lang]));
+    EXPECT_EQ(Narrow(data[7].shortcut), "");
 
     const auto& spra = data[0].items;
     ASSERT_EQ(spra.size(), 2u) << "items under Sprache";

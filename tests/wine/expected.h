@@ -221,6 +221,8 @@ inline const std::array<const wchar_t*, 3> kSpei = {L"Speichern", L"Speichern", 
 inline const std::array<const wchar_t*, 3> kAufl = {L"Aufl\u00f6sung", L"Aufl\u00f6sung", L"Resolution"};
 inline const std::array<const wchar_t*, 3> kFrue = {L"Fr\u00fchere Einstellungen", L"Fr\u00fchere Einstellungen",
                                                     L"Earlier settings"};
+inline const std::array<const wchar_t*, 3> kSkal = {L"Spiel ohne Windows-Skalierung", L"Spiel ohne Windows-Skalierung",
+                                                    L"Game without Windows scaling"};
 inline const std::array<const wchar_t*, 3> kBeen = {L"Beenden", L"Beenden", L"Close"};
 inline const std::array<const wchar_t*, 3> kInfo = {L"Info", L"Info", L"Info"};
 inline std::vector<std::wstring> MenuPath(std::initializer_list<std::array<const wchar_t*, 3>> path, int lang) {

@@ -205,6 +205,23 @@ LRESULT FormWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_INITMENUPOPUP:
         if (menu_ && menu_->InitPopup(reinterpret_cast<HMENU>(wParam))) return 0;
         break;
+    case WM_MENUSELECT: {
+        // A highlighted item's hint stands beside it, also when the item is
+        // disabled (its hint then says why).
+        RECT where{};
+        const std::wstring hint =
+            menu_ && tips_ ? menu_->HintOf(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam), where)
+                           : std::wstring();
+        if (hint.empty()) {
+            if (tips_) tips_->Untrack();
+        } else {
+            tips_->Track(hint, POINT{where.right + 2, where.top});
+        }
+        break;
+    }
+    case WM_EXITMENULOOP:
+        if (tips_) tips_->Untrack();
+        break;
     case WM_CLOSE:
         // Closing is never refused, and it ends the application.
         closing_ = true;

@@ -43,7 +43,7 @@ MENUITEMINFOW ItemInfo(const TMenuItem& item, UINT id, const std::wstring& text)
     }
     mii.fMask |= MIIM_STRING | MIIM_STATE;
     mii.fType = MFT_STRING;
-    mii.fState = item.Checked() ? MFS_CHECKED : MFS_UNCHECKED;
+    mii.fState = (item.Checked() ? MFS_CHECKED : MFS_UNCHECKED) | (item.Enabled() ? MFS_ENABLED : MFS_DISABLED);
     mii.dwTypeData = const_cast<wchar_t*>(text.c_str());
     return mii;
 }
@@ -63,6 +63,7 @@ public:
     ~MenuItemPeer() override { bar_->Forget(item_); }
     void SetCaption(const std::string&) override { bar_->CaptionChanged(item_); }
     void SetChecked(bool checked) override { bar_->CheckedChanged(item_, checked); }
+    void SetEnabled(bool enabled) override { bar_->EnabledChanged(item_, enabled); }
 
 private:
     std::shared_ptr<MenuBar> bar_;
@@ -233,6 +234,25 @@ void MenuBar::CheckedChanged(TMenuItem& item, bool checked) {
     if (it == entries_.end()) return;
     CheckMenuItem(it->second.menu, it->second.position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
     if (window_) DrawMenuBar(window_);
+}
+
+void MenuBar::EnabledChanged(TMenuItem& item, bool enabled) {
+    auto it = entries_.find(&item);
+    if (it == entries_.end()) return;
+    EnableMenuItem(it->second.menu, it->second.position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+    if (window_) DrawMenuBar(window_);
+}
+
+std::wstring MenuBar::HintOf(UINT idOrPlace, UINT flags, HMENU menu, RECT& where) const {
+    if (!menu || !window_) return {};
+    for (const auto& [item, entry] : entries_) {
+        if (entry.menu != menu || item->Hint().empty()) continue;
+        const bool popup = (flags & MF_POPUP) != 0;
+        if (popup ? entry.position != idOrPlace : entry.id != idOrPlace) continue;
+        if (!GetMenuItemRect(window_, menu, entry.position, &where)) return {};
+        return Widen(item->Hint());
+    }
+    return {};
 }
 
 void MenuBar::Forget(TMenuItem& item) {

@@ -37,6 +37,11 @@ public:
 
     void CaptionChanged(TMenuItem& item);
     void CheckedChanged(TMenuItem& item, bool checked);
+    void EnabledChanged(TMenuItem& item, bool enabled);
+    // The hint of the item that WM_MENUSELECT names (its id, or its place
+    // when it opens a sub-menu), and where the item is on the screen; empty
+    // when it has none.
+    std::wstring HintOf(UINT idOrPlace, UINT flags, HMENU menu, RECT& where) const;
     // The item's component is going; its entry stays but does nothing.
     void Forget(TMenuItem& item);
     // The main menu's component is going.

@@ -14,6 +14,7 @@
 
 #include "vcl/win32/display_modes_win.h"
 #include "vcl/win32/form_win.h"
+#include "vcl/win32/gdi_win.h"
 #include "vcl/win32/loop_waits_win.h"
 #include "base/win32/long_path_win.h"
 #include "base/win32/folders_win.h"
@@ -331,6 +332,88 @@ bool Win32Platform::ProgramRunning(const std::vector<base::Path>& programs) {
                 return true;
     }
     return false;
+}
+
+namespace {
+
+// The current user's per-program compatibility settings, one value per
+// program named by its full path. HKCU\Software is the same in both views of
+// the registry.
+const wchar_t* const kLayersKey = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers";
+
+using base::win32::UniqueKey;
+
+} // namespace
+
+CompatValue Win32Platform::ReadCompatLayers(const base::Path& program) {
+    HKEY opened = nullptr;
+    LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, kLayersKey, 0, KEY_QUERY_VALUE, &opened);
+    if (status == ERROR_FILE_NOT_FOUND) return {};
+    if (status != ERROR_SUCCESS) return {CompatValue::Kind::Unreadable, SystemErrorText(status)};
+    UniqueKey key(opened);
+    std::vector<BYTE> data(512);
+    for (;;) {
+        DWORD type = 0, size = static_cast<DWORD>(data.size());
+        status = RegQueryValueExW(key.Get(), program.c_str(), nullptr, &type, data.data(), &size);
+        if (status == ERROR_MORE_DATA) {
+            data.resize(size + sizeof(wchar_t));
+            continue;
+        }
+        if (status == ERROR_FILE_NOT_FOUND) return {};
+        if (status != ERROR_SUCCESS) return {CompatValue::Kind::Unreadable, SystemErrorText(status)};
+        if (type != REG_SZ) return {CompatValue::Kind::Other, {}};
+        std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
+        // The stored string may or may not end with its terminating zeros.
+        while (!text.empty() && text.back() == L'\0') text.pop_back();
+        return {CompatValue::Kind::Text, base::win32::Narrow(text)};
+    }
+}
+
+std::string Win32Platform::WriteCompatLayers(const base::Path& program, const std::optional<std::string>& text) {
+    HKEY opened = nullptr;
+    LSTATUS status =
+        text ? RegCreateKeyExW(HKEY_CURRENT_USER, kLayersKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr)
+             : RegOpenKeyExW(HKEY_CURRENT_USER, kLayersKey, 0, KEY_SET_VALUE, &opened);
+    // Nothing to delete where the key is not there.
+    if (!text && status == ERROR_FILE_NOT_FOUND) return {};
+    if (status != ERROR_SUCCESS) return SystemErrorText(status);
+    UniqueKey key(opened);
+    if (!text) {
+        status = RegDeleteValueW(key.Get(), program.c_str());
+        return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? std::string() : SystemErrorText(status);
+    }
+    const std::wstring wide = Widen(*text);
+    status = RegSetValueExW(key.Get(), program.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                            static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+    return status == ERROR_SUCCESS ? std::string() : SystemErrorText(status);
+}
+
+base::Path Win32Platform::LongPath(const base::Path& path) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 3; ++tries) {
+        const DWORD n = GetLongPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return path;
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            return base::Path(buffer);
+        }
+        buffer.resize(n);
+    }
+    return path;
+}
+
+MonitorScale Win32Platform::GetMonitorScale(const TForm& form) {
+    HWND window = static_cast<HWND>(form.Handle());
+    MonitorScale scale;
+    scale.Dpi = WindowDpi(window);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = window ? MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)
+                              : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    // The tool has its own resolution, so the system gives it the work area in pixels.
+    if (monitor && GetMonitorInfoW(monitor, &info))
+        scale.WorkArea = {info.rcWork.right - info.rcWork.left, info.rcWork.bottom - info.rcWork.top};
+    return scale;
 }
 
 } // namespace vcl::win32

@@ -24,6 +24,10 @@ public:
     void WatchFolders(const std::vector<base::Path>& folders, std::function<void()> onChange) override;
     void CallLater(unsigned ms, std::function<void()> fn) override;
     bool ProgramRunning(const std::vector<base::Path>& programs) override;
+    CompatValue ReadCompatLayers(const base::Path& program) override;
+    std::string WriteCompatLayers(const base::Path& program, const std::optional<std::string>& text) override;
+    base::Path LongPath(const base::Path& path) override;
+    MonitorScale GetMonitorScale(const TForm& form) override;
 };
 
 } // namespace vcl::win32

@@ -44,6 +44,39 @@ void Tooltip::Remove(HWND control) {
     if (Hwnd()) SendMessageW(Hwnd(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
+namespace {
+
+// The one tool that Track shows, registered with the tooltip's owner.
+TTTOOLINFOW TrackTool(HWND tooltip) {
+    TTTOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    ti.hwnd = GetWindow(tooltip, GW_OWNER);
+    ti.uId = 0;
+    return ti;
+}
+
+} // namespace
+
+void Tooltip::Track(const std::wstring& text, POINT at) {
+    if (!Hwnd()) return;
+    TTTOOLINFOW ti = TrackTool(Hwnd());
+    ti.lpszText = const_cast<wchar_t*>(text.c_str());
+    if (!tracking_) tracking_ = SendMessageW(Hwnd(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti)) != 0;
+    else SendMessageW(Hwnd(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+    if (!tracking_) return;
+    SendMessageW(Hwnd(), TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
+    SendMessageW(Hwnd(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+    // Above the menu, which is topmost too.
+    SetWindowPos(Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Tooltip::Untrack() {
+    if (!Hwnd() || !tracking_) return;
+    TTTOOLINFOW ti = TrackTool(Hwnd());
+    SendMessageW(Hwnd(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
+}
+
 void Tooltip::SetMaxWidth(int pixels) {
     if (Hwnd()) SendMessageW(Hwnd(), TTM_SETMAXTIPWIDTH, 0, pixels);
 }

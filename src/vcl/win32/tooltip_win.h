@@ -15,11 +15,16 @@ public:
     // Shows text when the mouse rests on the control; an empty text removes the tool.
     void Set(HWND control, const std::wstring& text);
     void Remove(HWND control);
+    // Shows text at a point on the screen until Untrack, whatever the mouse
+    // does: the hint of a menu item while it is highlighted.
+    void Track(const std::wstring& text, POINT at);
+    void Untrack();
     // Long hints wrap at this width.
     void SetMaxWidth(int pixels);
 
 private:
-    std::map<HWND, HWND> tools_; // control -> its parent, which the tool is registered with
+    std::map<HWND, HWND> tools_;
+    bool tracking_ = false; // control -> its parent, which the tool is registered with
 };
 
 } // namespace vcl::win32

@@ -1,0 +1,48 @@
+// The per-program compatibility settings that Windows keeps for the current
+// user, one value per program under
+// HKCU\Software\Microsoft\Windows NT\CurrentVersion\AppCompatFlags\Layers:
+// a space-separated list of tokens after an optional prefix ("~", "^" or
+// "~^"). The token HIGHDPIAWARE is what the Compatibility tab writes for
+// "Override high DPI scaling behaviour, performed by: Application": Windows
+// then no longer stretches the program's window by the screen's scale.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace compat {
+
+// A program's value as the registry holds it.
+struct LayersValue {
+    enum class Kind {
+        Missing, // no value for the program
+        Text,    // a string value: Text holds it (UTF-8)
+        Other,   // a value of another type: not ours to read or change
+    };
+    Kind Is = Kind::Missing;
+    std::string Text;
+};
+
+// What becomes of a value when the override is set or taken away.
+struct LayersChange {
+    enum class Kind {
+        None,   // the value stays as it is
+        Write,  // the value becomes Text
+        Delete, // the value goes: no token is left
+    };
+    Kind Is = Kind::None;
+    std::string Text;
+};
+
+// The override is on: a HIGHDPIAWARE token (in any case) and no other
+// scaling token (DPIUNAWARE, GDIDPISCALING).
+bool HasOverride(const LayersValue& value);
+
+// Setting the override: every scaling token becomes one HIGHDPIAWARE where
+// the first stood (at the end where none did); every other token and the
+// prefix stay, in their order; a new value is "~ HIGHDPIAWARE". Taking it
+// away removes HIGHDPIAWARE only; a value left without a token is deleted. A
+// value that is not a string is left alone. A changed value is written with
+// one blank between its parts.
+LayersChange ChangeOverride(const LayersValue& value, bool on);
+
+} // namespace compat

@@ -1,0 +1,81 @@
+// Windows' own per-program choice not to stretch the game's window on a
+// scaled screen: one menu item that sets or takes away the override for every
+// client of the game folder, in the current user's compatibility settings.
+#include "Unit1.h"
+#include "config/compat_layers.h"
+#include "files/fileio.h"
+
+using namespace vcl;
+using base::Path;
+
+namespace {
+
+compat::LayersValue AsLayers(const CompatValue& read) {
+    switch (read.Is) {
+    case CompatValue::Kind::Text:
+        return {compat::LayersValue::Kind::Text, read.Text};
+    case CompatValue::Kind::Missing:
+        return {compat::LayersValue::Kind::Missing, {}};
+    default:
+        return {compat::LayersValue::Kind::Other, {}};
+    }
+}
+
+} // namespace
+
+std::vector<Path> TForm1::ClientsPresent() const {
+    std::vector<Path> present;
+    for (const Path& client : ClientPrograms())
+        if (files::fileio::FileExists(client)) present.push_back(GetPlatform().LongPath(client));
+    return present;
+}
+
+bool TForm1::ScalingOverridden() const {
+    const std::vector<Path> clients = ClientsPresent();
+    if (clients.empty()) return false;
+    for (const Path& client : clients)
+        if (!compat::HasOverride(AsLayers(GetPlatform().ReadCompatLayers(client)))) return false;
+    return true;
+}
+
+void TForm1::ShowScaling() {
+    // Elevated as another account, the current user's settings are that
+    // account's, not the player's.
+    const bool otherAccount = GetPlatform().GetUacState().OtherAccount;
+    Skal->SetEnabled(!otherAccount);
+    Skal->SetHint(Text(otherAccount ? TextId::HintScalingOtherAccount : TextId::HintGameWithoutScaling));
+    Skal->SetChecked(!otherAccount && ScalingOverridden());
+}
+
+void TForm1::SkalClick(TObject*) {
+    const std::vector<Path> clients = ClientsPresent();
+    if (clients.empty()) {
+        ShowMessage(Text(TextId::ClientMissing));
+        return;
+    }
+    const bool on = !Skal->Checked();
+    std::string failed;
+    bool changed = false;
+    for (const Path& client : clients) {
+        const std::string name = files::fileio::PathToUtf8(client);
+        const CompatValue read = GetPlatform().ReadCompatLayers(client);
+        // A value that cannot be read is never written over, and one of
+        // another type is not ours to replace.
+        std::string reason;
+        if (read.Is == CompatValue::Kind::Unreadable) reason = read.Text;
+        else if (read.Is == CompatValue::Kind::Other && on) reason = Text(TextId::NotAString);
+        const compat::LayersChange change = compat::ChangeOverride(AsLayers(read), on);
+        if (reason.empty() && change.Is != compat::LayersChange::Kind::None) {
+            const std::optional<std::string> text =
+                change.Is == compat::LayersChange::Kind::Write ? std::optional(change.Text) : std::nullopt;
+            reason = GetPlatform().WriteCompatLayers(client, text);
+            changed = changed || reason.empty();
+        }
+        if (!reason.empty()) failed += (failed.empty() ? "" : "\n") + name + ": " + reason;
+    }
+    ShowScaling();
+    if (!failed.empty()) {
+        ShowMessage(Text(TextId::ScalingNotChanged, {{'s', failed}}));
+    }
+    if (changed && GetPlatform().ProgramRunning(ClientPrograms())) ShowMessage(Text(TextId::ScalingAtNextStart));
+}
