@@ -6,7 +6,8 @@
 //    against one that shows an empty window; the tool's size;
 //  - the open tool: the CPU time it takes while left alone, and the time from
 //    an outside write of setting.ini until its window shows the new value.
-// A failure says what failed on a "tool_bench:" line and ends it with exit code 1;
+// A failure says what failed on a "tool_bench:" line and ends it with exit code 1,
+// and so does a program above its size aim;
 // a run that printed every figure ends with "tool_bench: every figure printed".
 #include <windows.h>
 #include <psapi.h>
@@ -295,9 +296,13 @@ void StartFigures(const fs::path& game, const fs::path& tool, const fs::path& he
     };
     ratio(0, 1, "same window, plain Win32:", 1.10, 1.05);
     ratio(0, 2, "empty window:", 0, 0);
-    auto size = fs::file_size(tool);
+    constexpr std::uintmax_t kSizeAim = 400 * 1024;
+    const std::uintmax_t size = fs::file_size(tool);
     std::printf("\nVYRedittool.exe: %llu bytes (aim < 400 KB = 409,600 bytes: %s)\n",
-                static_cast<unsigned long long>(size), size < 400 * 1024 ? "met" : "not met");
+                static_cast<unsigned long long>(size), size < kSizeAim ? "met" : "not met");
+    // The one aim the bench holds: the program's size does not vary from run to run.
+    if (size >= kSizeAim)
+        Fail("VYRedittool.exe is %llu bytes, not under its aim of 400 KB", static_cast<unsigned long long>(size));
 }
 
 // A control's text, asked of the control (another process cannot read an

@@ -2,7 +2,6 @@
 // on top of the file primitives.
 #include <algorithm>
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "files/fileio.h"
@@ -32,9 +31,10 @@ bool IsTag(const std::string& text) {
     return std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The tags of the instances whose copies or temporary files lie at place.
-std::set<std::string> TagsAt(const Path& place) {
-    std::set<std::string> tags;
+// The tags of the instances whose copies or temporary files lie at place, in
+// order, each once.
+std::vector<std::string> TagsAt(const Path& place) {
+    std::vector<std::string> tags;
     const std::string base = PathToUtf8(place.filename());
     for (const std::string& name : NamesStartingWith(place.parent_path(), base + ".vyr-")) {
         const std::string rest = name.substr(base.size());
@@ -45,7 +45,10 @@ std::set<std::string> TagsAt(const Path& place) {
             std::string head = rest.substr(0, k.size());
             std::transform(head.begin(), head.end(), head.begin(),
                            [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-            if (head == k && IsTag(rest.substr(k.size()))) tags.insert(rest.substr(k.size()));
+            if (head != k || !IsTag(rest.substr(k.size()))) continue;
+            const std::string tag = rest.substr(k.size());
+            const auto at = std::lower_bound(tags.begin(), tags.end(), tag);
+            if (at == tags.end() || *at != tag) tags.insert(at, tag);
         }
     }
     return tags;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <map>
 
+#include "base/small_map.h"
 #include "files/fileio.h"
 
 namespace files::states {
@@ -123,8 +123,8 @@ Slots ReadSlots(const Path& folder, const std::string& realPath, const std::vect
 
 // What this run's keeps know of each folder's slots (the contents dropped):
 // the slots are read once per run, and then follow the run's own writes.
-std::map<std::string, Slots>& KnownSlots() {
-    static std::map<std::string, Slots> known;
+base::SmallMap<std::string, Slots>& KnownSlots() {
+    static base::SmallMap<std::string, Slots> known;
     return known;
 }
 
@@ -329,26 +329,26 @@ std::optional<State> Load(const Listed::Entry& listed, const std::vector<IniKey>
     return state;
 }
 
-void ForgetSlots() { KnownSlots().clear(); }
+void ForgetSlots() { KnownSlots().Clear(); }
 
 std::optional<KeepFailure> Keep(const Path& folder, const std::string& realPath, const std::string* before,
                                 const std::string& after, std::int64_t now, const std::vector<IniKey>& keys) {
     // A folder that cannot be made shows in the write below, with the system's reason.
     fileio::CreateFolders(folder);
     const std::string known = fileio::PathToUtf8(folder) + '\n' + fileio::FoldedName(realPath);
-    auto found = KnownSlots().find(known);
-    if (found == KnownSlots().end()) {
-        found = KnownSlots().emplace(known, ReadSlots(folder, realPath, keys)).first;
-        for (Slot& s : found->second)
+    Slots* found = KnownSlots().Find(known);
+    if (!found) {
+        found = &KnownSlots().Add(known, ReadSlots(folder, realPath, keys));
+        for (Slot& s : *found)
             if (s.state) s.state->bytes.clear();
     }
-    Slots& slots = found->second;
+    Slots& slots = *found;
     // Writes a state into a slot; on failure the run reads the slots again next time.
     const auto write = [&](Slot& slot, State state) -> std::optional<KeepFailure> {
         std::string why = fileio::WriteWhole(slot.path, Encode(state));
         if (!why.empty()) {
             KeepFailure failure{slot.path, why};
-            KnownSlots().erase(found);
+            KnownSlots().Erase(known);
             return failure;
         }
         state.bytes.clear();

@@ -1,4 +1,5 @@
 // Puts the texts of the current language on the window.
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct Captioned {
 };
 
 // Captions of the labels and check boxes, in the order they are set.
-const Captioned Captions[] = {
+constexpr Captioned Captions[] = {
     {&TForm1::Label3, TextId::Textures},
     {&TForm1::Label2, TextId::Landscape},
     {&TForm1::Label11, TextId::Shadow},
@@ -48,12 +49,12 @@ const Captioned Captions[] = {
     {&TForm1::CheckBox2, TextId::WindowMode},
 };
 
-const Placed<TLabel> LabelHints[] = {
+constexpr Placed<TLabel> LabelHints[] = {
     {&TForm1::Label16, TextId::HintAsynchronous},    {&TForm1::Label19, TextId::HintChattingType},
     {&TForm1::Label18, TextId::HintChatFilter},      {&TForm1::Label22, TextId::HintDisplayHpMp},
     {&TForm1::Label24, TextId::HintBattleInterface},
 };
-const Placed<TMenuItem> MenuCaptions[] = {
+constexpr Placed<TMenuItem> MenuCaptions[] = {
     {&TForm1::Spra, TextId::Language},
     {&TForm1::Aktu, TextId::Refresh},
     {&TForm1::Spei, TextId::Save},
@@ -62,35 +63,35 @@ const Placed<TMenuItem> MenuCaptions[] = {
     {&TForm1::Frue, TextId::EarlierSettings},
     {&TForm1::Skal, TextId::GameWithoutScaling},
 };
-const Placed<TCheckBox> CheckHints[] = {{&TForm1::CheckBox1, TextId::HintSpecialEffects},
-                                        {&TForm1::CheckBox2, TextId::HintWindowMode}};
+constexpr Placed<TCheckBox> CheckHints[] = {{&TForm1::CheckBox1, TextId::HintSpecialEffects},
+                                            {&TForm1::CheckBox2, TextId::HintWindowMode}};
 
 struct List {
     TComboBox* TForm1::*Control;
-    std::vector<TextId> Entries; // item n is entry Entries[n]
+    std::span<const TextId> Entries; // item n is entry Entries[n]
 };
 
+constexpr TextId HighMediumLow[] = {TextId::High, TextId::Medium, TextId::Low};
+constexpr TextId HighMediumLowOff[] = {TextId::High, TextId::Medium, TextId::Low, TextId::Off};
+constexpr TextId OnOff[] = {TextId::On, TextId::Off};
+constexpr TextId CharSight[] = {TextId::Maximal, TextId::High, TextId::Medium, TextId::Low};
+constexpr TextId Sight[] = {TextId::Maximal, TextId::High, TextId::Medium, TextId::Low, TextId::Minimal};
+constexpr TextId NewOld[] = {TextId::New, TextId::Old};
+constexpr TextId Bloom[] = {TextId::Shader, TextId::NoShader, TextId::Off};
+constexpr TextId Methods[] = {TextId::Active, TextId::Passive};
+constexpr TextId Headgear[] = {TextId::AllOn, TextId::MyOff, TextId::AllOff};
+constexpr TextId ShowHide[] = {TextId::Display, TextId::Hide};
+constexpr TextId Honor[] = {TextId::AllOn, TextId::AllOff, TextId::MyOff};
+
 // ComboBox6 (brightness "1" to "5") keeps its design-time list.
-const List Lists[] = {
-    {&TForm1::ComboBox1, {TextId::High, TextId::Medium, TextId::Low}},
-    {&TForm1::ComboBox2, {TextId::High, TextId::Medium, TextId::Low}},
-    {&TForm1::ComboBox3, {TextId::High, TextId::Medium, TextId::Low, TextId::Off}},
-    {&TForm1::ComboBox4, {TextId::On, TextId::Off}},
-    {&TForm1::ComboBox5, {TextId::On, TextId::Off}},
-    {&TForm1::ComboBox7, {TextId::Maximal, TextId::High, TextId::Medium, TextId::Low}},
-    {&TForm1::ComboBox8, {TextId::Maximal, TextId::High, TextId::Medium, TextId::Low, TextId::Minimal}},
-    {&TForm1::ComboBox9, {TextId::Maximal, TextId::High, TextId::Medium, TextId::Low, TextId::Minimal}},
-    {&TForm1::ComboBox10, {TextId::High, TextId::Medium, TextId::Low}},
-    {&TForm1::ComboBox11, {TextId::New, TextId::Old}},
-    {&TForm1::ComboBox12, {TextId::Shader, TextId::NoShader, TextId::Off}},
-    {&TForm1::ComboBox13, {TextId::On, TextId::Off}},
-    {&TForm1::ComboBox14, {TextId::On, TextId::Off}},
-    {&TForm1::ComboBox15, {TextId::Active, TextId::Passive}},
-    {&TForm1::ComboBox16, {TextId::On, TextId::Off}},
-    {&TForm1::ComboBox17, {TextId::AllOn, TextId::MyOff, TextId::AllOff}},
-    {&TForm1::ComboBox18, {TextId::Display, TextId::Hide}},
-    {&TForm1::ComboBox19, {TextId::AllOn, TextId::AllOff, TextId::MyOff}},
-    {&TForm1::ComboBox20, {TextId::On, TextId::Off}},
+constexpr List Lists[] = {
+    {&TForm1::ComboBox1, HighMediumLow}, {&TForm1::ComboBox2, HighMediumLow}, {&TForm1::ComboBox3, HighMediumLowOff},
+    {&TForm1::ComboBox4, OnOff},         {&TForm1::ComboBox5, OnOff},         {&TForm1::ComboBox7, CharSight},
+    {&TForm1::ComboBox8, Sight},         {&TForm1::ComboBox9, Sight},         {&TForm1::ComboBox10, HighMediumLow},
+    {&TForm1::ComboBox11, NewOld},       {&TForm1::ComboBox12, Bloom},        {&TForm1::ComboBox13, OnOff},
+    {&TForm1::ComboBox14, OnOff},        {&TForm1::ComboBox15, Methods},      {&TForm1::ComboBox16, OnOff},
+    {&TForm1::ComboBox17, Headgear},     {&TForm1::ComboBox18, ShowHide},     {&TForm1::ComboBox19, Honor},
+    {&TForm1::ComboBox20, OnOff},
 };
 
 // What the two resolution fields add to the caption of their label in the
@@ -99,7 +100,7 @@ struct NamePart {
     TMaskEdit* TForm1::*Control;
     const char* Part[2];
 };
-const NamePart NameParts[] = {{&TForm1::MaskEdit1, {"Breite", "width"}}, {&TForm1::MaskEdit2, {"Höhe", "height"}}};
+constexpr NamePart NameParts[] = {{&TForm1::MaskEdit1, {"Breite", "width"}}, {&TForm1::MaskEdit2, {"Höhe", "height"}}};
 
 } // namespace
 

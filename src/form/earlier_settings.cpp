@@ -2,14 +2,14 @@
 // state, and the menu under "Data" lists the kept states, read from their
 // headers each time it opens, and puts a chosen one, read in full then, on the
 // window.
+#include <algorithm>
 #include <ctime>
-#include <map>
-#include <set>
 
 #include "Unit1.h"
 #include "files/fileio.h"
 #include "files/kept_states.h"
 #include "base/codepoints.h"
+#include "base/small_map.h"
 
 using namespace vcl;
 using namespace files;
@@ -21,10 +21,10 @@ namespace {
 std::optional<files::states::KeepFailure> pendingFailure;
 bool failureTold = false;
 // State files already named as skipped in this run.
-std::set<std::string> skippedTold;
+std::vector<std::string> skippedTold;
 // State files whose content was found damaged when chosen, with the sequence
 // of the state their header names: not listed again while they hold it.
-std::map<std::string, std::uint64_t> damagedContent;
+base::SmallMap<std::string, std::uint64_t> damagedContent;
 
 // The folder of the states of the file named fileName (any name that leads to
 // it); empty where the system names no place for the tool's own files.
@@ -63,8 +63,12 @@ namespace {
 // Names the state files not named before in this run.
 void TellSkipped(const std::vector<Path>& files) {
     std::vector<std::string> names;
-    for (const Path& p : files)
-        if (skippedTold.insert(fileio::PathToUtf8(p)).second) names.push_back(fileio::PathToUtf8(p));
+    for (const Path& p : files) {
+        std::string name = fileio::PathToUtf8(p);
+        if (std::find(skippedTold.begin(), skippedTold.end(), name) != skippedTold.end()) continue;
+        skippedTold.push_back(name);
+        names.push_back(name);
+    }
     if (!names.empty()) ShowMessage(Text(TextId::StatesSkipped, {{'s', Joined(names)}}));
 }
 
@@ -74,7 +78,7 @@ void TakeState(TForm1& form, const states::Listed::Entry& entry) {
     const auto state = states::Load(entry, TForm1::OptionKeys());
     if (!state) {
         damagedContent[fileio::PathToUtf8(entry.file)] = entry.state.sequence;
-        skippedTold.erase(fileio::PathToUtf8(entry.file));
+        std::erase(skippedTold, fileio::PathToUtf8(entry.file));
         TellSkipped({entry.file});
         return;
     }
@@ -90,7 +94,7 @@ void TForm1::KeepStates() {
     pendingFailure.reset();
     failureTold = false;
     skippedTold.clear();
-    damagedContent.clear();
+    damagedContent.Clear();
 }
 
 void TForm1::TellStatesNotKept() {
@@ -111,8 +115,8 @@ void TForm1::FruePopup(TObject*) {
     std::vector<Path> skipped = std::move(listed.skipped);
     const std::vector<IniKey> keys = OptionKeys();
     for (states::Listed::Entry& entry : listed.states) {
-        const auto damaged = damagedContent.find(fileio::PathToUtf8(entry.file));
-        if (damaged != damagedContent.end() && damaged->second == entry.state.sequence) continue;
+        const std::uint64_t* damaged = damagedContent.Find(fileio::PathToUtf8(entry.file));
+        if (damaged && *damaged == entry.state.sequence) continue;
         // By key: an option added since the state was kept is one it lacks,
         // and stays as it is when the state is taken.
         const int differ = TakeOptions(states::ValuesFor(entry.state, keys), false);

@@ -1,7 +1,6 @@
 // The application, the platform it runs on, and the one place where events run.
 #include "vcl/application.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace vcl {
@@ -34,10 +33,8 @@ std::string Platform::DateTimeText(std::int64_t seconds) {
     const std::int64_t mp = (5 * dayOfYear + 2) / 153;
     const std::int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1, month = mp < 10 ? mp + 3 : mp - 9;
     const std::int64_t year = yearOfEra + era * 400 + (month <= 2);
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04lld %02d:%02d", static_cast<int>(day), static_cast<int>(month),
-                  static_cast<long long>(year), static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60));
-    return text;
+    return IntToStr(day, 2) + "." + IntToStr(month, 2) + "." + IntToStr(year, 4) + " " + IntToStr(rest / 3600, 2) +
+           ":" + IntToStr(rest / 60 % 60, 2);
 }
 
 void TApplication::Adopt(TForm& form) {

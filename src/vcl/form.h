@@ -1,73 +1,102 @@
 // The form and the window's description from which it builds its components.
 #pragma once
+#include <span>
+
 #include "vcl/vcl.h"
 
 namespace vcl {
 
 class TForm;
 
-// Where a built component is kept (the form's member for it), the parent a
-// component is placed in, and an event's handler: all bound by member, so
-// that a wrong name or kind does not compile.
-using TBinder = std::function<void(TForm& form, TComponent& component)>;
-using TGetter = std::function<TComponent*(const TForm& form)>;
-using THandler = std::function<TNotifyEvent(TForm& form)>;
+// A member of the form that keeps a built component: a plain member pointer
+// of the component's own kind, so that a wrong name or kind does not compile.
+// It is kept as a member of TForm (the form class derives from it), which
+// lets the framework read a description without knowing the form's class.
+class TMember {
+public:
+    constexpr TMember() : panel_(nullptr) {}
+    template <class F> constexpr TMember(TPanel* F::*m) : kind_(K::Panel), panel_(Up(m)) {}
+    template <class F> constexpr TMember(TLabel* F::*m) : kind_(K::Label), label_(Up(m)) {}
+    template <class F> constexpr TMember(TComboBox* F::*m) : kind_(K::ComboBox), combo_(Up(m)) {}
+    template <class F> constexpr TMember(TMaskEdit* F::*m) : kind_(K::MaskEdit), mask_(Up(m)) {}
+    template <class F> constexpr TMember(TCheckBox* F::*m) : kind_(K::CheckBox), check_(Up(m)) {}
+    template <class F> constexpr TMember(TSpeedButton* F::*m) : kind_(K::SpeedButton), button_(Up(m)) {}
+    template <class F> constexpr TMember(TMainMenu* F::*m) : kind_(K::MainMenu), menu_(Up(m)) {}
+    template <class F> constexpr TMember(TMenuItem* F::*m) : kind_(K::MenuItem), item_(Up(m)) {}
 
-template <class F, class T> TBinder BindTo(T* F::*member) {
-    return [member](TForm& form, TComponent& c) { static_cast<F&>(form).*member = &static_cast<T&>(c); };
-}
+    explicit operator bool() const { return kind_ != K::Form; }
+    // A new component of the member's kind.
+    std::unique_ptr<TComponent> Make(const std::string& name) const;
+    // Keeps component, made by Make, in the member.
+    void Set(TForm& form, TComponent& component) const;
+    // What the member holds; null before it is built.
+    TComponent* Get(const TForm& form) const;
 
-template <class F, class T> TGetter GetFrom(T* F::*member) {
-    return [member](const TForm& form) -> TComponent* { return static_cast<const F&>(form).*member; };
-}
+private:
+    using K = TComponentKind;
+    template <class T, class F> static constexpr T* TForm::*Up(T* F::*m) { return static_cast<T * TForm::*>(m); }
 
-template <class F> THandler Handler(void (F::*handler)(TObject*)) {
-    return [handler](TForm& form) -> TNotifyEvent {
-        F* f = &static_cast<F&>(form);
-        return [f, handler](TObject* sender) { (f->*handler)(sender); };
+    K kind_ = K::Form; // Form: no member
+    union {
+        TPanel* TForm::*panel_;
+        TLabel* TForm::*label_;
+        TComboBox* TForm::*combo_;
+        TMaskEdit* TForm::*mask_;
+        TCheckBox* TForm::*check_;
+        TSpeedButton* TForm::*button_;
+        TMainMenu* TForm::*menu_;
+        TMenuItem* TForm::*item_;
     };
-}
-
-// Makes the component that a description names, of the kind it was described with.
-using TMaker = std::unique_ptr<TComponent> (*)(const char* name);
-
-struct ComponentDesc {
-    TMaker Make;
-    const char* Name; // as a person or a test knows the component
-    TBinder Bind;
-    TGetter Parent = {}; // a control's parent control or a menu item's parent item; empty for top level
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    const char* Caption = "";
-    std::vector<std::string> Items = {};
-    const char* Hint = "";
-    int TabOrder = -1;
-    TGetter LabeledBy = {};    // an input control: the label that names it
-    const char* NamePart = ""; // added to that label's caption in the control's name
-    bool Enabled = true;
-    const TFont* Font = nullptr; // null: the form's font
-    TCursor Cursor = TCursor::crDefault;
-    TShortCut ShortCut = 0;
-    bool AutoCheck = false;
-    THandler OnClick = {};
-    THandler OnPopup = {};  // a menu item whose sub-menu is made when it opens
-    TGetter PopupMenu = {}; // a control's context menu: that item's sub-menu; may come later
 };
 
-// A component of kind T kept in member, named name.
-template <class F, class T> ComponentDesc Describe(T* F::*member, const char* name) {
-    TMaker make = [](const char* n) -> std::unique_ptr<TComponent> { return std::make_unique<T>(n); };
-    ComponentDesc d{make, name, BindTo(member)};
-    return d;
+// An event's handler: On<&TForm1::AktuClick> calls that member function of the
+// form. (A member function pointer of the form's class cannot become one of
+// TForm in constant data, so each handler gets a small function of its own.)
+using THandler = void (*)(TForm& form, TObject* sender);
+template <class F> F FormOf(void (F::*)(TObject*));
+template <auto Method> void CallHandler(TForm& form, TObject* sender) {
+    using F = decltype(FormOf(Method));
+    (static_cast<F&>(form).*Method)(sender);
 }
+template <auto Method> constexpr THandler On = &CallHandler<Method>;
+
+// A font as the description names it.
+struct TFontDesc {
+    const char* Name;
+    int Height;
+    bool Bold;
+    std::uint32_t Color;
+    bool AnsiCharset;
+};
+
+struct ComponentDesc {
+    TMember Member;      // where the component is kept; its kind is the member's
+    const char* Name;    // as a person or a test knows the component
+    TMember Parent = {}; // a control's parent control or a menu item's parent item; empty for top level
+    short Left = 0, Top = 0, Width = 0, Height = 0;
+    short TabOrder = -1;
+    bool Enabled = true;
+    bool AutoCheck = false;
+    TCursor Cursor = TCursor::crDefault;
+    TShortCut ShortCut = 0;
+    const char* Caption = "";
+    std::span<const char* const> Items = {};
+    const char* Hint = "";
+    TMember LabeledBy = {};          // an input control: the label that names it
+    const char* NamePart = "";       // added to that label's caption in the control's name
+    const TFontDesc* Font = nullptr; // null: the form's font
+    THandler OnClick = nullptr;
+    THandler OnPopup = nullptr; // a menu item whose sub-menu is made when it opens
+    TMember PopupMenu = {};     // a control's context menu: that item's sub-menu; may come later
+};
 
 struct FormDesc {
-    const char* Name;
     const char* Caption;
     int ClientWidth, ClientHeight;
-    TFont Font;
+    TFontDesc Font;
     THandler OnCreate;
     THandler OnShow;
-    std::vector<ComponentDesc> Components; // in creation order, parents first
+    std::span<const ComponentDesc> Components; // in creation order, parents first
 };
 
 class TForm : public TComponent {
@@ -103,6 +132,11 @@ public:
     void DoShow();
 
 private:
+    TNotifyEvent Bound(THandler handler);
+    void LoadComponent(const ComponentDesc& d);
+    void LoadMenuItem(TMenuItem& item, const ComponentDesc& d, TComponent* parent);
+    void LoadControl(TControl& control, const ComponentDesc& d, TComponent* parent);
+
     std::vector<std::unique_ptr<TComponent>> components_;
     bool closed_ = false;
     void* handle_ = nullptr;

@@ -91,7 +91,7 @@ int StrToInt(const std::string& s) {
     return value;
 }
 
-std::string IntToStr(long long value) {
+std::string IntToStr(long long value, int minDigits) {
     // Digits by hand: the C library's formatting would bring all of printf
     // into the Windows program.
     char digits[24];
@@ -101,10 +101,12 @@ std::string IntToStr(long long value) {
     do {
         *--p = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
-    } while (magnitude != 0);
+    } while (magnitude != 0 || (end - p < minDigits && p > digits + 1));
     if (value < 0) *--p = '-';
     return std::string(p, end);
 }
+
+std::string IntToStr(long long value) { return IntToStr(value, 1); }
 
 std::string IntToStr(int value) { return IntToStr(static_cast<long long>(value)); }
 

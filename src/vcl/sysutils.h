@@ -20,6 +20,8 @@ int StrToInt(const std::string& s);
 bool TryStrToInt(const std::string& s, int& value);
 std::string IntToStr(int value);
 std::string IntToStr(long long value);
+// At least minDigits digits, zeros in front: IntToStr(7, 2) is "07".
+std::string IntToStr(long long value, int minDigits);
 
 // Truth value: a decimal number in the user's locale (non-zero is true), else
 // "True"/"False" in any letter case. Raises EConvertError

@@ -87,6 +87,19 @@ TEST(Conversions, IntToStrIsPlainDecimalAndRoundTrips) {
     EXPECT_EQ(vcl::IntToStr(4294967295LL), "4294967295"); // a system error code
 }
 
+TEST(Conversions, IntToStrFillsToItsLeastDigits) {
+    struct Row {
+        long long value;
+        int digits;
+        const char* text;
+    };
+    for (const Row& r : {Row{7, 2, "07"}, Row{0, 2, "00"}, Row{2026, 4, "2026"}, Row{12345, 2, "12345"},
+                         Row{-5, 3, "-005"}, Row{LLONG_MIN, 1, "-9223372036854775808"}}) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(vcl::IntToStr(r.value, r.digits), r.text);
+    }
+}
+
 struct BoolCase {
     char separator;
     std::string text;

@@ -162,6 +162,20 @@ public:
     std::filesystem::path ExePath() override { return {}; }
 };
 
+// The date and time of a kept state where the system gives none, in UTC.
+TEST(Platform, DateTimeTextIsTheCivilDate) {
+    ErrorRecorder platform;
+    struct Row {
+        std::int64_t seconds;
+        const char* text;
+    };
+    for (const Row& r : {Row{0, "01.01.1970 00:00"}, Row{951829500, "29.02.2000 13:05"},
+                         Row{1797983999, "22.12.2026 23:59"}, Row{-1, "31.12.1969 23:59"}}) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(platform.DateTimeText(r.seconds), r.text);
+    }
+}
+
 TEST(Events, FrameworkErrorEndsTheHandlerAndIsShownOnce) {
     ErrorRecorder recorder;
     SetPlatform(&recorder);

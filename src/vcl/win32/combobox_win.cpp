@@ -39,11 +39,11 @@ public:
         // Once one combo box of this font and height has been fitted, the
         // others are made at its size, so that no resize follows.
         auto& fits = form_.ComboFits();
-        auto known = fits.find({Font(), Scale(control_.Height)});
-        bool fitted = known != fits.end();
+        const ComboFit* known = fits.Find({Font(), Scale(control_.Height)});
+        bool fitted = known != nullptr;
         CreateStandard(WC_COMBOBOXW, 0,
                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, L"", parent,
-                       id, fitted ? Bounds(Scale(control_.Width), known->second.windowHeight) : Bounds());
+                       id, fitted ? Bounds(Scale(control_.Width), known->windowHeight) : Bounds());
         COMBOBOXINFO info{};
         info.cbSize = sizeof info;
         if (GetComboBoxInfo(Hwnd(), &info)) {
@@ -54,9 +54,9 @@ public:
         // Font and size while the list is still empty: cheaper than with its items.
         SetFont();
         if (!fitted) {
-            fits[{Font(), Scale(control_.Height)}] = Fit();
-        } else if (known->second.fieldHeight > 0) {
-            SendMessageW(Hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), known->second.fieldHeight);
+            fits.Add({Font(), Scale(control_.Height)}, Fit());
+        } else if (known->fieldHeight > 0) {
+            SendMessageW(Hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), known->fieldHeight);
         }
         // A new combo box is empty, with no item selected.
         Fill(std::move(items));

@@ -4,12 +4,12 @@
 #pragma once
 #include <windows.h>
 
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "vcl/form.h"
 #include "vcl/win32/gdi_win.h"
+#include "base/small_map.h"
 #include "base/win32/handles_win.h"
 #include "vcl/win32/tooltip_win.h"
 #include "vcl/win32/window_win.h"
@@ -54,7 +54,7 @@ public:
     FontCache& Fonts() { return fonts_; }
     Tooltip* Tips() { return tips_.get(); }
     // What the first combo box of a font and height measured, by font and height.
-    std::map<std::pair<HFONT, int>, ComboFit>& ComboFits() { return comboFits_; }
+    base::SmallMap<std::pair<HFONT, int>, ComboFit>& ComboFits() { return comboFits_; }
     const TFont& FontOf(const TControl& control) const;
     // The width at 96 dpi that a label's caption may take: up to the nearest
     // control right of it in its row, less a small gap.
@@ -77,7 +77,7 @@ private:
     std::unique_ptr<Tooltip> tips_;
     std::shared_ptr<MenuBar> menu_;
     std::vector<ControlPeer*> controls_;
-    std::map<std::pair<HFONT, int>, ComboFit> comboFits_;
+    base::SmallMap<std::pair<HFONT, int>, ComboFit> comboFits_;
     int dpi_ = kDesignDpi;
     bool closing_ = false;
     HWND lastFocus_ = nullptr;

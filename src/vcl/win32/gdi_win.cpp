@@ -82,8 +82,7 @@ int TextWidth(HFONT font, const std::wstring& text) { return TextExtent(font, te
 
 HFONT FontCache::Make(const std::wstring& face, int pixels, const TFont& font) {
     Key key{face, pixels, font.Bold, font.AnsiCharset};
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second.Get();
+    if (const UniqueFont* known = fonts_.Find(key)) return known->Get();
 
     LOGFONTW lf{};
     lf.lfHeight = -pixels; // a character height, not a cell height
@@ -99,24 +98,23 @@ HFONT FontCache::Make(const std::wstring& face, int pixels, const TFont& font) {
     UniqueFont created(CreateFontIndirectW(&lf));
     HFONT handle = created.Get();
     if (!handle) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    fonts_.emplace(key, std::move(created));
+    fonts_.Add(key, std::move(created));
     return handle;
 }
 
 bool FontCache::Replaced(const TFont& font) {
-    auto it = installed_.find(font.Name);
-    if (it == installed_.end()) {
+    const bool* known = installed_.Find(font.Name);
+    if (!known) {
         std::wstring face = Widen(font.Name);
         bool found = _wcsicmp(RealFace(Make(face, 13, TFont{font.Name})).c_str(), face.c_str()) == 0;
-        it = installed_.emplace(font.Name, found).first;
+        known = &installed_.Add(font.Name, found);
     }
-    return !it->second;
+    return !*known;
 }
 
-const std::wstring& FontCache::StandIn(const TFont& font, int pixels) {
+std::wstring FontCache::StandIn(const TFont& font, int pixels) {
     auto key = std::make_tuple(font.Name, pixels, font.Bold);
-    auto it = standIns_.find(key);
-    if (it != standIns_.end()) return it->second;
+    if (const std::wstring* known = standIns_.Find(key)) return *known;
     // The narrowest that is installed leaves the most room; none: the system's choice.
     std::wstring best = Widen(font.Name);
     int bestWidth = 0;
@@ -129,7 +127,7 @@ const std::wstring& FontCache::StandIn(const TFont& font, int pixels) {
             bestWidth = width;
         }
     }
-    return standIns_.emplace(key, best).first->second;
+    return standIns_.Add(key, best);
 }
 
 HFONT FontCache::Get(const TFont& font, int dpi) {

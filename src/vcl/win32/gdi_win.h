@@ -2,12 +2,12 @@
 #pragma once
 #include <windows.h>
 
-#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "vcl/vcl.h"
+#include "base/small_map.h"
 #include "base/win32/handles_win.h"
 
 namespace vcl::win32 {
@@ -42,12 +42,12 @@ public:
 
 private:
     HFONT Make(const std::wstring& face, int pixels, const TFont& font);
-    const std::wstring& StandIn(const TFont& font, int pixels);
+    std::wstring StandIn(const TFont& font, int pixels);
 
     using Key = std::tuple<std::wstring, int, bool, bool>; // face, character height in pixels, bold, ANSI
-    std::map<Key, base::win32::UniqueFont> fonts_;
-    std::map<std::string, bool> installed_;
-    std::map<std::tuple<std::string, int, bool>, std::wstring> standIns_;
+    base::SmallMap<Key, base::win32::UniqueFont> fonts_;
+    base::SmallMap<std::string, bool> installed_;
+    base::SmallMap<std::tuple<std::string, int, bool>, std::wstring> standIns_;
 };
 
 // The size of text drawn in a font, as a label with AutoSize measures it.

@@ -80,7 +80,7 @@ std::wstring ShortCutText(TShortCut shortCut) {
     if (shortCut & scAlt) text += KeyName(VK_MENU, L"Alt") + L"+";
     UINT vk = static_cast<UINT>(shortCut & 0xFF);
     if (vk >= VK_F1 && vk <= VK_F24) {
-        text += L"F" + std::to_wstring(vk - VK_F1 + 1);
+        text += L"F" + Widen(IntToStr(static_cast<int>(vk - VK_F1 + 1)));
     } else if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
         text += static_cast<wchar_t>(vk);
     } else {
@@ -158,15 +158,15 @@ void MenuBar::UpdateLevel(const std::vector<TMenuItem*>& items) {
     for (const TMenuItem* item : items) captions.push_back(item->Caption());
     std::vector<std::string> hot = AutoHotkeys(captions);
     for (size_t i = 0; i < items.size(); ++i) {
-        auto it = entries_.find(items[i]);
-        if (it == entries_.end() || items[i]->IsSeparator()) continue;
+        const Entry* entry = entries_.Find(items[i]);
+        if (!entry || items[i]->IsSeparator()) continue;
         std::wstring text = Widen(hot[i]);
         if (items[i]->ShortCut) text += L"\t" + ShortCutText(items[i]->ShortCut);
         MENUITEMINFOW mii{};
         mii.cbSize = sizeof mii;
         mii.fMask = MIIM_STRING;
         mii.dwTypeData = text.data();
-        SetMenuItemInfoW(it->second.menu, it->second.position, TRUE, &mii);
+        SetMenuItemInfoW(entry->menu, entry->position, TRUE, &mii);
     }
     if (window_) DrawMenuBar(window_);
 }
@@ -183,16 +183,16 @@ bool MenuBar::Command(UINT id) {
         choiceOwner_->Choose(id - kFirstChoiceId);
         return true;
     }
-    auto it = commands_.find(id);
-    if (it == commands_.end() || !it->second || it->second->HasSubMenu()) return false;
-    it->second->Click();
+    TMenuItem* const* item = commands_.Find(id);
+    if (!item || !*item || (*item)->HasSubMenu()) return false;
+    (*item)->Click();
     return true;
 }
 
 bool MenuBar::InitPopup(HMENU menu) {
-    auto it = popups_.find(menu);
-    if (it == popups_.end() || !it->second) return false;
-    FillChoices(menu, *it->second);
+    TMenuItem* const* item = popups_.Find(menu);
+    if (!item || !*item) return false;
+    FillChoices(menu, **item);
     return true;
 }
 
@@ -223,23 +223,23 @@ void MenuBar::TrackContextMenu(TMenuItem& item, POINT at, HWND window) {
     popups_[menu.Get()] = &item;
     UINT id = static_cast<UINT>(TrackPopupMenuEx(
         menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, window, nullptr));
-    popups_.erase(menu.Get());
+    popups_.Erase(menu.Get());
     if (id) Command(id);
 }
 
 void MenuBar::CaptionChanged(TMenuItem& item) { UpdateLevel(LevelOf(item)); }
 
 void MenuBar::CheckedChanged(TMenuItem& item, bool checked) {
-    auto it = entries_.find(&item);
-    if (it == entries_.end()) return;
-    CheckMenuItem(it->second.menu, it->second.position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
+    const Entry* entry = entries_.Find(&item);
+    if (!entry) return;
+    CheckMenuItem(entry->menu, entry->position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
     if (window_) DrawMenuBar(window_);
 }
 
 void MenuBar::EnabledChanged(TMenuItem& item, bool enabled) {
-    auto it = entries_.find(&item);
-    if (it == entries_.end()) return;
-    EnableMenuItem(it->second.menu, it->second.position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+    const Entry* entry = entries_.Find(&item);
+    if (!entry) return;
+    EnableMenuItem(entry->menu, entry->position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
     if (window_) DrawMenuBar(window_);
 }
 
@@ -256,10 +256,10 @@ std::wstring MenuBar::HintOf(UINT idOrPlace, UINT flags, HMENU menu, RECT& where
 }
 
 void MenuBar::Forget(TMenuItem& item) {
-    auto it = entries_.find(&item);
-    if (it == entries_.end()) return;
-    commands_.erase(it->second.id);
-    entries_.erase(it);
+    const Entry* entry = entries_.Find(&item);
+    if (!entry) return;
+    commands_.Erase(entry->id);
+    entries_.Erase(&item);
     for (auto& [menu, owner] : popups_)
         if (owner == &item) owner = nullptr;
     if (choiceOwner_ == &item) choiceOwner_ = nullptr;

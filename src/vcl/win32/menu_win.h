@@ -3,11 +3,11 @@
 #pragma once
 #include <windows.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
 #include "vcl/form.h"
+#include "base/small_map.h"
 #include "base/win32/handles_win.h"
 
 namespace vcl::win32 {
@@ -67,10 +67,10 @@ private:
     base::win32::UniqueMenu bar_;
     base::win32::UniqueAccel accelerators_;
     HWND window_ = nullptr;
-    std::map<TMenuItem*, Entry> entries_;
-    std::map<UINT, TMenuItem*> commands_;
+    base::SmallMap<TMenuItem*, Entry> entries_;
+    base::SmallMap<UINT, TMenuItem*> commands_;
     // The sub-menus made when they open, and the item whose entries were made last.
-    std::map<HMENU, TMenuItem*> popups_;
+    base::SmallMap<HMENU, TMenuItem*> popups_;
     TMenuItem* choiceOwner_ = nullptr;
 };
 

@@ -26,21 +26,21 @@ void Tooltip::Set(HWND control, const std::wstring& text) {
         Remove(control);
         return;
     }
-    auto known = tools_.find(control);
-    TTTOOLINFOW ti = ToolFor(control, known != tools_.end() ? known->second : GetParent(control));
+    const HWND* known = tools_.Find(control);
+    TTTOOLINFOW ti = ToolFor(control, known ? *known : GetParent(control));
     ti.lpszText = const_cast<wchar_t*>(text.c_str()); // the tooltip keeps its own copy
-    if (known != tools_.end()) {
+    if (known) {
         SendMessageW(Hwnd(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
     } else if (SendMessageW(Hwnd(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti))) {
-        tools_.emplace(control, ti.hwnd);
+        tools_.Add(control, ti.hwnd);
     }
 }
 
 void Tooltip::Remove(HWND control) {
-    auto known = tools_.find(control);
-    if (known == tools_.end()) return;
-    TTTOOLINFOW ti = ToolFor(control, known->second);
-    tools_.erase(known);
+    const HWND* known = tools_.Find(control);
+    if (!known) return;
+    TTTOOLINFOW ti = ToolFor(control, *known);
+    tools_.Erase(control);
     if (Hwnd()) SendMessageW(Hwnd(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 

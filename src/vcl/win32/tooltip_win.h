@@ -2,9 +2,9 @@
 #pragma once
 #include <windows.h>
 
-#include <map>
 #include <string>
 
+#include "base/small_map.h"
 #include "vcl/win32/window_win.h"
 
 namespace vcl::win32 {
@@ -23,8 +23,8 @@ public:
     void SetMaxWidth(int pixels);
 
 private:
-    std::map<HWND, HWND> tools_;
-    bool tracking_ = false; // control -> its parent, which the tool is registered with
+    base::SmallMap<HWND, HWND> tools_; // control -> its parent, which the tool is registered with
+    bool tracking_ = false;
 };
 
 } // namespace vcl::win32

@@ -2,8 +2,8 @@
 
 #include <exception>
 #include <stdexcept>
-#include <unordered_map>
 
+#include "base/small_map.h"
 #include "vcl/application.h"
 
 namespace vcl::win32 {
@@ -13,13 +13,15 @@ namespace {
 // window to its object, for our own classes and subclassed controls alike. A
 // subclassed control keeps its entry, with the procedure it had before, until
 // it is destroyed, so that messages after its object let go still reach it.
+// A few dozen windows: a search through one small vector is quick enough for
+// every message.
 struct Entry {
     Window* self = nullptr;
     WNDPROC original = nullptr; // subclassed controls only
 };
 
-std::unordered_map<HWND, Entry>& Registry() {
-    static std::unordered_map<HWND, Entry> windows;
+base::SmallMap<HWND, Entry>& Registry() {
+    static base::SmallMap<HWND, Entry> windows;
     return windows;
 }
 
@@ -43,8 +45,8 @@ void Window::DestroyNow() {
 }
 
 Window* Window::FromHandle(HWND hwnd) {
-    auto it = Registry().find(hwnd);
-    return it == Registry().end() ? nullptr : it->second.self;
+    const Entry* entry = Registry().Find(hwnd);
+    return entry ? entry->self : nullptr;
 }
 
 void Window::Attach(HWND hwnd, Kind kind) {
@@ -63,10 +65,9 @@ void Window::Attach(HWND hwnd, Kind kind) {
 
 void Window::Detach() {
     if (!hwnd_) return;
-    auto it = Registry().find(hwnd_);
-    if (it != Registry().end()) {
-        if (it->second.original) it->second.self = nullptr; // our procedure stays and hands every message on
-        else Registry().erase(it);
+    if (Entry* entry = Registry().Find(hwnd_)) {
+        if (entry->original) entry->self = nullptr; // our procedure stays and hands every message on
+        else Registry().Erase(hwnd_);
     }
     hwnd_ = nullptr;
     kind_ = Kind::None;
@@ -167,16 +168,16 @@ LRESULT CALLBACK Window::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 }
 
 LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto it = Registry().find(hwnd);
-    if (it == Registry().end()) return DefWindowProcW(hwnd, msg, wParam, lParam);
-    Window* self = it->second.self;
-    WNDPROC original = it->second.original;
+    const Entry* entry = Registry().Find(hwnd);
+    if (!entry) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    Window* self = entry->self;
+    WNDPROC original = entry->original;
     if (msg == WM_NCDESTROY) {
         if (self) {
             self->Detach();
             self->OnDestroyed();
         }
-        Registry().erase(hwnd);
+        Registry().Erase(hwnd);
         return CallWindowProcW(original, hwnd, msg, wParam, lParam);
     }
     if (!self) return CallWindowProcW(original, hwnd, msg, wParam, lParam);
