@@ -154,12 +154,10 @@ void StatesFigures(const fs::path& dir, int runs) {
     std::vector<double> plain, kept;
     for (int run = 0; run < 5 * runs; ++run) {
         const bool keep = run % 2;
-        files::SetWriteObserver(keep ? KeepForBench : nullptr);
         (keep ? kept : plain).push_back(MedianMs(1, [&](int) {
-            files::TIniFile(file).WriteStrings(SaveEntries(run, false));
+            files::TIniFile(file).WriteStrings(SaveEntries(run, false), keep ? KeepForBench : nullptr);
         }));
     }
-    files::SetWriteObserver(nullptr);
     std::sort(plain.begin(), plain.end());
     std::sort(kept.begin(), kept.end());
     const double plainMs = plain[plain.size() / 2], keptMs = kept[kept.size() / 2];
@@ -184,7 +182,8 @@ void StatesFigures(const fs::path& dir, int runs) {
         last = files::states::List(states, real, g_keys);
         listed = last.states.size();
         differ = 0;
-        for (const auto& e : last.states) differ += e.state.options != last.states[0].state.options;
+        const auto newest = files::states::ValuesFor(last.states[0].state, g_keys);
+        for (const auto& e : last.states) differ += files::states::ValuesFor(e.state, g_keys) != newest;
     });
     std::printf("%-40s %9.3f ms   (%zu states, %zu other than the newest; aim <= 50 ms: %s)\n",
                 "earlier settings menu, 1 MB file", openMs, listed, differ, openMs <= 50 ? "met" : "not met");

@@ -114,9 +114,13 @@ public:
     // as it is; with notTaken, the names of those options go there.
     int TakeOptions(const std::vector<std::optional<std::string>>& values, bool take,
                     std::vector<std::string>* notTaken = nullptr);
-    // From now on every save that changes setting.ini keeps its state; what
+    // A new run of the earlier settings: the slots are read again, and what
     // is said once per run may be said again.
     static void KeepStates();
+    // Keeps the state of setting.ini after a save's write changed it; a save
+    // gives it to its write of setting.ini. A failure is said after the save.
+    static void KeepState(const base::Path& fileName, const base::Path& realPath, const std::string* before,
+                          const std::string& after);
     // Says, once per run, that a save could not keep its state.
     void TellStatesNotKept();
 
@@ -135,9 +139,10 @@ public:
     bool ScalingOverridden() const;
 
 private:
-    // CheckGameFiles, ApplyLanguage and LoadSettings: what the start, the
-    // refresh and the language commands load with.
-    void LoadSequence();
+    // Recovery, CheckGameFiles, ApplyLanguage and LoadSettings: what the
+    // start, the refresh and the language commands load with. At the start,
+    // an elevated tool also says which files it edits.
+    void LoadSequence(bool atStart = false);
     void CheckGameFiles(const GameFiles& files);
     void LoadSettings(const GameFiles& files);
 
@@ -189,7 +194,6 @@ private:
 extern std::unique_ptr<TForm1> Form1;
 extern base::Path GameDir; // the tool's own folder, ends with a separator
 extern bool CloseOnShow;
-extern std::string IniValue;
 
 // The window's description.
 const vcl::FormDesc& Form1Description();

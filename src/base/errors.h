@@ -23,4 +23,13 @@ public:
     using Exception::Exception;
 };
 
+// The framework's own error texts, German in both languages as the framework
+// words them; %s is the value or the file. Filled with base::FillMarks.
+namespace framework_text {
+inline constexpr const char* NotAnInteger = "'%s' ist kein gültiger Integerwert";
+inline constexpr const char* NotABoolean = "'%s' ist kein gültiger boolescher Wert";
+inline constexpr const char* CannotRead = "%s kann nicht gelesen werden";
+inline constexpr const char* CannotWrite = "In %s kann nicht geschrieben werden";
+} // namespace framework_text
+
 } // namespace base

@@ -109,13 +109,14 @@ using gamefile::StoreUse;
 // with the change, so that the game never reads a part of it. A copy that the
 // game made meanwhile is never replaced: the edits go onto it. A copy that
 // cannot be made is reported by its own name.
-void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const files::TIniFile::Edits& edits) {
+void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const files::TIniFile::Edits& edits,
+                      files::WriteObserver written) {
     const auto notMade = [&] {
         return vcl::EIniFileException(files::save_text::CopyNotMade(PathToUtf8(copy), PathToUtf8(original)));
     };
     const auto bytes = ReadAll(original);
     // An original that cannot be read either gives its own write error.
-    if (!bytes) return files::TIniFile(original).WriteStrings(edits);
+    if (!bytes) return files::TIniFile(original).WriteStrings(edits, written);
     const auto next = files::ini::WriteMany(*bytes, edits(*bytes));
     if (!next) throw notMade();
     if (*next == *bytes) return;
@@ -126,10 +127,10 @@ void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const 
     switch (ReplaceAll(real, *next, nullptr, Expected::NoFile())) {
     case WriteResult::Ok:
         // The copy starts from the original, which is what the game read before.
-        files::TellWritten(copy, real.path, &*bytes, *next);
+        if (written) written(copy, real.path, &*bytes, *next);
         return;
     case WriteResult::Changed:
-        files::TIniFile(copy).WriteStrings(edits);
+        files::TIniFile(copy).WriteStrings(edits, written);
         return;
     default:
         throw notMade();
@@ -205,27 +206,29 @@ base::Path GameFiles::GameReads(const char* name) const {
     return copy && FileExists(*copy) ? *copy : InGameFolder(name);
 }
 
-void GameFiles::Write(const char* name, const std::vector<files::IniEntry>& entries) const {
-    Write(name, [&](const std::string&) { return entries; });
+void GameFiles::Write(const char* name, const std::vector<files::IniEntry>& entries,
+                      files::WriteObserver written) const {
+    Write(
+        name, [&](const std::string&) { return entries; }, written);
 }
 
-void GameFiles::Write(const char* name, const files::TIniFile::Edits& entries) const {
+void GameFiles::Write(const char* name, const files::TIniFile::Edits& entries, files::WriteObserver written) const {
     const base::Path original = InGameFolder(name);
     const auto copy = UsedCopy(name);
     const bool copyExists = copy && FileExists(*copy);
     if (use_ == StoreUse::Both) {
         // Each file keeps its other bytes. A copy without an original gets
         // no new original made of the keys alone.
-        if (!copyExists || FileExists(original)) files::TIniFile(original).WriteStrings(entries);
-        if (copyExists) files::TIniFile(*copy).WriteStrings(entries);
+        if (!copyExists || FileExists(original)) files::TIniFile(original).WriteStrings(entries, written);
+        if (copyExists) files::TIniFile(*copy).WriteStrings(entries, written);
         return;
     }
     if (copyExists) {
-        files::TIniFile(*copy).WriteStrings(entries);
+        files::TIniFile(*copy).WriteStrings(entries, written);
         return;
     }
-    if (copy && AccessDenied(original)) return WriteIntoNewCopy(original, *copy, entries);
-    files::TIniFile(original).WriteStrings(entries);
+    if (copy && AccessDenied(original)) return WriteIntoNewCopy(original, *copy, entries, written);
+    files::TIniFile(original).WriteStrings(entries, written);
 }
 
 bool GameFiles::Recover() const {
@@ -241,15 +244,10 @@ bool GameFiles::Recover() const {
             case files::fileio::RecoverResult::Nothing:
                 break;
             case files::fileio::RecoverResult::RestoredOld:
-                vcl::ShowMessage("Das Speichern in " + file +
-                                 " wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\nSaving to " + file +
-                                 " was interrupted; the options have been restored.");
+                vcl::ShowMessage(files::save_text::RestoredAfterCut(file));
                 break;
             case files::fileio::RecoverResult::Failed:
-                vcl::ShowMessage(file + " kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in " +
-                                 files::fileio::PathToUtf8(copy) + ".\n\n" + file +
-                                 " cannot be restored; the previous options are in " + files::fileio::PathToUtf8(copy) +
-                                 ".");
+                vcl::ShowMessage(files::save_text::NotRestored(file, files::fileio::PathToUtf8(copy)));
                 settled = false;
                 break;
             case files::fileio::RecoverResult::Unreadable:
@@ -274,7 +272,5 @@ bool GameFiles::Recover() const {
 
 void GameFiles::TellOtherAccount() const {
     if (use_ != StoreUse::OtherAccount) return;
-    std::string text = Text(TextId::OtherAccountEdits);
-    text.replace(text.find("%s"), 2, PathToUtf8(folder_));
-    vcl::ShowMessage(text);
+    vcl::ShowMessage(Text(TextId::OtherAccountEdits, {{'s', PathToUtf8(folder_)}}));
 }

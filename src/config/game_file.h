@@ -80,9 +80,11 @@ public:
     // Writes entries into a game file wherever the game reads it: the copy,
     // the original, or both when the tool runs elevated. A write that changes
     // nothing makes no copy. Raises the write error of the file it names.
-    void Write(const char* name, const std::vector<files::IniEntry>& entries) const;
+    // written, if given, is told of each file the write changed.
+    void Write(const char* name, const std::vector<files::IniEntry>& entries,
+               files::WriteObserver written = nullptr) const;
     // The same, with the entries decided on each file's bytes as its write reads them.
-    void Write(const char* name, const files::TIniFile::Edits& edits) const;
+    void Write(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver written = nullptr) const;
     // Puts right the game files that a save cut short left torn, and says so;
     // false where a file stays unsettled (it is then not to be loaded).
     bool Recover() const;

@@ -15,6 +15,7 @@ using base::Path;
 // One key of a file, and one value to store under it.
 struct IniKey {
     std::string section, key;
+    bool operator==(const IniKey&) const = default;
 };
 struct IniEntry {
     std::string section, key, value;
@@ -51,14 +52,12 @@ std::string ReadsAs(const std::string& value);
 
 } // namespace ini
 
-// Told after each write of TIniFile that changed a file on disk: the name it
-// was written under and the file's real path, what it held before (null when
-// there was no file) and what it holds now. Must not throw; a write never
-// fails because of it.
+// What a write is given to be told, after it changed a file on disk: the
+// name it was written under and the file's real path, what it held before
+// (null when there was no file) and what it holds now. Must not throw; a
+// write never fails because of it.
 using WriteObserver = void (*)(const Path& fileName, const Path& realPath, const std::string* before,
                                const std::string& after);
-void SetWriteObserver(WriteObserver observer);
-void TellWritten(const Path& fileName, const Path& realPath, const std::string* before, const std::string& after);
 
 class TIniFile {
 public:
@@ -76,14 +75,15 @@ public:
     // it holds either all of them or none. On disk when it returns; on
     // failure the file is unchanged and EIniFileException "In %s kann nicht
     // geschrieben werden" is raised.
-    void WriteStrings(const std::vector<IniEntry>& entries);
+    void WriteStrings(const std::vector<IniEntry>& entries, WriteObserver written = nullptr);
     // The entries to write, decided on the file's bytes as the write read them
     // (empty where there is no file).
     using Edits = std::function<std::vector<IniEntry>(const std::string& current)>;
     // As above, with the entries decided on the bytes that the write is made
     // from: when the file changes between the read and the replace, they are
-    // decided again on what it holds then.
-    void WriteStrings(const Edits& edits);
+    // decided again on what it holds then. written, if given, is told when
+    // the write changed the file.
+    void WriteStrings(const Edits& edits, WriteObserver written = nullptr);
 
 private:
     Path fileName_;

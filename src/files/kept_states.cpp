@@ -13,7 +13,7 @@ namespace files::states {
 namespace {
 
 constexpr std::string_view kMagic = "VYRSTATE";
-constexpr std::uint32_t kVersion = 3, kFirstVersion = 1;
+constexpr std::uint32_t kVersion = 4, kThirdVersion = 3, kFirstVersion = 1;
 // More options than any game file has, and values longer than a value can be, are not ours.
 constexpr std::uint32_t kMaxOptions = 256, kMaxValue = 1u << 16;
 // The header's fields are never longer: room for a real name as long as
@@ -98,10 +98,10 @@ struct Slot {
 };
 using Slots = std::array<Slot, kRolling + 1>;
 
-// A state file of either version, read whole.
+// A state file of any version, read whole.
 std::optional<State> DecodeAny(std::string_view in, const std::vector<IniKey>& keys) {
     if (auto state = Decode(in)) return state;
-    return DecodeFirstFormat(in, keys);
+    return DecodeEarlierFormat(in, keys);
 }
 
 // Every slot as it is on disk now.
@@ -134,12 +134,27 @@ struct Header {
     std::size_t contentStart = 0;
 };
 
-// The header at the front of a state file of size bytes, when in holds all
-// of it, it checks, and the file is as long as it says.
-std::optional<Header> ParseHeader(std::string_view in, std::uint64_t size) {
+// One option of the header at pos: with its section and key in version 4,
+// its value alone in version 3 (the key left empty).
+bool GetOption(std::string_view header, std::size_t& pos, std::uint32_t version, Option& option) {
+    if (version == kVersion &&
+        (!GetText(header, pos, kMaxValue, option.key.section) || !GetText(header, pos, kMaxValue, option.key.key)))
+        return false;
+    std::uint8_t present = 0;
+    if (!Get(header, pos, present) || present > 1) return false;
+    std::string value;
+    if (present && !GetText(header, pos, kMaxValue, value)) return false;
+    option.value = present ? std::optional<std::string>(std::move(value)) : std::nullopt;
+    return true;
+}
+
+// The header of version (4, or 3) at the front of a state file of size
+// bytes, when in holds all of it, it checks, and the file is as long as it
+// says.
+std::optional<Header> ParseHeader(std::string_view in, std::uint64_t size, std::uint32_t wanted = kVersion) {
     std::size_t pos = kMagic.size();
     std::uint32_t version = 0, fields = 0;
-    if (in.size() < kLead || in.substr(0, kMagic.size()) != kMagic || !Get(in, pos, version) || version != kVersion ||
+    if (in.size() < kLead || in.substr(0, kMagic.size()) != kMagic || !Get(in, pos, version) || version != wanted ||
         !Get(in, pos, fields) || fields > kMaxFields || in.size() - kLead < fields + kHeaderCheck)
         return std::nullopt;
     const std::string_view header = in.substr(0, kLead + fields);
@@ -156,21 +171,17 @@ std::optional<Header> ParseHeader(std::string_view in, std::uint64_t size) {
         count > kMaxOptions)
         return std::nullopt;
     s.kind = static_cast<Kind>(kind);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint8_t present = 0;
-        if (!Get(header, pos, present) || present > 1) return std::nullopt;
-        std::string value;
-        if (present && !GetText(header, pos, kMaxValue, value)) return std::nullopt;
-        s.options.push_back(present ? std::optional<std::string>(std::move(value)) : std::nullopt);
-    }
+    s.options.resize(count);
+    for (Option& option : s.options)
+        if (!GetOption(header, pos, version, option)) return std::nullopt;
     if (!Get(header, pos, length) || !Get(header, pos, h.contentChecksum) || pos != header.size()) return std::nullopt;
     h.contentStart = end;
     if (size < end || size - end != length) return std::nullopt;
     return h;
 }
 
-// The header of the state file, reading only the front of it; a file of
-// version 1 has no header of its own and is read whole.
+// The header of the state file, reading only the front of it; a file of an
+// earlier format names no keys and is read whole.
 std::optional<State> ReadHeader(const Path& file, const std::vector<IniKey>& keys) {
     std::uint64_t size = 0;
     auto front = fileio::ReadFront(file, kFront, &size);
@@ -185,10 +196,11 @@ std::optional<State> ReadHeader(const Path& file, const std::vector<IniKey>& key
     if (auto header = ParseHeader(*front, size)) return std::move(header->state);
     std::uint32_t version = 0;
     pos = kMagic.size();
-    if (front->substr(0, kMagic.size()) != kMagic || !Get(*front, pos, version) || version != kFirstVersion)
+    if (front->substr(0, kMagic.size()) != kMagic || !Get(*front, pos, version) ||
+        (version != kFirstVersion && version != kThirdVersion))
         return std::nullopt;
     const auto whole = fileio::ReadAtMost(file, kMaxStateFile);
-    auto state = whole ? DecodeFirstFormat(*whole, keys) : std::nullopt;
+    auto state = whole ? DecodeEarlierFormat(*whole, keys) : std::nullopt;
     if (state) state->bytes.clear();
     return state;
 }
@@ -203,11 +215,15 @@ std::string Encode(const State& state) {
     Put(fields, static_cast<std::uint32_t>(state.realPath.size()));
     fields += state.realPath;
     Put(fields, static_cast<std::uint32_t>(state.options.size()));
-    for (const auto& value : state.options) {
-        fields.push_back(value ? 1 : 0);
-        if (!value) continue;
-        Put(fields, static_cast<std::uint32_t>(value->size()));
-        fields += *value;
+    const auto putText = [&](const std::string& text) {
+        Put(fields, static_cast<std::uint32_t>(text.size()));
+        fields += text;
+    };
+    for (const Option& option : state.options) {
+        putText(option.key.section);
+        putText(option.key.key);
+        fields.push_back(option.value ? 1 : 0);
+        if (option.value) putText(*option.value);
     }
     Put(fields, static_cast<std::uint64_t>(state.bytes.size()));
     Put(fields, Checksum(kFnvStart, state.bytes));
@@ -231,7 +247,31 @@ std::optional<State> Decode(std::string_view in) {
     return std::move(header->state);
 }
 
-std::optional<State> DecodeFirstFormat(std::string_view in, const std::vector<IniKey>& keys) {
+std::vector<Option> OptionsOf(const std::string& bytes, const std::vector<IniKey>& keys) {
+    const auto values = ini::ReadMany(bytes, keys);
+    std::vector<Option> options;
+    options.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) options.push_back({keys[i], values[i]});
+    return options;
+}
+
+std::vector<std::optional<std::string>> ValuesFor(const State& state, const std::vector<IniKey>& keys) {
+    std::vector<std::optional<std::string>> values(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        for (const Option& option : state.options)
+            if (option.key == keys[i]) values[i] = option.value;
+    return values;
+}
+
+std::optional<State> DecodeEarlierFormat(std::string_view in, const std::vector<IniKey>& keys) {
+    if (auto header = ParseHeader(in, in.size(), kThirdVersion)) {
+        const std::string_view content = in.substr(header->contentStart);
+        if (Checksum(kFnvStart, content) != header->contentChecksum) return std::nullopt;
+        State& s = header->state;
+        s.bytes.assign(content);
+        s.options = OptionsOf(s.bytes, keys);
+        return std::move(s);
+    }
     if (in.substr(0, kMagic.size()) != kMagic) return std::nullopt;
     std::size_t pos = kMagic.size();
     std::uint32_t version = 0, kind = 0;
@@ -246,7 +286,7 @@ std::optional<State> DecodeFirstFormat(std::string_view in, const std::vector<In
     if (Fnv(Fnv(kFnvStart, in.substr(0, headerEnd)), in.substr(pos)) != checksum) return std::nullopt;
     s.kind = static_cast<Kind>(kind);
     s.bytes.assign(in.substr(pos));
-    s.options = ini::ReadMany(s.bytes, keys);
+    s.options = OptionsOf(s.bytes, keys);
     return s;
 }
 
@@ -325,12 +365,12 @@ std::optional<KeepFailure> Keep(const Path& folder, const std::string& realPath,
     // slot is never written again once there is a file in it, even a damaged one.
     if (!newest && !slots[0].present && before) {
         if (auto failed =
-                write(slots[0], State{Kind::First, last + 1, now, realPath, ini::ReadMany(*before, keys), *before}))
+                write(slots[0], State{Kind::First, last + 1, now, realPath, OptionsOf(*before, keys), *before}))
             return failed;
         newest = &*slots[0].state;
     }
-    auto options = ini::ReadMany(after, keys);
-    if (newest && newest->options == options) return std::nullopt;
+    auto options = OptionsOf(after, keys);
+    if (newest && ValuesFor(*newest, keys) == ini::ReadMany(after, keys)) return std::nullopt;
 
     // A free slot, else a damaged one, else the oldest saved state's.
     Slot* target = nullptr;

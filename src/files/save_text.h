@@ -1,6 +1,8 @@
-// The messages of a save and of the recovery of a save cut short, German and
-// English in one text, each naming what happened and the file or folder it
-// happened to. Names are full paths in UTF-8.
+// The messages of a save and of the recovery of a save cut short, each naming
+// what happened and the file or folder it happened to. Their words are in the
+// text table (lang/texts.cpp); they are said in German and in English, one
+// after the other, as the file layer does not know the window's language.
+// Names are full paths in UTF-8.
 #pragma once
 #include <string>
 
@@ -24,6 +26,12 @@ std::string CopiesFolder(const std::string& file, const std::string& folder);
 std::string BrokenLink(const std::string& link);
 // The player's copy of a file of a protected folder cannot be made.
 std::string CopyNotMade(const std::string& copy, const std::string& original);
+// The write failed after the file's earlier content was put aside in kept.
+std::string WriteFailedKeptIn(const std::string& file, const std::string& kept);
+// A save cut short is undone: the file has its options from before it again.
+std::string RestoredAfterCut(const std::string& file);
+// A save cut short cannot be undone; the options from before it are in kept.
+std::string NotRestored(const std::string& file, const std::string& kept);
 // A file under the name of a copy of ours is too large to be one; it stays.
 std::string TooLargeCopy(const std::string& copy);
 

@@ -33,9 +33,9 @@ void TForm1::CheckGameFiles(const GameFiles& files) {
 
     // A system.ini that is there but cannot be read raises the read error
     // here, so a read that failed never turns into LANG=0 written back.
-    IniValue = files::TIniFile(files.GameReads("system.ini")).ReadString("EDITTOOL", "LANG", "Default");
-    if (IniValue == "Default") IniValue = "0";
-    int stored = vcl::StrToInt(IniValue);
+    std::string value = files::TIniFile(files.GameReads("system.ini")).ReadString("EDITTOOL", "LANG", "Default");
+    if (value == "Default") value = "0";
+    int stored = vcl::StrToInt(value);
     // Only 0 and 1 have a row of texts; any other number speaks German and
     // leaves the check marks and the stored text as they are.
     Lang = stored == 1 ? 1 : 0;
@@ -43,7 +43,7 @@ void TForm1::CheckGameFiles(const GameFiles& files) {
         Deutsch1->SetChecked(stored == 0);
         Englisch1->SetChecked(stored == 1);
     }
-    files.Write("system.ini", {{"EDITTOOL", "LANG", IniValue}});
+    files.Write("system.ini", {{"EDITTOOL", "LANG", value}});
 
     CloseOnShow = !ClientPresent(files);
     if (CloseOnShow) vcl::ShowMessage(Text(TextId::ClientMissing));

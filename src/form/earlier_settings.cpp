@@ -36,21 +36,16 @@ Path StatesFolder(const Path& fileName, Path* real) {
     return real->empty() ? Path() : states::FolderFor(root, *real);
 }
 
-std::string Replaced(std::string text, const char* mark, const std::string& by) {
-    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, 2, by);
-    return text;
-}
-
 std::string Joined(const std::vector<std::string>& parts) {
     std::string out;
     for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
     return out;
 }
 
-// Keeps the state of setting.ini after a write changed it. Never lets a
-// failure reach the save: it is said after the save instead.
-void KeepState(const Path& fileName, const Path& realPath, const std::string* before, const std::string& after) {
-    if (!base::SameText(fileio::PathToUtf8(fileName.filename()), "setting.ini")) return;
+} // namespace
+
+// Never lets a failure reach the save: it is said after the save instead.
+void TForm1::KeepState(const Path&, const Path& realPath, const std::string* before, const std::string& after) {
     try {
         const Path root = GetPlatform().GetKnownFolders().LocalAppData;
         if (root.empty()) return;
@@ -63,6 +58,8 @@ void KeepState(const Path& fileName, const Path& realPath, const std::string* be
     }
 }
 
+namespace {
+
 // Names the state files not named before in this run.
 void TellSkipped(const std::vector<Path>& files) {
     std::vector<std::string> names;
@@ -72,7 +69,7 @@ void TellSkipped(const std::vector<Path>& files) {
         skippedTold.push_back(name);
         names.push_back(name);
     }
-    if (!names.empty()) ShowMessage(Replaced(Text(TextId::StatesSkipped), "%s", Joined(names)));
+    if (!names.empty()) ShowMessage(Text(TextId::StatesSkipped, {{'s', Joined(names)}}));
 }
 
 void TakeState(TForm1& form, const states::Listed::Entry& entry) {
@@ -86,14 +83,13 @@ void TakeState(TForm1& form, const states::Listed::Entry& entry) {
         return;
     }
     std::vector<std::string> notTaken;
-    form.TakeOptions(state->options, true, &notTaken);
-    if (!notTaken.empty()) ShowMessage(Replaced(Text(TextId::OptionsNotTaken), "%s", Joined(notTaken)));
+    form.TakeOptions(states::ValuesFor(*state, TForm1::OptionKeys()), true, &notTaken);
+    if (!notTaken.empty()) ShowMessage(Text(TextId::OptionsNotTaken, {{'s', Joined(notTaken)}}));
 }
 
 } // namespace
 
 void TForm1::KeepStates() {
-    files::SetWriteObserver(KeepState);
     states::ForgetSlots();
     pendingFailure.reset();
     failureTold = false;
@@ -106,8 +102,7 @@ void TForm1::TellStatesNotKept() {
     failureTold = true;
     const states::KeepFailure failure = std::move(*pendingFailure);
     pendingFailure.reset();
-    const std::string text = Replaced(Text(TextId::StatesNotKept), "%s", fileio::PathToUtf8(failure.place));
-    ShowMessage(Replaced(text, "%r", failure.reason));
+    ShowMessage(Text(TextId::StatesNotKept, {{'s', fileio::PathToUtf8(failure.place)}, {'r', failure.reason}}));
 }
 
 void TForm1::FruePopup(TObject*) {
@@ -118,19 +113,16 @@ void TForm1::FruePopup(TObject*) {
     if (!folder.empty()) listed = states::List(folder, fileio::PathToUtf8(real), TForm1::OptionKeys());
 
     std::vector<Path> skipped = std::move(listed.skipped);
-    const std::size_t keys = OptionKeys().size();
+    const std::vector<IniKey> keys = OptionKeys();
     for (states::Listed::Entry& entry : listed.states) {
         const std::uint64_t* damaged = damagedContent.Find(fileio::PathToUtf8(entry.file));
         if (damaged && *damaged == entry.state.sequence) continue;
-        // The tool keeps every option; a state with other options is not ours.
-        if (entry.state.options.size() != keys) {
-            skipped.push_back(entry.file);
-            continue;
-        }
-        const int differ = TakeOptions(entry.state.options, false);
-        std::string caption = GetPlatform().DateTimeText(entry.state.time) + " \u2013 " +
-                              (differ == 1 ? Text(TextId::OneOptionDiffers)
-                                           : Replaced(Text(TextId::OptionsDiffer), "%d", IntToStr(differ)));
+        // By key: an option added since the state was kept is one it lacks,
+        // and stays as it is when the state is taken.
+        const int differ = TakeOptions(states::ValuesFor(entry.state, keys), false);
+        std::string caption =
+            GetPlatform().DateTimeText(entry.state.time) + " \u2013 " +
+            (differ == 1 ? Text(TextId::OneOptionDiffers) : Text(TextId::OptionsDiffer, {{'d', IntToStr(differ)}}));
         // The mark stands where a menu shows shortcut keys.
         if (entry.state.kind == states::Kind::First) caption += "\t" + Text(TextId::BeforeFirstChange);
         auto chosen = std::make_shared<const states::Listed::Entry>(std::move(entry));

@@ -10,7 +10,6 @@ using base::Path;
 std::unique_ptr<TForm1> Form1;
 base::Path GameDir;
 bool CloseOnShow = false;
-std::string IniValue;
 
 TForm1::TForm1() : TForm("Form1") {
     Load(Form1Description());
@@ -33,15 +32,7 @@ void TForm1::FormCreate(TObject*) {
     GameDir += base::Path::preferred_separator;
     Lang = 0;
     FillTexts();
-    // A torn file is never loaded: its values would count as loaded, and the
-    // next save would write them back.
-    const GameFiles files(GameDir);
-    if (!files.Recover()) return;
-    CheckGameFiles(files);
-    files.TellOtherAccount();
-    ApplyLanguage();
-    ShowScaling();
-    LoadSettings(files);
+    LoadSequence(true);
 }
 
 void TForm1::FormShow(TObject*) {
@@ -50,15 +41,18 @@ void TForm1::FormShow(TObject*) {
 
 void TForm1::BeenClick(TObject*) { Close(); }
 
-void TForm1::LoadSequence() {
+void TForm1::LoadSequence(bool atStart) {
     // The values on the window are the file's as the last load found it: a
     // sequence that an error stops before LoadSettings fills them again must
     // not let a save write them over what the file holds now.
     ForgetLoadedValues();
     const GameFiles files(GameDir);
-    // A save cut short is settled first, as at the start and before a save.
+    // A save cut short is settled first, as before a save: a torn file is
+    // never loaded, or its values would count as loaded and the next save
+    // would write them back.
     if (!files.Recover()) return;
     CheckGameFiles(files);
+    if (atStart) files.TellOtherAccount();
     ApplyLanguage();
     ShowScaling();
     LoadSettings(files);
@@ -103,7 +97,7 @@ void TForm1::SpeedButton1Click(TObject*) {
         // The game runs in its own folder, wherever the tool was started from.
         std::string reason = GetPlatform().ShellOpen(*this, client, GameDir);
         if (!reason.empty())
-            throw Exception(files::fileio::PathToUtf8(client) + " kann nicht gestartet werden: " + reason);
+            throw Exception(Text(TextId::ClientNotStarted, {{'s', fileio::PathToUtf8(client)}, {'r', reason}}));
         Close();
         return;
     }

@@ -41,12 +41,6 @@ ScreenSize Stretched(ScreenSize size, int dpi) {
 
 bool Fits(ScreenSize size, ScreenSize room) { return size.Width <= room.Width && size.Height <= room.Height; }
 
-std::string Replaced(std::string text, const char* mark, const std::string& by) {
-    const std::size_t at = text.find(mark);
-    if (at != std::string::npos) text.replace(at, 2, by);
-    return text;
-}
-
 } // namespace
 
 void TForm1::AuflPopup(TObject*) {
@@ -66,8 +60,9 @@ void TForm1::AuflPopup(TObject*) {
         choices.push_back({SizeText(*fields) + ": " + Text(TextId::NotFullScreenMode), false, false, {}});
     if (fields && stretched) {
         const ScreenSize window = Stretched(*fields, scale.Dpi);
-        std::string line = Replaced(Text(TextId::WindowScaled), "%p", IntToStr((scale.Dpi * 100 + 48) / 96) + " %");
-        line = Replaced(Replaced(line, "%s", SizeText(*fields)), "%z", SizeText(window));
+        const std::string percent = IntToStr((scale.Dpi * 100 + 48) / 96) + " %";
+        std::string line =
+            Text(TextId::WindowScaled, {{'p', percent}, {'s', SizeText(*fields)}, {'z', SizeText(window)}});
         if (modes.Current.Width > 0 && !Fits(window, modes.Current)) line += Text(TextId::LargerThanScreen);
         choices.push_back({line, false, false, {}});
     }

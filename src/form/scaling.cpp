@@ -75,9 +75,7 @@ void TForm1::SkalClick(TObject*) {
     }
     ShowScaling();
     if (!failed.empty()) {
-        std::string text = Text(TextId::ScalingNotChanged);
-        text.replace(text.find("%s"), 2, failed);
-        ShowMessage(text);
+        ShowMessage(Text(TextId::ScalingNotChanged, {{'s', failed}}));
     }
     if (changed && GetPlatform().ProgramRunning(ClientPrograms())) ShowMessage(Text(TextId::ScalingAtNextStart));
 }

@@ -226,9 +226,8 @@ void TForm1::LoadSettings(const GameFiles& files) {
     for (size_t i = 0; i < std::size(Options); ++i)
         if (Options[i].Also[0].Name) CompanionRows[i] = {options::SetBy::Load, companions[i]};
     for (size_t i = 0; i < std::size(Options); ++i) {
-        IniValue = ShownValue(values[i]);
         try {
-            WithControl(*this, Options[i], [&](auto& control) { Show(control, IniValue); });
+            WithControl(*this, Options[i], [&](auto& control) { Show(control, ShownValue(values[i])); });
         } catch (const vcl::EConvertError&) {
             // The load ends here; this control and the ones after it show
             // the file's values once it holds ones they can show.
@@ -262,7 +261,7 @@ bool TForm1::SaveSettings() {
     // written is decided on the file as the write reads it.
     for (int file = 0; file < GameIniCount; ++file) {
         const std::vector<WrittenKey> keys = KeysIn(static_cast<GameIni>(file));
-        files.Write(GameIniNames[file], [&](const std::string& current) {
+        const auto decide = [&](const std::string& current) {
             const std::vector<std::optional<std::string>> theirs = files::ini::ReadMany(current, IniKeys(keys));
             std::vector<files::IniEntry> edits;
             for (size_t k = 0; k < keys.size(); ++k) {
@@ -274,7 +273,9 @@ bool TForm1::SaveSettings() {
                 if (value) edits.push_back({keys[k].At.Section, keys[k].At.Name, *value});
             }
             return edits;
-        });
+        };
+        // Each write that changes setting.ini keeps its state.
+        files.Write(GameIniNames[file], decide, file == SettingIni ? &TForm1::KeepState : nullptr);
     }
     // What was written is now the file's value: the window follows the file
     // from here, as for a value it loaded.
@@ -335,9 +336,7 @@ void TForm1::ShowFileValues(const std::string& bytes) {
     if (setBack.empty() || ToldSetBack) return;
     if (!GameSeen && !vcl::GetPlatform().ProgramRunning(ClientPrograms())) return;
     ToldSetBack = true;
-    std::string text = Text(TextId::GameSetOptionsBack);
-    text.replace(text.find("%s"), 2, setBack);
-    vcl::ShowMessage(text);
+    vcl::ShowMessage(Text(TextId::GameSetOptionsBack, {{'s', setBack}}));
 }
 
 std::vector<files::IniKey> TForm1::OptionKeys() { return ShownKeys(); }

@@ -107,6 +107,24 @@ enum class TextId : int {
     WindowScaled = 77,
     LargerThanScreen = 78,
     TooLargeAsWindow = 79,
+    // The messages of a save and of the recovery of a save cut short, said in
+    // both languages (texts.h: TextInBoth); %s the file they are about, %k a
+    // second file or folder.
+    SaveChangedMeanwhile,
+    SaveUnreadable,
+    LoadUnreadable,
+    SaveKeptOther,
+    LoadKeptOther,
+    CopiesFolderUnusable,
+    BrokenLink,
+    CopyNotMade,
+    WriteFailedKeptIn,
+    RestoredAfterCut,
+    NotRestored,
+    // A file under the name of a copy of ours is too large to be one, and stays.
+    TooLargeCopy,
+    // The client did not start; %s the client, %r the system's reason.
+    ClientNotStarted,
     // One past the last place: the size of the table. New texts go above it.
     Count
 };

@@ -1,5 +1,6 @@
-// Every text of the window that changes with the interface language, and the
-// messages for a missing game file: row 0 German, row 1 English.
+// Every text a player reads that the tool words itself: the window's texts
+// that change with the interface language, and the tool's messages. Row 0
+// German, row 1 English.
 #include "lang/texts.h"
 
 int Lang = 0;
@@ -141,6 +142,54 @@ const Entry Table[] = {
     {TextId::WindowScaled, "Fenstermodus bei %p: %s wird %z", "Window mode at %p: %s becomes %z"},
     {TextId::LargerThanScreen, " – größer als der Bildschirm", " – larger than the screen"},
     {TextId::TooLargeAsWindow, "zu groß als Fenster", "too large as a window"},
+    // The messages of a save and of the recovery of a save cut short.
+    {TextId::SaveChangedMeanwhile,
+     "%s wurde während des Speicherns immer wieder von einem anderen Programm geändert; die Optionen wurden nicht "
+     "gespeichert. Bitte versuchen Sie es erneut.",
+     "%s was changed by another program again and again while saving; the options have not been saved. Please try "
+     "again."},
+    {TextId::SaveUnreadable,
+     "%k kann gerade nicht gelesen werden, so kann ein unterbrochenes Speichern in %s nicht abgeschlossen werden; "
+     "die Optionen wurden nicht gespeichert. Bitte versuchen Sie es gleich noch einmal.",
+     "%k cannot be read right now, so an interrupted save to %s cannot be settled; the options have not been saved. "
+     "Please try again in a moment."},
+    {TextId::LoadUnreadable,
+     "%k kann gerade nicht gelesen werden, so kann ein unterbrochenes Speichern in %s nicht abgeschlossen werden; "
+     "die Optionen wurden nicht geladen. Bitte laden Sie sie gleich noch einmal (F5).",
+     "%k cannot be read right now, so an interrupted save to %s cannot be settled; the options have not been "
+     "loaded. Please load them again in a moment (F5)."},
+    {TextId::SaveKeptOther,
+     "%s wurde nach einem unterbrochenen Speichern von einem anderen Programm geschrieben und bleibt so; die "
+     "Optionen von vor diesem Speichern liegen in %k. Die Optionen wurden noch nicht gespeichert; bitte speichern "
+     "Sie erneut.",
+     "%s was written by another program after a save was interrupted and stays as it is; the options from before "
+     "that save are in %k. The options have not been saved yet; please save again."},
+    {TextId::LoadKeptOther,
+     "%s wurde nach einem unterbrochenen Speichern von einem anderen Programm geschrieben und bleibt so; die "
+     "Optionen von vor diesem Speichern liegen in %k.",
+     "%s was written by another program after a save was interrupted and stays as it is; the options from before "
+     "that save are in %k."},
+    {TextId::CopiesFolderUnusable,
+     "Im Ordner %k können die Sicherungskopien für %s nicht angelegt werden; die Optionen wurden nicht gespeichert.",
+     "The safety copies for %s cannot be made in the folder %k; the options have not been saved."},
+    {TextId::BrokenLink,
+     "%s ist eine Verknüpfung, deren Ziel nicht bestimmt werden kann; sie wird nicht ersetzt, die Optionen wurden "
+     "nicht gespeichert.",
+     "%s is a link whose target cannot be determined; it is not replaced, and the options have not been saved."},
+    {TextId::CopyNotMade,
+     "%s kann nicht angelegt werden; die Optionen wurden nicht gespeichert, %k bleibt unverändert.",
+     "%s cannot be made; the options have not been saved, and %k stays as it was."},
+    {TextId::WriteFailedKeptIn, "In %s kann nicht geschrieben werden; die bisherigen Optionen liegen in %k.",
+     "%s cannot be written; the previous options are in %k."},
+    {TextId::RestoredAfterCut, "Das Speichern in %s wurde unterbrochen; die Optionen wurden wiederhergestellt.",
+     "Saving to %s was interrupted; the options have been restored."},
+    {TextId::NotRestored, "%s kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in %k.",
+     "%s cannot be restored; the previous options are in %k."},
+    {TextId::TooLargeCopy,
+     "%s ist größer als jede Sicherungskopie dieses Programms und bleibt unberührt; Sie können sie löschen, wenn Sie "
+     "sie nicht brauchen.",
+     "%s is larger than any safety copy of this tool and is left as it is; you may delete it if you do not need it."},
+    {TextId::ClientNotStarted, "%s kann nicht gestartet werden: %r", "%s cannot be started: %r"},
 };
 
 } // namespace
@@ -153,3 +202,17 @@ void FillTexts() {
 }
 
 const std::string& Text(TextId id) { return Texts[Lang == 1 ? 1 : 0].at(static_cast<int>(id)); }
+
+std::string TextIn(int lang, TextId id, std::initializer_list<base::Mark> marks) {
+    // From the table itself: the file layer words its messages before the
+    // window has filled Texts, and in tests that have no window.
+    for (const Entry& e : Table)
+        if (e.Id == id) return base::FillMarks(lang == 1 ? e.English : e.German, marks);
+    return {};
+}
+
+std::string TextInBoth(TextId id, std::initializer_list<base::Mark> marks) {
+    return TextIn(0, id, marks) + "\n\n" + TextIn(1, id, marks);
+}
+
+std::string Text(TextId id, std::initializer_list<base::Mark> marks) { return base::FillMarks(Text(id), marks); }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "base/marks.h"
 #include "lang/text_id.h"
 
 constexpr int TextCount = static_cast<int>(TextId::Count);
@@ -15,3 +16,11 @@ extern std::array<TTextRow, 2> Texts; // [Lang][index]
 void FillTexts();
 // The current language's text; Lang outside 0 and 1 reads the German row.
 const std::string& Text(TextId id);
+// The same with its marks filled (base/marks.h).
+std::string Text(TextId id, std::initializer_list<base::Mark> marks);
+// The text in one language (0 German, 1 English) with its marks filled.
+std::string TextIn(int lang, TextId id, std::initializer_list<base::Mark> marks = {});
+// The German text, a blank line, the English text, each with its marks
+// filled: for what the file layer says, which does not know the window's
+// language and may speak before it is known.
+std::string TextInBoth(TextId id, std::initializer_list<base::Mark> marks);

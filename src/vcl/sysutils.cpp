@@ -1,6 +1,7 @@
 #include "vcl/sysutils.h"
 
 #include "base/codepoints.h"
+#include "base/marks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,7 +87,7 @@ bool TryStrToInt(const std::string& s, int& value) {
 
 int StrToInt(const std::string& s) {
     int value = 0;
-    if (!TryStrToInt(s, value)) throw EConvertError("'" + s + "' ist kein gültiger Integerwert");
+    if (!TryStrToInt(s, value)) throw EConvertError(base::FillMarks(base::framework_text::NotAnInteger, {{'s', s}}));
     return value;
 }
 
@@ -114,7 +115,7 @@ bool StrToBool(const std::string& s) {
     if (ParseDecimal(s, nonZero)) return nonZero;
     if (base::SameText(s, "True")) return true;
     if (base::SameText(s, "False")) return false;
-    throw EConvertError("'" + s + "' ist kein gültiger boolescher Wert");
+    throw EConvertError(base::FillMarks(base::framework_text::NotABoolean, {{'s', s}}));
 }
 
 std::string ErrorBoxText(const std::string& message) {

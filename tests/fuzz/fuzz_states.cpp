@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             size,
                             -static_cast<std::int64_t>(size),
                             bytes.substr(0, 64),
-                            files::ini::ReadMany(bytes, Keys),
+                            st::OptionsOf(bytes, Keys),
                             bytes};
     const auto back = st::Decode(st::Encode(wrapped));
     Check(back && back->bytes == bytes && back->realPath == wrapped.realPath && back->sequence == size &&
@@ -55,10 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const st::Listed listed = st::List(folder, "C:\\Game\\setting.ini", Keys);
     Check(listed.states.size() + listed.skipped.size() == 1);
     // Listed by its header; taken only when whole, and then exactly so.
-    // A file of the first version reads only as that.
-    const auto first = st::DecodeFirstFormat(bytes, Keys);
+    // A file of an earlier format reads only as that, its options by Keys
+    // from its content.
+    const auto first = st::DecodeEarlierFormat(bytes, Keys);
     Check(!(state && first));
-    if (first) Check(first->options == files::ini::ReadMany(first->bytes, Keys));
+    if (first) Check(first->options == st::OptionsOf(first->bytes, Keys));
     for (const auto& entry : listed.states) {
         Check(entry.state.kind == st::Kind::Saved && entry.state.bytes.empty());
         const auto taken = st::Load(entry, Keys);

@@ -169,14 +169,26 @@ TEST_F(ToolTest, LaunchWithoutSavedOptionsKeepsTheWindow) {
 }
 
 TEST_F(ToolTest, LaunchThatWindowsRefusesIsReported) {
-    MakeGame();
-    Start();
-    platform.launchFailure = "Zugriff verweigert";
-    Form1->SpeedButton1->Click();
-    ASSERT_EQ(platform.errors.size(), 1u);
-    EXPECT_NE(platform.errors[0].find("Zugriff verweigert"), std::string::npos);
-    EXPECT_NE(platform.errors[0].find("VyrOnline.exe"), std::string::npos);
-    EXPECT_FALSE(Form1->Closed());
+    // In the window's language, with the client's name and the system's reason.
+    const struct {
+        const char* lang;
+        const char* says;
+    } rows[] = {{"0", " kann nicht gestartet werden: Zugriff verweigert."},
+                {"1", " cannot be started: Zugriff verweigert."}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lang);
+        MakeGame(FullSettings, std::string("[EDITTOOL]\r\nLANG=") + row.lang + "\r\n");
+        Start();
+        platform.errors.clear();
+        platform.launchFailure = "Zugriff verweigert";
+        Form1->SpeedButton1->Click();
+        ASSERT_EQ(platform.errors.size(), 1u);
+        const std::string& error = platform.errors[0];
+        EXPECT_TRUE(error.ends_with(row.says)) << error;
+        EXPECT_NE(error.find("VyrOnline.exe"), std::string::npos) << error;
+        EXPECT_FALSE(Form1->Closed());
+        Form1.reset();
+    }
 }
 
 TEST_F(ToolTest, FailedSaveStartsNoClient) {

@@ -239,7 +239,6 @@ protected:
         Lang = 0;
         Texts = {};
         CloseOnShow = false;
-        IniValue.clear();
         vcl::Application->MainForm = nullptr;
         vcl::Application->CreateForm(Form1);
         vcl::Application->Run();

@@ -18,8 +18,13 @@ std::string WithValue(const std::string& ini, const std::string& key, const std:
 }
 
 TEST(StateFile, ReadsBackOnlyWhenWhole) {
-    const st::State state{st::Kind::First,         7,           1765899720, "C:\\Games\\VYR\\setting.ini",
-                          {"2", std::nullopt, ""}, FullSettings};
+    const st::State state{
+        st::Kind::First,
+        7,
+        1765899720,
+        "C:\\Games\\VYR\\setting.ini",
+        {{{"Visual", "TEXTURELOD"}, "2"}, {{"Visual", "SHADOW"}, std::nullopt}, {{"ETC", "GUIDE"}, ""}},
+        FullSettings};
     const std::string good = st::Encode(state);
     const auto back = st::Decode(good);
     ASSERT_TRUE(back);
@@ -188,8 +193,8 @@ TEST_F(KeptStates, DamagedLargeAndForeignFilesAreSkippedNamedAndNeverBreakAKeep)
 }
 
 TEST_F(KeptStates, AHeaderLongerThanTheFrontReadFirstIsListed) {
-    std::vector<std::optional<std::string>> options(Keys.size(), "1");
-    options[0] = std::string(10000, '7');
+    std::vector<st::Option> options = st::OptionsOf(Version(2), Keys);
+    options[0].value = std::string(10000, '7');
     fs::create_directories(folder);
     scratch::Put(folder / "saved-0.vyrstate", st::Encode({st::Kind::Saved, 4, 1, real, options, Version(2)}));
     const st::Listed listed = st::List(folder, real, Keys);
@@ -229,8 +234,7 @@ TEST_F(KeptStates, StatesOfTheFirstFormatAreListedTakenAndStay) {
 
     const st::Listed listed = st::List(folder, real, Keys);
     ASSERT_EQ(listed.states.size(), 2u);
-    EXPECT_EQ(listed.states[0].state.options, files::ini::ReadMany(Version(1), Keys))
-        << "options read from the content";
+    EXPECT_EQ(listed.states[0].state.options, st::OptionsOf(Version(1), Keys)) << "options read from the content";
     EXPECT_TRUE(listed.states[0].state.bytes.empty());
     ASSERT_EQ(listed.skipped.size(), 1u);
     EXPECT_EQ(listed.skipped[0].filename(), "saved-1.vyrstate");
@@ -243,6 +247,57 @@ TEST_F(KeptStates, StatesOfTheFirstFormatAreListedTakenAndStay) {
     ASSERT_TRUE(Keep(&before, Version(4)));
     EXPECT_EQ(Kept(), (std::vector<std::string>{"S4", "S1", "F0"}));
     EXPECT_EQ(scratch::Bytes(folder / "first.vyrstate"), first);
+}
+
+// State files as the tool's last release wrote them (format 3, the options'
+// values by their place in the table) for C:\Games\VYR\setting.ini: the
+// state before the first change (GAMMA 0) and one save (GAMMA 1).
+TEST_F(KeptStates, StatesOfTheLastReleaseStillReadAfterAnOptionIsAdded) {
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(FIXTURES_DIR) / "third_format_first.vyrstate", folder / "first.vyrstate");
+    fs::copy_file(fs::path(FIXTURES_DIR) / "third_format_saved.vyrstate", folder / "saved-0.vyrstate");
+    // The options table as it is, and with a row added since.
+    std::vector<files::IniKey> added = Keys;
+    added.push_back({"Visual", "NEWOPTION"});
+    for (const auto& keys : {Keys, added}) {
+        SCOPED_TRACE(keys.size());
+        const st::Listed listed = st::List(folder, real, keys);
+        ASSERT_EQ(listed.states.size(), 2u);
+        EXPECT_TRUE(listed.skipped.empty());
+        EXPECT_EQ(st::ValuesFor(listed.states[0].state, keys), files::ini::ReadMany(Version(1), keys));
+        const auto taken = st::Load(listed.states[0], keys);
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(taken->bytes, Version(1));
+    }
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"S1", "F0"}));
+    // Keeping goes on beside them, and the first state stays as it is.
+    const std::string first = scratch::Bytes(folder / "first.vyrstate");
+    const std::string before = Version(1);
+    ASSERT_TRUE(Keep(&before, Version(1)));
+    ASSERT_TRUE(Keep(&before, Version(4)));
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"S4", "S1", "F0"}));
+    EXPECT_EQ(scratch::Bytes(folder / "first.vyrstate"), first);
+}
+
+TEST_F(KeptStates, AStateKeptBeforeAnOptionWasAddedLacksOnlyThatOption) {
+    // Kept while the options table had no row for SHADOW, the third.
+    std::vector<files::IniKey> fewer = Keys;
+    ASSERT_EQ(fewer[2].key, "SHADOW");
+    fewer.erase(fewer.begin() + 2);
+    const std::string before = Version(0);
+    ASSERT_FALSE(st::Keep(folder, real, &before, Version(1), 100, fewer));
+    const st::Listed listed = st::List(folder, real, Keys);
+    ASSERT_EQ(listed.states.size(), 2u);
+    EXPECT_TRUE(listed.skipped.empty());
+    std::vector<std::optional<std::string>> want = files::ini::ReadMany(Version(1), Keys);
+    want[2] = std::nullopt;
+    EXPECT_EQ(st::ValuesFor(listed.states[0].state, Keys), want);
+    EXPECT_TRUE(st::Load(listed.states[0], Keys));
+    // The same values saved again with the option added: the state now names
+    // it too, so it is kept.
+    const std::string again = Version(1);
+    ASSERT_TRUE(Keep(&again, Version(1)));
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"S1", "S1", "F0"}));
 }
 
 TEST_F(KeptStates, AWriteThatFailsIsReportedWithItsPlace) {
@@ -398,6 +453,29 @@ TEST_F(EarlierSettings, AStateWritesOnlyTheOptionsAndSaysWhatItCouldNotTake) {
     Save();
     EXPECT_EQ(Settings(), odd) << "the state's other lines come from the file, not from the state";
     EXPECT_EQ(Ini("system.ini", "EDITTOOL", "LANG"), "0");
+}
+
+TEST_F(EarlierSettings, AStateKeptBeforeAnOptionWasAddedIsListedAndTaken) {
+    MakeGame();
+    Start();
+    // Kept by a tool whose options table had no row for SHADOW yet.
+    const std::string real = files::fileio::PathToUtf8(files::fileio::RealPath(dir / "setting.ini"));
+    const fs::path states = st::FolderFor(data.path(), real);
+    std::vector<files::IniKey> fewer = Keys;
+    ASSERT_EQ(fewer[2].key, "SHADOW");
+    fewer.erase(fewer.begin() + 2);
+    const std::string before = FullSettings;
+    const std::string after = WithValue(WithValue(FullSettings, "TEXTURELOD", "0"), "SHADOW", "0");
+    ASSERT_FALSE(st::Keep(states, real, &before, after, 100, fewer));
+
+    EXPECT_EQ(Tails(), (std::vector<std::string>{"1 Option anders", "0 Optionen anders\tvor der ersten Änderung"}));
+    EXPECT_TRUE(platform.messages.empty()) << "nothing is damaged or foreign";
+    Form1->Frue->Choose(0);
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{"Diese Optionen fehlen in den früheren Einstellungen oder "
+                                                           "sind ungültig und bleiben, wie sie sind: Schatten"}));
+    Save();
+    EXPECT_EQ(Ini("setting.ini", "Visual", "TEXTURELOD"), "0");
+    EXPECT_EQ(Ini("setting.ini", "Visual", "SHADOW"), "3") << "the option the state lacks stays as it is";
 }
 
 TEST_F(EarlierSettings, AGameFolderReachedByALinkSharesItsStates) {
