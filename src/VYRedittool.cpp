@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <new>
+#include <typeinfo>
 
 #include "Unit1.h"
 #include "Unit2.h"
@@ -36,6 +38,28 @@ void TakeDecimalSeparator() {
 namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
 } // namespace __gnu_cxx
+
+// The library's own throws, without its exception classes: those keep their
+// text in a second kind of string that would be linked in for them alone
+// (a tenth of the program). Each marks a fault of the program; the error box
+// shows its text as for any other error.
+namespace std {
+void __throw_bad_alloc() { throw bad_alloc(); }
+void __throw_bad_array_new_length() { throw bad_array_new_length(); }
+void __throw_bad_cast() { throw bad_cast(); }
+void __throw_bad_typeid() { throw bad_typeid(); }
+void __throw_bad_exception() { throw bad_exception(); }
+void __throw_logic_error(const char* what) { throw base::InternalError(what); }
+void __throw_domain_error(const char* what) { throw base::InternalError(what); }
+void __throw_invalid_argument(const char* what) { throw base::InternalError(what); }
+void __throw_length_error(const char* what) { throw base::InternalError(what); }
+void __throw_out_of_range(const char* what) { throw base::InternalError(what); }
+void __throw_out_of_range_fmt(const char* format, ...) { throw base::InternalError(format); }
+void __throw_runtime_error(const char* what) { throw base::InternalError(what); }
+void __throw_range_error(const char* what) { throw base::InternalError(what); }
+void __throw_overflow_error(const char* what) { throw base::InternalError(what); }
+void __throw_underflow_error(const char* what) { throw base::InternalError(what); }
+} // namespace std
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     VYR_TRACE("wWinMain");

@@ -1,7 +1,7 @@
 // The application, the platform it runs on, and the one place where events run.
 #include "vcl/application.h"
 
-#include <stdexcept>
+#include "base/errors.h"
 
 namespace vcl {
 
@@ -15,7 +15,7 @@ TApplication* Application = &theApplication;
 void SetPlatform(Platform* platform) { currentPlatform = platform; }
 
 Platform& GetPlatform() {
-    if (!currentPlatform) throw std::logic_error("no platform set");
+    if (!currentPlatform) throw base::InternalError("no platform set");
     return *currentPlatform;
 }
 

@@ -1,7 +1,7 @@
 // The form: builds its components from the window's description.
 #include "vcl/form.h"
 
-#include <stdexcept>
+#include "base/errors.h"
 
 #include "vcl/application.h"
 
@@ -28,7 +28,7 @@ std::unique_ptr<TComponent> TMember::Make(const std::string& name) const {
     case K::Form:
         break;
     }
-    throw std::logic_error("a component without a member: " + name);
+    throw base::InternalError("a component without a member: " + name);
 }
 
 void TMember::Set(TForm& form, TComponent& c) const {
@@ -91,7 +91,7 @@ namespace {
 TFont FontOf(const TFontDesc& d) { return TFont{d.Name, d.Height, d.Bold, d.Color, d.AnsiCharset}; }
 
 [[noreturn]] void NotBuilt(const char* what, const char* name) {
-    throw std::logic_error(std::string(what) + " not yet built for " + name);
+    throw base::InternalError(std::string(what) + " not yet built for " + name);
 }
 
 } // namespace
@@ -156,7 +156,7 @@ void TForm::LoadMenuItem(TMenuItem& item, const ComponentDesc& d, TComponent* pa
         item.ParentItem = up;
         up->Items.push_back(&item);
     } else {
-        throw std::logic_error(std::string("menu item without menu: ") + d.Name);
+        throw base::InternalError(std::string("menu item without menu: ") + d.Name);
     }
 }
 

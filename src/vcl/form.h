@@ -119,7 +119,7 @@ public:
 
     // Builds the components from a description, keeps each in its member and
     // binds its events; a parent described after its child is a programming
-    // error (std::logic_error).
+    // error (base::InternalError).
     void Load(const FormDesc& desc);
 
     // Closing the main form ends the application.

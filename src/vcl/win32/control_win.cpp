@@ -155,7 +155,7 @@ std::unique_ptr<ControlPeer> MakeControlPeer(TControl& control, FormWindow& form
     case TComponentKind::SpeedButton:
         return MakeSpeedButtonPeer(static_cast<TSpeedButton&>(control), form, parent, id);
     default:
-        throw std::logic_error("no native control for " + control.Name);
+        throw base::InternalError("no native control for " + control.Name);
     }
 }
 

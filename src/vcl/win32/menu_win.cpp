@@ -1,6 +1,6 @@
 #include "vcl/win32/menu_win.h"
 
-#include <stdexcept>
+#include "base/errors.h"
 #include <vector>
 
 #include "vcl/win32/form_win.h"
@@ -90,7 +90,7 @@ std::wstring ShortCutText(TShortCut shortCut) {
 }
 
 MenuBar::MenuBar(TMainMenu& menu, const TForm& form) : mainMenu_(&menu), form_(form), bar_(CreateMenu()) {
-    if (!bar_) throw std::runtime_error("CreateMenu failed");
+    if (!bar_) throw base::InternalError("CreateMenu failed");
     const auto& components = form.Components();
     for (size_t i = 0; i < components.size(); ++i) {
         if (auto* item = dynamic_cast<TMenuItem*>(components[i].get())) {
@@ -136,13 +136,13 @@ void MenuBar::Fill(HMENU menu, const std::vector<TMenuItem*>& items) {
         UniqueMenu sub;
         if (item->HasSubMenu()) {
             sub.Reset(CreatePopupMenu());
-            if (!sub) throw std::runtime_error("CreatePopupMenu failed");
+            if (!sub) throw base::InternalError("CreatePopupMenu failed");
             if (item->OnPopup) popups_[sub.Get()] = item;
             Fill(sub.Get(), item->Items);
             mii.fMask |= MIIM_SUBMENU;
             mii.hSubMenu = sub.Get();
         }
-        if (!InsertMenuItemW(menu, entry.position, TRUE, &mii)) throw std::runtime_error("InsertMenuItem failed");
+        if (!InsertMenuItemW(menu, entry.position, TRUE, &mii)) throw base::InternalError("InsertMenuItem failed");
         sub.Release(); // now destroyed with the menu that holds it
     }
 }

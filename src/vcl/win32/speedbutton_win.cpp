@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <stdexcept>
+#include "base/errors.h"
 
 #include "vcl/win32/accessible_win.h"
 #include "vcl/win32/form_win.h"

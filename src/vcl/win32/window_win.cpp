@@ -1,7 +1,7 @@
 #include "vcl/win32/window_win.h"
 
 #include <exception>
-#include <stdexcept>
+#include "base/errors.h"
 
 #include "base/small_map.h"
 #include "vcl/application.h"
@@ -88,11 +88,11 @@ void Window::CreateOwn(const wchar_t* className, UINT classStyle, int background
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background + 1));
         wc.lpszClassName = className;
-        if (!RegisterClassExW(&wc)) throw std::runtime_error("RegisterClassEx failed");
+        if (!RegisterClassExW(&wc)) throw base::InternalError("RegisterClassEx failed");
     }
     HWND hwnd = CreateWindowExW(exStyle, className, text, style, bounds.left, bounds.top, bounds.right - bounds.left,
                                 bounds.bottom - bounds.top, parent, menuOrId, instance, this);
-    if (!hwnd) throw std::runtime_error("CreateWindowEx failed");
+    if (!hwnd) throw base::InternalError("CreateWindowEx failed");
 }
 
 void Window::CreateStandard(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, HWND parent,
@@ -100,7 +100,7 @@ void Window::CreateStandard(const wchar_t* className, DWORD exStyle, DWORD style
     HWND hwnd = CreateWindowExW(exStyle, className, text, style, bounds.left, bounds.top, bounds.right - bounds.left,
                                 bounds.bottom - bounds.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                 GetModuleHandleW(nullptr), nullptr);
-    if (!hwnd) throw std::runtime_error("CreateWindowEx failed");
+    if (!hwnd) throw base::InternalError("CreateWindowEx failed");
     Attach(hwnd, Kind::Subclassed);
 }
 
@@ -146,7 +146,7 @@ LRESULT Window::Guarded(Window* self, UINT msg, WPARAM wParam, LPARAM lParam) {
     } catch (const std::exception& e) {
         Report(e);
     } catch (...) {
-        Report(std::runtime_error("Unbekannte Ausnahme"));
+        Report(base::InternalError("Unbekannte Ausnahme"));
     }
     return 0;
 }
