@@ -8,9 +8,10 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
-#include "vcl/win32/system_function_win.h"
+#include "base/win32/system_function_win.h"
 #include "vcl/win32/trace_win.h"
 #include "vcl/win32/platform_win.h"
+#include "system/win32/windows_system_win.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ namespace {
 // into the tool: libraries come from the system folder only. Looked up, as
 // older systems lack the function.
 void RestrictDllSearch() {
-    auto setDefault = vcl::win32::SystemFunction<BOOL(WINAPI*)(DWORD)>(L"kernel32.dll", "SetDefaultDllDirectories");
+    auto setDefault = base::win32::SystemFunction<BOOL(WINAPI*)(DWORD)>(L"kernel32.dll", "SetDefaultDllDirectories");
     if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
     SetDllDirectoryW(L""); // and never the current folder
 }
@@ -71,6 +72,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TakeDecimalSeparator();
     vcl::win32::Win32Platform platform;
     vcl::SetPlatform(&platform);
+    sys::win32::WindowsSystem system;
+    sys::SetSystem(&system);
     VYR_TRACE("common controls initialised");
 
     try {
@@ -86,6 +89,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     // The window and its components go before the guard lets the next instance start.
     Form1.reset();
+    sys::SetSystem(nullptr);
     vcl::SetPlatform(nullptr);
     return 0;
 }

@@ -60,11 +60,13 @@ bool On(const Parsed& p) {
 
 } // namespace
 
-bool HasOverride(const LayersValue& value) { return value.Is == LayersValue::Kind::Text && On(Parse(value.Text)); }
+using sys::CompatValue;
 
-LayersChange ChangeOverride(const LayersValue& value, bool on) {
-    if (value.Is == LayersValue::Kind::Other) return {};
-    if (value.Is == LayersValue::Kind::Missing) {
+bool HasOverride(const CompatValue& value) { return value.Is == CompatValue::Kind::Text && On(Parse(value.Text)); }
+
+LayersChange ChangeOverride(const CompatValue& value, bool on) {
+    if (value.Is == CompatValue::Kind::Other || value.Is == CompatValue::Kind::Unreadable) return {};
+    if (value.Is == CompatValue::Kind::Missing) {
         if (!on) return {};
         return {LayersChange::Kind::Write, std::string("~ ") + kOverride};
     }

@@ -9,18 +9,9 @@
 #include <optional>
 #include <string>
 
-namespace compat {
+#include "system/system.h"
 
-// A program's value as the registry holds it.
-struct LayersValue {
-    enum class Kind {
-        Missing, // no value for the program
-        Text,    // a string value: Text holds it (UTF-8)
-        Other,   // a value of another type: not ours to read or change
-    };
-    Kind Is = Kind::Missing;
-    std::string Text;
-};
+namespace compat {
 
 // What becomes of a value when the override is set or taken away.
 struct LayersChange {
@@ -35,14 +26,14 @@ struct LayersChange {
 
 // The override is on: a HIGHDPIAWARE token (in any case) and no other
 // scaling token (DPIUNAWARE, GDIDPISCALING).
-bool HasOverride(const LayersValue& value);
+bool HasOverride(const sys::CompatValue& value);
 
 // Setting the override: every scaling token becomes one HIGHDPIAWARE where
 // the first stood (at the end where none did); every other token and the
 // prefix stay, in their order; a new value is "~ HIGHDPIAWARE". Taking it
 // away removes HIGHDPIAWARE only; a value left without a token is deleted. A
-// value that is not a string is left alone. A changed value is written with
+// value that is not a string, or cannot be read, is left alone. A changed value is written with
 // one blank between its parts.
-LayersChange ChangeOverride(const LayersValue& value, bool on);
+LayersChange ChangeOverride(const sys::CompatValue& value, bool on);
 
 } // namespace compat

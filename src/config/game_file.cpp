@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lang/texts.h"
+#include "vcl/application.h"
 #include "files/fileio.h"
 #include "files/save_text.h"
 #include "base/codepoints.h"
@@ -91,7 +92,7 @@ std::optional<std::string> VirtualStoreFolder(const std::string& folder, const s
     return store;
 }
 
-StoreUse StoreUseFor(const vcl::UacState& uac) {
+StoreUse StoreUseFor(const sys::UacState& uac) {
     if (uac.EnableLua == 0ul || uac.EnableVirtualization == 0ul) return StoreUse::None;
     if (!uac.Elevated) return StoreUse::Redirected;
     return uac.OtherAccount ? StoreUse::OtherAccount : StoreUse::Both;
@@ -160,12 +161,12 @@ base::Path RealPathOr(const base::Path& folder) {
 } // namespace
 
 GameFiles::GameFiles(const base::Path& folder)
-    : folder_(folder), realFolder_(RealPathOr(folder)), use_(gamefile::StoreUseFor(vcl::GetPlatform().GetUacState())) {
+    : folder_(folder), realFolder_(RealPathOr(folder)), use_(gamefile::StoreUseFor(sys::GetSystem().GetUacState())) {
     if (use_ != StoreUse::Both && use_ != StoreUse::Redirected) return;
     // The copies lie in the VirtualStore only when the game folder really
     // lies in a protected folder: a short name, a link or a substituted drive
     // is judged by where it leads, as Windows judges it.
-    const vcl::KnownFolders known = vcl::GetPlatform().GetKnownFolders();
+    const sys::KnownFolders known = sys::GetSystem().GetKnownFolders();
     std::vector<std::string> redirected;
     for (const auto& r : known.Redirected) redirected.push_back(PathToUtf8(r));
     if (const auto store =

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "files/inifile.h"
-#include "vcl/application.h"
+#include "system/system.h"
 
 namespace gamefile {
 
@@ -51,7 +51,7 @@ enum class StoreUse {
     Redirected,
 };
 
-StoreUse StoreUseFor(const vcl::UacState& uac);
+StoreUse StoreUseFor(const sys::UacState& uac);
 
 } // namespace gamefile
 

@@ -29,7 +29,7 @@ base::SmallMap<std::string, std::uint64_t> damagedContent;
 // The folder of the states of the file named fileName (any name that leads to
 // it); empty where the system names no place for the tool's own files.
 Path StatesFolder(const Path& fileName, Path* real) {
-    const Path root = GetPlatform().GetKnownFolders().LocalAppData;
+    const Path root = sys::GetSystem().GetKnownFolders().LocalAppData;
     if (root.empty()) return {};
     *real = fileio::RealPath(fileName);
     // A link whose file cannot be named has no states.
@@ -47,7 +47,7 @@ std::string Joined(const std::vector<std::string>& parts) {
 // Never lets a failure reach the save: it is said after the save instead.
 void TForm1::KeepState(const Path&, const Path& realPath, const std::string* before, const std::string& after) {
     try {
-        const Path root = GetPlatform().GetKnownFolders().LocalAppData;
+        const Path root = sys::GetSystem().GetKnownFolders().LocalAppData;
         if (root.empty()) return;
         const Path folder = states::FolderFor(root, realPath);
         auto failure = states::Keep(folder, fileio::PathToUtf8(realPath), before, after,

@@ -18,7 +18,7 @@ TForm1::TForm1() : TForm("Form1") {
 
 void TForm1::FormCreate(TObject*) {
     KeepStates();
-    base::Path exe = GetPlatform().ExePath();
+    base::Path exe = sys::GetSystem().ExePath();
     if (!exe.has_parent_path()) {
         // Without its own folder the tool cannot know where the game's files
         // are, and must not guess: say the files are not found and close.
@@ -95,7 +95,7 @@ void TForm1::SpeedButton1Click(TObject*) {
         // window stays open with the player's choices.
         if (!SaveSettings()) return;
         // The game runs in its own folder, wherever the tool was started from.
-        std::string reason = GetPlatform().ShellOpen(*this, client, GameDir);
+        std::string reason = sys::GetSystem().StartProgram(client, GameDir, Handle());
         if (!reason.empty())
             throw Exception(Text(TextId::ClientNotStarted, {{'s', fileio::PathToUtf8(client)}, {'r', reason}}));
         Close();

@@ -51,7 +51,8 @@ void TForm1::AuflPopup(TObject*) {
 
     // In window mode on a scaled screen Windows stretches the game's window,
     // unless the player has set its override.
-    const MonitorScale scale = GetPlatform().GetMonitorScale(*this);
+    const sys::MonitorScale scale = sys::GetSystem().GetMonitorScale(Handle());
+    const ScreenSize workArea{scale.WorkWidth, scale.WorkHeight};
     const bool stretched = CheckBox2->Checked() && scale.Dpi > 96 && !ScalingOverridden();
 
     std::vector<TMenuChoice> choices;
@@ -71,7 +72,7 @@ void TForm1::AuflPopup(TObject*) {
         // The marks stand where a menu shows shortcut keys.
         std::string marks;
         if (size == modes.Current) marks = Text(TextId::CurrentMode);
-        if (stretched && scale.WorkArea.Width > 0 && !Fits(Stretched(size, scale.Dpi), scale.WorkArea))
+        if (stretched && workArea.Width > 0 && !Fits(Stretched(size, scale.Dpi), workArea))
             marks += (marks.empty() ? "" : ", ") + Text(TextId::TooLargeAsWindow);
         std::string caption = SizeCaption(size);
         if (!marks.empty()) caption += "\t" + marks;

@@ -7,26 +7,13 @@
 
 using namespace vcl;
 using base::Path;
-
-namespace {
-
-compat::LayersValue AsLayers(const CompatValue& read) {
-    switch (read.Is) {
-    case CompatValue::Kind::Text:
-        return {compat::LayersValue::Kind::Text, read.Text};
-    case CompatValue::Kind::Missing:
-        return {compat::LayersValue::Kind::Missing, {}};
-    default:
-        return {compat::LayersValue::Kind::Other, {}};
-    }
-}
-
-} // namespace
+using sys::CompatValue;
+using sys::GetSystem;
 
 std::vector<Path> TForm1::ClientsPresent() const {
     std::vector<Path> present;
     for (const Path& client : ClientPrograms())
-        if (files::fileio::FileExists(client)) present.push_back(GetPlatform().LongPath(client));
+        if (files::fileio::FileExists(client)) present.push_back(GetSystem().LongName(client));
     return present;
 }
 
@@ -34,14 +21,14 @@ bool TForm1::ScalingOverridden() const {
     const std::vector<Path> clients = ClientsPresent();
     if (clients.empty()) return false;
     for (const Path& client : clients)
-        if (!compat::HasOverride(AsLayers(GetPlatform().ReadCompatLayers(client)))) return false;
+        if (!compat::HasOverride(GetSystem().ReadCompatLayers(client))) return false;
     return true;
 }
 
 void TForm1::ShowScaling() {
     // Elevated as another account, the current user's settings are that
     // account's, not the player's.
-    const bool otherAccount = GetPlatform().GetUacState().OtherAccount;
+    const bool otherAccount = GetSystem().GetUacState().OtherAccount;
     Skal->SetEnabled(!otherAccount);
     Skal->SetHint(Text(otherAccount ? TextId::HintScalingOtherAccount : TextId::HintGameWithoutScaling));
     Skal->SetChecked(!otherAccount && ScalingOverridden());
@@ -58,17 +45,17 @@ void TForm1::SkalClick(TObject*) {
     bool changed = false;
     for (const Path& client : clients) {
         const std::string name = files::fileio::PathToUtf8(client);
-        const CompatValue read = GetPlatform().ReadCompatLayers(client);
+        const CompatValue read = GetSystem().ReadCompatLayers(client);
         // A value that cannot be read is never written over, and one of
         // another type is not ours to replace.
         std::string reason;
         if (read.Is == CompatValue::Kind::Unreadable) reason = read.Text;
         else if (read.Is == CompatValue::Kind::Other && on) reason = Text(TextId::NotAString);
-        const compat::LayersChange change = compat::ChangeOverride(AsLayers(read), on);
+        const compat::LayersChange change = compat::ChangeOverride(read, on);
         if (reason.empty() && change.Is != compat::LayersChange::Kind::None) {
             const std::optional<std::string> text =
                 change.Is == compat::LayersChange::Kind::Write ? std::optional(change.Text) : std::nullopt;
-            reason = GetPlatform().WriteCompatLayers(client, text);
+            reason = GetSystem().WriteCompatLayers(client, text);
             changed = changed || reason.empty();
         }
         if (!reason.empty()) failed += (failed.empty() ? "" : "\n") + name + ": " + reason;
@@ -77,5 +64,5 @@ void TForm1::SkalClick(TObject*) {
     if (!failed.empty()) {
         ShowMessage(Text(TextId::ScalingNotChanged, {{'s', failed}}));
     }
-    if (changed && GetPlatform().ProgramRunning(ClientPrograms())) ShowMessage(Text(TextId::ScalingAtNextStart));
+    if (changed && GetSystem().ProgramRunning(ClientPrograms())) ShowMessage(Text(TextId::ScalingAtNextStart));
 }

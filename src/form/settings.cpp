@@ -290,7 +290,7 @@ bool TForm1::SaveSettings() {
     // during the save, is shown.
     WatchGameFiles(files);
     FollowSoon();
-    if (vcl::GetPlatform().ProgramRunning(ClientPrograms())) {
+    if (sys::GetSystem().ProgramRunning(ClientPrograms())) {
         GameSeen = true;
         if (!std::exchange(ToldGameRuns, true)) vcl::ShowMessage(Text(TextId::GameTakesOptionsAtStart));
     }
@@ -334,7 +334,7 @@ void TForm1::ShowFileValues(const std::string& bytes) {
         }
     }
     if (setBack.empty() || ToldSetBack) return;
-    if (!GameSeen && !vcl::GetPlatform().ProgramRunning(ClientPrograms())) return;
+    if (!GameSeen && !sys::GetSystem().ProgramRunning(ClientPrograms())) return;
     ToldSetBack = true;
     vcl::ShowMessage(Text(TextId::GameSetOptionsBack, {{'s', setBack}}));
 }

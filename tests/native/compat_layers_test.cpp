@@ -7,17 +7,18 @@
 namespace {
 
 using compat::LayersChange;
-using compat::LayersValue;
+using sys::CompatValue;
 
-constexpr auto Text = LayersValue::Kind::Text;
-constexpr auto Missing = LayersValue::Kind::Missing;
-constexpr auto Other = LayersValue::Kind::Other;
+constexpr auto Text = CompatValue::Kind::Text;
+constexpr auto Missing = CompatValue::Kind::Missing;
+constexpr auto Other = CompatValue::Kind::Other;
+constexpr auto Unreadable = CompatValue::Kind::Unreadable;
 constexpr auto None = LayersChange::Kind::None;
 constexpr auto Write = LayersChange::Kind::Write;
 constexpr auto Delete = LayersChange::Kind::Delete;
 
 struct Row {
-    LayersValue::Kind is;
+    CompatValue::Kind is;
     const char* value;
     bool on;              // HasOverride of the value
     LayersChange setting; // what setting the override does
@@ -63,11 +64,13 @@ TEST(CompatLayers, SettingAndTakingAwayTheOverride) {
         {Text, "~ HIGHDPIAWAREX", false, {Write, "~ HIGHDPIAWAREX HIGHDPIAWARE"}, {None, ""}},
         // A value that is not a string is not ours.
         {Other, "", false, {None, ""}, {None, ""}},
+        // Nor is one that cannot be read, whatever the reason's words.
+        {Unreadable, "~ HIGHDPIAWARE", false, {None, ""}, {None, ""}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string("value \"") + r.value + "\"" + (r.is == Other ? " (not a string)" : "") +
-                     (r.is == Missing ? " (missing)" : ""));
-        const LayersValue value{r.is, r.value};
+                     (r.is == Missing ? " (missing)" : "") + (r.is == Unreadable ? " (unreadable)" : ""));
+        const CompatValue value{r.is, r.value};
         EXPECT_EQ(compat::HasOverride(value), r.on);
         const LayersChange set = compat::ChangeOverride(value, true), taken = compat::ChangeOverride(value, false);
         EXPECT_EQ(set.Is, r.setting.Is) << "setting";

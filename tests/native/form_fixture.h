@@ -16,42 +16,30 @@
 
 #include "Unit1.h"
 #include "scratch_dir.h"
+#include "system_fake.h"
 #include "files/inifile.h"
 
 namespace fs = std::filesystem;
 
-class RecordingPlatform : public vcl::Platform {
+// The window framework's side of the operating system recorded, with the
+// system's services faked.
+class RecordingPlatform : public vcl::Platform, public FakeSystem {
 public:
     std::vector<std::string> messages;
     std::vector<std::string> errors;
-    struct Launch {
-        fs::path file, workDir;
-    };
-    std::vector<Launch> launches;
-    std::string launchFailure; // what ShellOpen reports, empty for success
-    fs::path exePath;
     int closeRequests = 0;
 
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void ShowErrorBox(const std::string& text) override { errors.push_back(text); }
-    std::string ShellOpen(const vcl::TForm&, const fs::path& file, const fs::path& workDir) override {
-        launches.push_back({file, workDir});
-        return launchFailure;
-    }
     void CreateWindowFor(vcl::TForm&) override {}
     void Run(vcl::TForm& form) override { form.DoShow(); }
     void CloseWindow(vcl::TForm&) override { ++closeRequests; }
-    fs::path ExePath() override { return exePath; }
-    vcl::KnownFolders knownFolders; // none unless a test names them
-    vcl::KnownFolders GetKnownFolders() override { return knownFolders; }
     vcl::ScreenModes screenModes; // what the system reports for the window's monitor
     int screenModeReads = 0;
     vcl::ScreenModes GetScreenModes(const vcl::TForm&) override {
         ++screenModeReads;
         return screenModes;
     }
-    vcl::UacState uac; // a plain user with the defaults unless a test says otherwise
-    vcl::UacState GetUacState() override { return uac; }
     // The folders watched and what a change in them runs; what the loop runs
     // later. RunLater runs it as the loop does when it is due.
     std::vector<fs::path> watched;
@@ -70,26 +58,6 @@ public:
         std::exchange(later, nullptr)();
         return true;
     }
-    bool clientRunning = false; // a game client of the folder runs
-    bool ProgramRunning(const std::vector<fs::path>&) override { return clientRunning; }
-    // The current user's compatibility settings, by program; a program named
-    // in writeFailure fails to be written with that reason.
-    std::map<fs::path, vcl::CompatValue> layers;
-    std::map<fs::path, std::string> writeFailure;
-    int layerWrites = 0;
-    vcl::CompatValue ReadCompatLayers(const fs::path& program) override {
-        const auto it = layers.find(program);
-        return it == layers.end() ? vcl::CompatValue{} : it->second;
-    }
-    std::string WriteCompatLayers(const fs::path& program, const std::optional<std::string>& text) override {
-        ++layerWrites;
-        if (const auto it = writeFailure.find(program); it != writeFailure.end()) return it->second;
-        if (text) layers[program] = {vcl::CompatValue::Kind::Text, *text};
-        else layers.erase(program);
-        return {};
-    }
-    vcl::MonitorScale monitorScale; // 100 % unless a test says otherwise
-    vcl::MonitorScale GetMonitorScale(const vcl::TForm&) override { return monitorScale; }
 };
 
 // A stand-in for a control's native side: it keeps what code sets, answers
@@ -216,11 +184,13 @@ protected:
         dir = folder_->path();
         platform.exePath = dir / "VYRedittool.exe";
         vcl::SetPlatform(&platform);
+        sys::SetSystem(&platform);
     }
 
     void TearDown() override {
         Form1.reset();
         vcl::Application->MainForm = nullptr;
+        sys::SetSystem(nullptr);
         vcl::SetPlatform(nullptr);
         folder_.reset();
     }

@@ -5,7 +5,7 @@
 
 namespace {
 
-using Kind = vcl::CompatValue::Kind;
+using Kind = sys::CompatValue::Kind;
 
 class Scaling : public ToolTest {
 protected:
@@ -166,7 +166,7 @@ protected:
     void SetUp() override {
         Scaling::SetUp();
         platform.screenModes = {{{1920, 1080}, {1280, 720}, {1024, 768}, {800, 600}}, {1920, 1080}};
-        platform.monitorScale = {144, {1920, 1040}};
+        platform.monitorScale = {144, 1920, 1040};
     }
     void MakeGameWith(const char* width, const char* height, bool windowed) {
         MakeGame(std::string("[Visual]\r\nRESOLUTIONWIDTH=") + width + "\r\nRESOLUTIONHEIGHT=" + height +

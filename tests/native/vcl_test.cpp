@@ -153,13 +153,9 @@ public:
     std::vector<std::string> errors;
     void ShowMessage(const std::string&) override {}
     void ShowErrorBox(const std::string& text) override { errors.push_back(text); }
-    std::string ShellOpen(const TForm&, const std::filesystem::path&, const std::filesystem::path&) override {
-        return {};
-    }
     void CreateWindowFor(TForm&) override {}
     void Run(TForm&) override {}
     void CloseWindow(TForm&) override {}
-    std::filesystem::path ExePath() override { return {}; }
 };
 
 // The date and time of a kept state where the system gives none, in UTC.

@@ -1,7 +1,7 @@
 // The check whether the game runs, on the system's processes: the game is
 // told by its program file, whatever name it was started by.
 #include "exe_fixture.h"
-#include "vcl/win32/platform_win.h"
+#include "system/win32/windows_system_win.h"
 
 namespace wt {
 namespace {
@@ -12,17 +12,17 @@ namespace {
 TEST(GameRunning, TheGameIsToldByItsFileNotByTheTextOfItsName) {
     GameFolder game(SampleSettingIni(), SampleSystemIni("LANG=0"));
     const fs::path client = game.File(L"VyrOnline.exe");
-    vcl::win32::Win32Platform platform;
-    EXPECT_FALSE(platform.ProgramRunning({client}));
+    sys::win32::WindowsSystem system;
+    EXPECT_FALSE(system.ProgramRunning({client}));
     TempDir elsewhere;
     const fs::path other = elsewhere.Dir() / L"VyrOnline.exe";
     ASSERT_TRUE(CreateHardLinkW(other.c_str(), client.c_str(), nullptr)) << GetLastError();
     PROCESS_INFORMATION pi{};
     const DWORD started = StartProcess(other, L"\"" + other.wstring() + L"\" --run", elsewhere.Dir(), &pi);
     ASSERT_EQ(started, 0u);
-    EXPECT_TRUE(WaitUntil([&] { return platform.ProgramRunning({client}); })) << "the game is not seen";
+    EXPECT_TRUE(WaitUntil([&] { return system.ProgramRunning({client}); })) << "the game is not seen";
     GameFolder another(SampleSettingIni(), SampleSystemIni("LANG=0"));
-    EXPECT_FALSE(platform.ProgramRunning({another.File(L"VyrOnline.exe")}));
+    EXPECT_FALSE(system.ProgramRunning({another.File(L"VyrOnline.exe")}));
     WriteBytes(elsewhere.Dir() / L"client-stop.txt", "");
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 5000), WAIT_OBJECT_0);
     CloseHandle(pi.hThread);

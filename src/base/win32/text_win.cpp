@@ -32,4 +32,6 @@ std::string SystemErrorText(DWORD code) {
     return Narrow(text);
 }
 
+bool SameFileName(const wchar_t* a, const wchar_t* b) { return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL; }
+
 } // namespace base::win32

@@ -14,4 +14,7 @@ std::string Narrow(std::wstring_view utf16);
 // the trailing line break; a plain "Fehler N" when the system has none.
 std::string SystemErrorText(DWORD code);
 
+// Two names of files as the file system compares them: ordinal, case-blind.
+bool SameFileName(const wchar_t* a, const wchar_t* b);
+
 } // namespace base::win32

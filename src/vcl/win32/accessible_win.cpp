@@ -3,9 +3,11 @@
 #include <objbase.h>
 #include <oleacc.h>
 
-#include "vcl/win32/system_function_win.h"
+#include "base/win32/system_function_win.h"
 
 namespace vcl::win32 {
+
+using base::win32::SystemFunction;
 namespace {
 
 // The accessibility and automation libraries, from the system folder only

@@ -192,6 +192,34 @@ void FormWindow::RequestClose() {
 
 void FormWindow::OnDestroyed() { form_.SetHandle(nullptr); }
 
+void FormWindow::ShowMenuHint(WPARAM wParam, LPARAM lParam) {
+    // A highlighted item's hint stands beside it, also when the item is
+    // disabled (its hint then says why).
+    RECT where{};
+    const std::wstring hint =
+        menu_ && tips_ ? menu_->HintOf(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam), where)
+                       : std::wstring();
+    if (hint.empty()) {
+        if (tips_) tips_->Untrack();
+    } else {
+        tips_->Track(hint, POINT{where.right + 2, where.top});
+    }
+}
+
+void FormWindow::KeepFocusAcrossActivation(WPARAM wParam) {
+    // As a dialog does: the focus leaves with the window and comes back to
+    // where it was, or to the first control in tab order.
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(Hwnd(), focus)) lastFocus_ = focus;
+    } else if (!HIWORD(wParam)) {
+        HWND target = lastFocus_;
+        if (!target || !IsWindow(target) || !IsChild(Hwnd(), target) || !IsWindowEnabled(target))
+            target = FirstTabStop();
+        if (target) SetFocus(target);
+    }
+}
+
 LRESULT FormWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     switch (msg) {
@@ -205,20 +233,9 @@ LRESULT FormWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_INITMENUPOPUP:
         if (menu_ && menu_->InitPopup(reinterpret_cast<HMENU>(wParam))) return 0;
         break;
-    case WM_MENUSELECT: {
-        // A highlighted item's hint stands beside it, also when the item is
-        // disabled (its hint then says why).
-        RECT where{};
-        const std::wstring hint =
-            menu_ && tips_ ? menu_->HintOf(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam), where)
-                           : std::wstring();
-        if (hint.empty()) {
-            if (tips_) tips_->Untrack();
-        } else {
-            tips_->Track(hint, POINT{where.right + 2, where.top});
-        }
+    case WM_MENUSELECT:
+        ShowMenuHint(wParam, lParam);
         break;
-    }
     case WM_EXITMENULOOP:
         if (tips_) tips_->Untrack();
         break;
@@ -233,17 +250,7 @@ LRESULT FormWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         PostQuitMessage(0);
         return 0;
     case WM_ACTIVATE:
-        // As a dialog does: the focus leaves with the window and comes back to
-        // where it was, or to the first control in tab order.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus && IsChild(Hwnd(), focus)) lastFocus_ = focus;
-        } else if (!HIWORD(wParam)) {
-            HWND target = lastFocus_;
-            if (!target || !IsWindow(target) || !IsChild(Hwnd(), target) || !IsWindowEnabled(target))
-                target = FirstTabStop();
-            if (target) SetFocus(target);
-        }
+        KeepFocusAcrossActivation(wParam);
         return 0;
     case WM_DPICHANGED:
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));

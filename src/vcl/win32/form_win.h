@@ -69,6 +69,10 @@ private:
     // Scales the window to dpi; the controls too unless they are already made at it.
     void ApplyDpi(int dpi, const RECT* suggested, bool layoutControls = true);
     HWND FirstTabStop() const;
+    // A highlighted menu item's hint beside it (WM_MENUSELECT).
+    void ShowMenuHint(WPARAM wParam, LPARAM lParam);
+    // The focus leaves with the window and comes back with it (WM_ACTIVATE).
+    void KeepFocusAcrossActivation(WPARAM wParam);
     void SetIcons();
 
     TForm& form_;

@@ -2,34 +2,14 @@
 
 #include <algorithm>
 
-#include "vcl/win32/system_function_win.h"
+#include "base/win32/system_function_win.h"
 #include "base/win32/text_win.h"
 
 namespace vcl::win32 {
 
 using base::win32::UniqueFont;
+using base::win32::User32Function;
 using base::win32::Widen;
-namespace {
-
-// Functions of newer systems, looked up so that the program still starts on older ones.
-template <class Fn> Fn User32Function(const char* name) { return SystemFunction<Fn>(L"user32.dll", name); }
-
-} // namespace
-
-int SystemDpi() {
-    static const auto getDpiForSystem = User32Function<UINT(WINAPI*)()>("GetDpiForSystem");
-    if (getDpiForSystem) return static_cast<int>(getDpiForSystem());
-    HDC screen = GetDC(nullptr);
-    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kDesignDpi;
-    if (screen) ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : kDesignDpi;
-}
-
-int WindowDpi(HWND hwnd) {
-    static const auto getDpiForWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
-    UINT dpi = getDpiForWindow && hwnd ? getDpiForWindow(hwnd) : 0;
-    return dpi > 0 ? static_cast<int>(dpi) : SystemDpi();
-}
 
 int MetricForDpi(int index, int dpi) {
     static const auto forDpi = User32Function<int(WINAPI*)(int, UINT)>("GetSystemMetricsForDpi");

@@ -8,6 +8,7 @@
 
 #include "vcl/vcl.h"
 #include "base/small_map.h"
+#include "base/win32/dpi_win.h"
 #include "base/win32/handles_win.h"
 
 namespace vcl::win32 {
@@ -16,9 +17,8 @@ namespace vcl::win32 {
 constexpr int kDesignDpi = 96;
 inline int Scale(int value, int dpi) { return MulDiv(value, dpi, kDesignDpi); }
 
-// The system's resolution, and a window's own where the system keeps one per monitor.
-int SystemDpi();
-int WindowDpi(HWND hwnd);
+using base::win32::SystemDpi;
+using base::win32::WindowDpi;
 // A system metric (SM_CXICON, ...) at the resolution given, where the system
 // keeps one per resolution; else the system's, scaled.
 int MetricForDpi(int index, int dpi);

@@ -10,11 +10,12 @@
 
 #include "vcl/win32/accessible_win.h"
 #include "vcl/win32/form_win.h"
-#include "vcl/win32/system_function_win.h"
+#include "base/win32/system_function_win.h"
 #include "base/win32/text_win.h"
 
 namespace vcl::win32 {
 
+using base::win32::SystemFunction;
 using base::win32::Widen;
 namespace {
 

@@ -1,6 +1,6 @@
-#include "vcl/win32/system_function_win.h"
+#include "base/win32/system_function_win.h"
 
-namespace vcl::win32 {
+namespace base::win32 {
 
 FARPROC SystemProc(const wchar_t* library, const char* name) {
     // A library that is loaded already is only counted once more.
@@ -8,4 +8,4 @@ FARPROC SystemProc(const wchar_t* library, const char* name) {
     return module ? GetProcAddress(module, name) : nullptr;
 }
 
-} // namespace vcl::win32
+} // namespace base::win32

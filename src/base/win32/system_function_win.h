@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-namespace vcl::win32 {
+namespace base::win32 {
 
 // The function name of the system library library, or null where the system
 // has no such function. The library is loaded from the system folder only,
@@ -14,4 +14,8 @@ template <class Fn> Fn SystemFunction(const wchar_t* library, const char* name) 
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(SystemProc(library, name)));
 }
 
-} // namespace vcl::win32
+// Functions of newer systems' user32, looked up so that the program still
+// starts on older ones.
+template <class Fn> Fn User32Function(const char* name) { return SystemFunction<Fn>(L"user32.dll", name); }
+
+} // namespace base::win32

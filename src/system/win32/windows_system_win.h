@@ -1,0 +1,20 @@
+// The operating system's services on Windows.
+#pragma once
+#include "system/system.h"
+
+namespace sys::win32 {
+
+class WindowsSystem final : public System {
+public:
+    base::Path ExePath() override;
+    std::string StartProgram(const base::Path& file, const base::Path& workDir, Window owner) override;
+    bool ProgramRunning(const std::vector<base::Path>& programs) override;
+    KnownFolders GetKnownFolders() override;
+    UacState GetUacState() override;
+    CompatValue ReadCompatLayers(const base::Path& program) override;
+    std::string WriteCompatLayers(const base::Path& program, const std::optional<std::string>& text) override;
+    base::Path LongName(const base::Path& path) override;
+    MonitorScale GetMonitorScale(Window window) override;
+};
+
+} // namespace sys::win32
