@@ -116,7 +116,7 @@ public:
                     std::vector<std::string>* notTaken = nullptr);
     // A new run of the earlier settings: the slots are read again, and what
     // is said once per run may be said again.
-    static void KeepStates();
+    static void StartStatesRun();
     // Keeps the state of setting.ini after a save's write changed it; a save
     // gives it to its write of setting.ini. A failure is said after the save.
     static void KeepState(const base::Path& fileName, const base::Path& realPath, const std::string* before,

@@ -113,7 +113,7 @@ using gamefile::StoreUse;
 void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const files::TIniFile::Edits& edits,
                       files::WriteObserver written) {
     const auto notMade = [&] {
-        return vcl::EIniFileException(files::save_text::CopyNotMade(PathToUtf8(copy), PathToUtf8(original)));
+        return base::EIniFileException(files::save_text::CopyNotMade(PathToUtf8(copy), PathToUtf8(original)));
     };
     const auto bytes = ReadAll(original);
     // An original that cannot be read either gives its own write error.

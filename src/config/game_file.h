@@ -4,13 +4,6 @@
 // and from then on reads that copy in place of the original, unless it runs
 // elevated or the system virtualizes nothing.
 //
-// What stands for the window's former members:
-//   TForm1::GameFile(name)          -> GameFiles::InGameFolder(name)
-//   TForm1::GameIniFile(name)       -> GameFiles::GameReads(name)
-//   TForm1::WriteGameIni(name, e)   -> GameFiles::Write(name, e) (entries or Edits)
-//   TForm1::RecoverGameFiles()      -> GameFiles::Recover()
-//   TForm1::TellOtherAccount()      -> GameFiles::TellOtherAccount()
-//   TForm1::ReadIni(file, s, k)     -> files::TIniFile(file).ReadString(s, k, "Default")
 // A load or a save makes one GameFiles (GameFiles files(GameDir)) and takes
 // every path from it.
 #pragma once

@@ -89,7 +89,7 @@ void TakeState(TForm1& form, const states::Listed::Entry& entry) {
 
 } // namespace
 
-void TForm1::KeepStates() {
+void TForm1::StartStatesRun() {
     states::ForgetSlots();
     pendingFailure.reset();
     failureTold = false;

@@ -17,7 +17,7 @@ TForm1::TForm1() : TForm("Form1") {
 }
 
 void TForm1::FormCreate(TObject*) {
-    KeepStates();
+    StartStatesRun();
     base::Path exe = sys::GetSystem().ExePath();
     if (!exe.has_parent_path()) {
         // Without its own folder the tool cannot know where the game's files
@@ -97,7 +97,7 @@ void TForm1::SpeedButton1Click(TObject*) {
         // The game runs in its own folder, wherever the tool was started from.
         std::string reason = sys::GetSystem().StartProgram(client, GameDir, Handle());
         if (!reason.empty())
-            throw Exception(Text(TextId::ClientNotStarted, {{'s', fileio::PathToUtf8(client)}, {'r', reason}}));
+            throw base::Exception(Text(TextId::ClientNotStarted, {{'s', fileio::PathToUtf8(client)}, {'r', reason}}));
         Close();
         return;
     }

@@ -105,7 +105,7 @@ Stands StandsFor(const TMaskEdit&, const std::string& value) {
 Stands StandsFor(const TCheckBox&, const std::string& value) {
     try {
         return std::optional<std::string>(StrToBool(value) ? "1" : "0");
-    } catch (const EConvertError&) {
+    } catch (const base::EConvertError&) {
         return std::nullopt;
     }
 }
@@ -228,7 +228,7 @@ void TForm1::LoadSettings(const GameFiles& files) {
     for (size_t i = 0; i < std::size(Options); ++i) {
         try {
             WithControl(*this, Options[i], [&](auto& control) { Show(control, ShownValue(values[i])); });
-        } catch (const vcl::EConvertError&) {
+        } catch (const base::EConvertError&) {
             // The load ends here; this control and the ones after it show
             // the file's values once it holds ones they can show.
             for (size_t j = i; j < std::size(Options); ++j) OptionRows[j] = {options::SetBy::NotShown, values[j]};
@@ -315,7 +315,7 @@ void TForm1::ShowFileValues(const std::string& bytes) {
             }
             try {
                 Show(control, ShownValue(values[i]));
-            } catch (const vcl::EConvertError&) {
+            } catch (const base::EConvertError&) {
                 // A value the control cannot show: it keeps what it shows,
                 // and a save keeps the file's value.
                 row = {options::SetBy::NotShown, values[i]};
@@ -362,7 +362,7 @@ int TForm1::TakeOptions(const std::vector<std::optional<std::string>>& values, b
                 } else {
                     try {
                         changes = control.Checked() != StrToBool(value);
-                    } catch (const EConvertError&) {
+                    } catch (const base::EConvertError&) {
                         taken = false;
                     }
                 }

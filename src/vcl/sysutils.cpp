@@ -87,7 +87,8 @@ bool TryStrToInt(const std::string& s, int& value) {
 
 int StrToInt(const std::string& s) {
     int value = 0;
-    if (!TryStrToInt(s, value)) throw EConvertError(base::FillMarks(base::framework_text::NotAnInteger, {{'s', s}}));
+    if (!TryStrToInt(s, value))
+        throw base::EConvertError(base::FillMarks(base::framework_text::NotAnInteger, {{'s', s}}));
     return value;
 }
 
@@ -115,7 +116,7 @@ bool StrToBool(const std::string& s) {
     if (ParseDecimal(s, nonZero)) return nonZero;
     if (base::SameText(s, "True")) return true;
     if (base::SameText(s, "False")) return false;
-    throw EConvertError(base::FillMarks(base::framework_text::NotABoolean, {{'s', s}}));
+    throw base::EConvertError(base::FillMarks(base::framework_text::NotABoolean, {{'s', s}}));
 }
 
 std::string ErrorBoxText(const std::string& message) {

@@ -8,11 +8,6 @@
 
 namespace vcl {
 
-// The framework's errors are the base layer's, which the file layer raises too.
-using base::EConvertError;
-using base::EIniFileException;
-using base::Exception;
-
 // Whole number: leading blanks, optional sign, decimal digits or hexadecimal
 // after "$", "x" or "0x" (either case), signed 32-bit range, nothing after.
 // Raises EConvertError "'%s' ist kein gültiger Integerwert".

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         Check(vcl::StrToInt(s) == value && isInt);
         Check(vcl::StrToInt(vcl::IntToStr(value)) == value);
-    } catch (const vcl::EConvertError& e) {
+    } catch (const base::EConvertError& e) {
         Check(!isInt && SameMessage(e, "'" + s + "' ist kein gültiger Integerwert"));
     }
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool isBool = true;
     try {
         truth = vcl::StrToBool(s);
-    } catch (const vcl::EConvertError& e) {
+    } catch (const base::EConvertError& e) {
         isBool = false;
         Check(SameMessage(e, "'" + s + "' ist kein gültiger boolescher Wert"));
     }

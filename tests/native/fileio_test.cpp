@@ -91,7 +91,7 @@ TEST(FileIo, ReplaceAllThroughALinkKeepsTheLink) {
     try {
         files::TIniFile(dir / "link.ini").WriteStrings({{"A", "X", "1"}});
         ADD_FAILURE() << "the save through a link that leads nowhere went through";
-    } catch (const vcl::EIniFileException& e) {
+    } catch (const base::EIniFileException& e) {
         EXPECT_EQ(std::string(e.what()), files::save_text::BrokenLink((dir / "link.ini").string()));
     }
     EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));

@@ -225,7 +225,7 @@ protected:
         try {
             files::TIniFile(path).WriteStrings({{section, key, value}});
             ADD_FAILURE() << "no error raised";
-        } catch (const vcl::EIniFileException& e) {
+        } catch (const base::EIniFileException& e) {
             EXPECT_EQ(string(e.what()), Message(path));
         }
         EXPECT_EQ(fs::exists(path), existed);

@@ -68,7 +68,7 @@ TEST(Conversions, StrToIntAcceptsExactlyTheWholeNumberSyntax) {
             try {
                 vcl::StrToInt(c.text);
                 ADD_FAILURE() << "no error raised";
-            } catch (const vcl::EConvertError& e) {
+            } catch (const base::EConvertError& e) {
                 EXPECT_EQ(std::string(e.what()), "'" + c.text + "' ist kein gültiger Integerwert");
             }
         }
@@ -157,7 +157,7 @@ TEST(Conversions, StrToBoolReadsNumbersInTheLocaleThenTrueFalse) {
         try {
             vcl::StrToBool(c.text);
             ADD_FAILURE() << "no error raised";
-        } catch (const vcl::EConvertError& e) {
+        } catch (const base::EConvertError& e) {
             EXPECT_EQ(std::string(e.what()), "'" + c.text + "' ist kein gültiger boolescher Wert");
         }
     }

@@ -182,8 +182,9 @@ TEST(Events, FrameworkErrorEndsTheHandlerAndIsShownOnce) {
             after = true;
         },
         nullptr);
-    DispatchEvent([](TObject*) { throw EIniFileException("In C:\\x\\setting.ini kann nicht geschrieben werden"); },
-                  nullptr);
+    DispatchEvent(
+        [](TObject*) { throw base::EIniFileException("In C:\\x\\setting.ini kann nicht geschrieben werden"); },
+        nullptr);
     SetPlatform(nullptr);
     EXPECT_FALSE(after);
     EXPECT_EQ(recorder.errors, (std::vector<std::string>{"'abc' ist kein gültiger Integerwert.",

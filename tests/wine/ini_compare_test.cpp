@@ -217,7 +217,7 @@ TEST_F(IniCompare, ReplacesAFileTheSystemHoldsOpenWithSharingAndRefusesOneWithou
         HANDLE exclusive =
             CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
-        EXPECT_THROW((files::TIniFile(path).WriteStrings({{"A", "k", "3"}})), vcl::EIniFileException);
+        EXPECT_THROW((files::TIniFile(path).WriteStrings({{"A", "k", "3"}})), base::EIniFileException);
         CloseHandle(exclusive);
         EXPECT_EQ(Bytes(path), "[A]\r\nk=2\r\n");
     }
@@ -226,7 +226,7 @@ TEST_F(IniCompare, ReplacesAFileTheSystemHoldsOpenWithSharingAndRefusesOneWithou
         try {
             files::TIniFile(path).WriteStrings({{"A", "k", "4"}});
             ADD_FAILURE() << "no error raised";
-        } catch (const vcl::EIniFileException& e) {
+        } catch (const base::EIniFileException& e) {
             const auto u8 = path.u8string();
             EXPECT_EQ(string(e.what()), "In " + string(u8.begin(), u8.end()) + " kann nicht geschrieben werden");
         }

@@ -298,7 +298,7 @@ TEST(SaveFaults, EveryFailingSystemCallEndsAsItsRowSays) {
                     HookScope hook(row.failing, error);
                     try {
                         files::TIniFile(f.file).WriteStrings(SaveEntries("2"));
-                    } catch (const vcl::EIniFileException& e) {
+                    } catch (const base::EIniFileException& e) {
                         message = e.what();
                     }
                 }
@@ -457,7 +457,7 @@ std::string SaveWithMeanwhile(const fs::path& named, const fs::path& file, const
         } else {
             files::TIniFile(named).WriteStrings(SaveEntries("2"));
         }
-    } catch (const vcl::EIniFileException& e) {
+    } catch (const base::EIniFileException& e) {
         message = e.what();
     }
     files::fileio::seam::SetHook(nullptr);
@@ -812,7 +812,7 @@ TEST(SaveFaults, AFileHeldOpenIsSavedInPlaceAndOneHeldWithoutSharingIsRefused) {
     SaveFolder f;
     Holder holder(f.file, 0);
     ASSERT_TRUE(holder.Holds());
-    EXPECT_THROW(files::TIniFile(f.file).WriteStrings(SaveEntries("2")), vcl::EIniFileException);
+    EXPECT_THROW(files::TIniFile(f.file).WriteStrings(SaveEntries("2")), base::EIniFileException);
     holder.Release();
     EXPECT_EQ(ReadBytes(f.file), SavedState("1"));
     EXPECT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"});
@@ -1152,7 +1152,7 @@ private:
         try {
             if (besides) files::TIniFile(f_.file).WriteStrings(EditsBesides(value, windowRead_));
             else files::TIniFile(f_.file).WriteStrings(SaveEntries(value));
-        } catch (const vcl::EIniFileException&) {
+        } catch (const base::EIniFileException&) {
             saved = false;
         }
         files::fileio::seam::SetHook(nullptr);

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "base/win32/folders_win.h"
-#include "base/win32/long_path_win.h"
+#include "base/win32/extended_path_win.h"
 #include "base/win32/text_win.h"
 
 namespace files::fileio {
 
-std::wstring Win32Path(const Path& p) { return base::win32::LongPath(p.native()); }
+std::wstring Win32Path(const Path& p) { return base::win32::ExtendedPath(p.native()); }
 
 bool WriteFully(HANDLE h, const std::string& bytes) {
     const char* data = bytes.data();

@@ -12,7 +12,7 @@
 #include "vcl/win32/form_win.h"
 #include "vcl/win32/gdi_win.h"
 #include "vcl/win32/loop_waits_win.h"
-#include "base/win32/long_path_win.h"
+#include "base/win32/extended_path_win.h"
 #include "base/win32/handles_win.h"
 #include "base/win32/text_win.h"
 
@@ -133,7 +133,7 @@ std::vector<Watch>& Watches() {
 }
 
 bool IsFolder(const Path& folder) {
-    const DWORD attr = GetFileAttributesW(base::win32::LongPath(folder.native()).c_str());
+    const DWORD attr = GetFileAttributesW(base::win32::ExtendedPath(folder.native()).c_str());
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -173,7 +173,7 @@ void Win32Platform::WatchFolders(const std::vector<base::Path>& folders, std::fu
         // Names of folders too: a folder on the way to a watched file that
         // does not exist yet is made in its nearest folder that does.
         UniqueHandle<ChangeTraits> handle(
-            FindFirstChangeNotificationW(base::win32::LongPath(folder.native()).c_str(), FALSE,
+            FindFirstChangeNotificationW(base::win32::ExtendedPath(folder.native()).c_str(), FALSE,
                                          FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
                                              FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
         if (!handle) continue;

@@ -1,10 +1,10 @@
-#include "base/win32/long_path_win.h"
+#include "base/win32/extended_path_win.h"
 
 #include <windows.h>
 
 namespace base::win32 {
 
-std::wstring LongPath(std::wstring s) {
+std::wstring ExtendedPath(std::wstring s) {
     if (s.size() < MAX_PATH - 12 || s.rfind(L"\\\\?\\", 0) == 0) return s;
     // The system resolves the full, normalised name (the long-path prefix skips that).
     const DWORD need = GetFullPathNameW(s.c_str(), 0, nullptr, nullptr);
