@@ -14,6 +14,9 @@ bool CloseOnShow = false;
 TForm1::TForm1() : TForm("Form1") {
     Load(Form1Description());
     BindOptions();
+    // Until the account has been told, the current user's settings may be
+    // another account's.
+    Skal->SetEnabled(false);
 }
 
 void TForm1::FormCreate(TObject*) {

@@ -35,6 +35,12 @@ void TForm1::ShowScaling() {
 }
 
 void TForm1::SkalClick(TObject*) {
+    // The account is asked again: the item may be reached before a load told it.
+    if (GetSystem().GetUacState().OtherAccount) {
+        ShowScaling();
+        ShowMessage(Skal->Hint());
+        return;
+    }
     const std::vector<Path> clients = ClientsPresent();
     if (clients.empty()) {
         ShowMessage(Text(TextId::ClientMissing));

@@ -160,6 +160,31 @@ TEST_F(Scaling, ElevatedAsAnotherAccountTheItemIsDisabledAndItsHintSaysWhy) {
     EXPECT_EQ(Value("VyrOnline.exe"), "~ HIGHDPIAWARE");
 }
 
+// The item is off until a load has told the account: a load that stops
+// before (a language that is no number) leaves it disabled. A click asks again, so an
+// account that reads as another changes nothing, and the item says why.
+TEST_F(Scaling, TheItemWaitsForTheAccountAndAClickAsksAgain) {
+    MakeGame(FullSettings, "[EDITTOOL]\r\nLANG=abc\r\n", "VyrOnline.exe");
+    Start();
+    EXPECT_FALSE(Form1->Skal->Enabled()) << "no load told the account";
+
+    TearDown();
+    SetUp();
+    MakeTwoClients();
+    platform.uac.Elevated = true;
+    Start();
+    ASSERT_TRUE(Form1->Skal->Enabled());
+    platform.uac.OtherAccount = true;
+    platform.messages.clear();
+    Form1->SkalClick(Form1->Skal);
+    EXPECT_EQ(platform.layerWrites, 0);
+    EXPECT_EQ(Value("VyrOnline.exe"), "(none)");
+    EXPECT_FALSE(Form1->Skal->Enabled());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0], Form1->Skal->Hint());
+    EXPECT_EQ(platform.messages[0].rfind("Nicht verfügbar:", 0), 0u) << platform.messages[0];
+}
+
 // The resolution list on a scaled screen.
 class ScaledResolution : public Scaling {
 protected:

@@ -1,12 +1,17 @@
 // The process's account: its elevation, whether it is the account signed in
-// to the desktop, and the system's policy of virtualizing writes.
+// to the session, and the system's policy of virtualizing writes.
 #include "system/win32/windows_system_win.h"
 
 #include <windows.h>
 
+#include <wtsapi32.h>
+
 #include <vector>
 
+#include "system/account.h"
 #include "base/win32/handles_win.h"
+#include "base/win32/system_function_win.h"
+#include "base/win32/text_win.h"
 
 namespace sys::win32 {
 
@@ -40,22 +45,56 @@ std::vector<BYTE> TokenUser(HANDLE token) {
     return user;
 }
 
-// True when the account of token is not the account of the desktop's shell,
-// the one signed in. Where the shell or its account cannot be had, the tool
-// takes the accounts as the same.
-bool OtherThanDesktop(HANDLE token) {
-    DWORD shellPid = 0;
-    if (HWND shell = GetShellWindow()) GetWindowThreadProcessId(shell, &shellPid);
-    if (!shellPid) return false;
-    UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, shellPid));
-    HANDLE shellToken = nullptr;
-    if (!process || !OpenProcessToken(process.Get(), TOKEN_QUERY, &shellToken)) return false;
-    UniqueKernelHandle owned(shellToken);
-    const std::vector<BYTE> mine = TokenUser(token), desktop = TokenUser(shellToken);
-    if (mine.empty() || desktop.empty()) return false;
-    return !EqualSid(reinterpret_cast<const TOKEN_USER*>(mine.data())->User.Sid,
-                     reinterpret_cast<const TOKEN_USER*>(desktop.data())->User.Sid);
+// The session's functions are not imported: their library is not one that
+// the system always loads from its own folder, so a copy planted in the game
+// folder could load in its place.
+template <class Fn> Fn SessionFunction(const char* name) {
+    return base::win32::SystemFunction<Fn>(L"wtsapi32.dll", name);
 }
+
+// One piece of the session's information as text; nullopt where it cannot be had.
+std::optional<std::string> SessionText(WTS_INFO_CLASS what) {
+    static const auto query =
+        SessionFunction<BOOL(WINAPI*)(HANDLE, DWORD, WTS_INFO_CLASS, LPWSTR*, DWORD*)>("WTSQuerySessionInformationW");
+    static const auto release = SessionFunction<void(WINAPI*)(PVOID)>("WTSFreeMemory");
+    LPWSTR text = nullptr;
+    DWORD bytes = 0;
+    if (!query || !release || !query(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, what, &text, &bytes) || !text)
+        return std::nullopt;
+    std::string narrow = base::win32::Narrow(text);
+    release(text);
+    return narrow;
+}
+
+// The system's answers about the account of the process's token.
+class TokenAnswers final : public AccountAnswers {
+public:
+    explicit TokenAnswers(HANDLE token) : token_(token) {}
+
+    std::optional<SessionUser> SignedIn() override {
+        const std::optional<std::string> user = SessionText(WTSUserName), domain = SessionText(WTSDomainName);
+        if (!user || !domain) return std::nullopt;
+        return SessionUser{*user, *domain};
+    }
+
+    std::optional<bool> IsProcessAccount(const std::string& name) override {
+        const std::vector<BYTE> mine = TokenUser(token_);
+        if (mine.empty()) return std::nullopt;
+        const std::wstring wide = base::win32::Widen(name);
+        DWORD sidSize = 0, domainSize = 0;
+        SID_NAME_USE use{};
+        LookupAccountNameW(nullptr, wide.c_str(), nullptr, &sidSize, nullptr, &domainSize, &use);
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || sidSize == 0) return std::nullopt;
+        std::vector<BYTE> sid(sidSize);
+        std::wstring domain(domainSize + 1, L'\0');
+        if (!LookupAccountNameW(nullptr, wide.c_str(), sid.data(), &sidSize, domain.data(), &domainSize, &use))
+            return std::nullopt;
+        return EqualSid(reinterpret_cast<const TOKEN_USER*>(mine.data())->User.Sid, sid.data()) != FALSE;
+    }
+
+private:
+    HANDLE token_;
+};
 
 } // namespace
 
@@ -70,7 +109,16 @@ UacState WindowsSystem::GetUacState() {
             DWORD size = 0;
             if (GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size))
                 u.Elevated = elevation.TokenIsElevated != 0;
-            if (u.Elevated) u.OtherAccount = OtherThanDesktop(token);
+            // Elevated as another account than the player's, or as one that
+            // cannot be told for sure, is taken as another: its settings are
+            // not the player's.
+            if (u.Elevated) {
+                TokenAnswers answers(token);
+                u.OtherAccount = OtherThanSignedIn(answers);
+            }
+        } else {
+            // A token that cannot be read tells nothing: taken as another account.
+            u.OtherAccount = true;
         }
         u.EnableLua = PolicyValue(L"EnableLUA");
         u.EnableVirtualization = PolicyValue(L"EnableVirtualization");
