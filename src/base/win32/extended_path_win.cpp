@@ -17,4 +17,10 @@ std::wstring ExtendedPath(std::wstring s) {
     return L"\\\\?\\" + full;
 }
 
+std::wstring PlainPath(std::wstring name) {
+    if (name.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + name.substr(8);
+    if (name.rfind(L"\\\\?\\", 0) == 0) return name.substr(4);
+    return name;
+}
+
 } // namespace base::win32

@@ -9,5 +9,7 @@ namespace base::win32 {
 // The name as every call of the system takes it: unchanged where it is short
 // enough or extended already, else its full, normalised name in the extended form.
 std::wstring ExtendedPath(std::wstring name);
+// The plain form of a name in the extended form, as the player reads it.
+std::wstring PlainPath(std::wstring name);
 
 } // namespace base::win32

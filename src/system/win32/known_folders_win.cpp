@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "base/win32/extended_path_win.h"
 #include "base/win32/folders_win.h"
 
 namespace sys::win32 {
@@ -30,13 +31,17 @@ KnownFolders WindowsSystem::GetKnownFolders() {
 }
 
 base::Path WindowsSystem::LongName(const base::Path& path) {
+    // A name of any length: the system takes one beyond the old limit only in
+    // the extended form, and answers in the form it was given.
+    const std::wstring asked = base::win32::ExtendedPath(path.native());
     std::wstring buffer(MAX_PATH, L'\0');
     for (int tries = 0; tries < 3; ++tries) {
-        const DWORD n = GetLongPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+        const DWORD n = GetLongPathNameW(asked.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0) return path;
         if (n < buffer.size()) {
             buffer.resize(n);
-            return base::Path(buffer);
+            if (asked == path.native()) return base::Path(buffer);
+            return base::Path(base::win32::PlainPath(buffer));
         }
         buffer.resize(n);
     }
