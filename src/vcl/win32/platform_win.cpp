@@ -20,6 +20,7 @@
 #include "base/win32/long_path_win.h"
 #include "base/win32/folders_win.h"
 #include "base/win32/handles_win.h"
+#include "base/win32/strict_calls_win.h"
 #include "vcl/win32/system_function_win.h"
 #include "base/win32/text_win.h"
 
@@ -267,7 +268,7 @@ std::vector<Watch>& Watches() {
 bool SameName(const wchar_t* a, const wchar_t* b) { return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL; }
 
 bool IsFolder(const Path& folder) {
-    const DWORD attr = GetFileAttributesW(base::win32::LongPath(folder.native()).c_str());
+    const DWORD attr = GetFileAttributesW(base::win32::Checked(base::win32::LongPath(folder.native())));
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -288,7 +289,7 @@ struct FileIdentity {
 };
 
 std::optional<FileIdentity> IdentityOf(const std::wstring& name) {
-    UniqueFile f(CreateFileW(base::win32::LongPath(name).c_str(), FILE_READ_ATTRIBUTES,
+    UniqueFile f(CreateFileW(base::win32::Checked(base::win32::LongPath(name)), FILE_READ_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
@@ -333,7 +334,7 @@ void Win32Platform::WatchFolders(const std::vector<base::Path>& folders, std::fu
         // Names of folders too: a folder on the way to a watched file that
         // does not exist yet is made in its nearest folder that does.
         UniqueHandle<ChangeTraits> handle(
-            FindFirstChangeNotificationW(base::win32::LongPath(folder.native()).c_str(), FALSE,
+            FindFirstChangeNotificationW(base::win32::Checked(base::win32::LongPath(folder.native())), FALSE,
                                          FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
                                              FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
         if (!handle) continue;
@@ -344,7 +345,7 @@ void Win32Platform::WatchFolders(const std::vector<base::Path>& folders, std::fu
             // missed. A notification that cannot be armed again, or whose
             // folder is gone (a share dropped, a disk pulled), would stay
             // signalled: it is closed, and the next load or save watches anew.
-            if (!FindNextChangeNotification(h) || !IsFolder(folder)) StopWatching(h);
+            if (base::win32::WatchRearmFails() || !FindNextChangeNotification(h) || !IsFolder(folder)) StopWatching(h);
             (*run)();
         });
         Watches().push_back({folder, std::move(handle), run});
