@@ -71,20 +71,22 @@ const State* Newest(const Slots& slots) {
 // what is on disk then. Each new number is below every number not yet
 // written again, so a write that fails leaves the states in their order.
 template <class Write> std::optional<KeepFailure> Renumber(Slots& slots, Slots whole, const Write& write) {
-    std::vector<std::size_t> order;
     for (std::size_t i = 0; i < whole.size(); ++i) {
         slots[i].present = whole[i].present;
         slots[i].state.reset();
-        if (whole[i].state) order.push_back(i);
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return whole[a].state->sequence < whole[b].state->sequence; });
-    std::uint64_t next = 0;
-    for (std::size_t i : order) {
-        whole[i].state->sequence = next++;
-        if (auto failed = write(slots[i], std::move(*whole[i].state))) return failed;
+    // The oldest state not yet written again, in turn.
+    for (std::uint64_t next = 0;; ++next) {
+        std::size_t oldest = whole.size();
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            if (whole[i].state && (oldest == whole.size() || whole[i].state->sequence < whole[oldest].state->sequence))
+                oldest = i;
+        if (oldest == whole.size()) return std::nullopt;
+        State state = std::move(*whole[oldest].state);
+        whole[oldest].state.reset();
+        state.sequence = next;
+        if (auto failed = write(slots[oldest], std::move(state))) return failed;
     }
-    return std::nullopt;
 }
 
 // What this run's keeps know of each folder's slots (the contents dropped):
