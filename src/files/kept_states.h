@@ -50,6 +50,10 @@ struct Option {
     bool operator==(const Option&) const = default;
 };
 
+// The largest number a state may carry: a state's number is one above the
+// newest's, and the next would be the largest 64-bit value, which wraps.
+constexpr std::uint64_t kLastSequence = UINT64_MAX - 1;
+
 struct State {
     Kind kind = Kind::Saved;
     std::uint64_t sequence = 0;
@@ -78,6 +82,11 @@ std::optional<State> Decode(std::string_view bytes);
 // of size bytes, or nullopt when front does not begin with a whole header of
 // a file of that size.
 std::optional<State> DecodeHeader(std::string_view front, std::uint64_t size);
+// How many bytes of a state file's front hold its whole header, as its first
+// 16 bytes say; 0 when front does not begin as a state file of this format.
+std::size_t HeaderExtent(std::string_view front);
+// The format version that a state file's front names; 0 when it names none.
+std::uint32_t FormatVersion(std::string_view front);
 // The state in a file of an earlier format (version 1 or 3), its options of
 // keys read from its content; nullopt when bytes are not exactly one whole
 // such state.
@@ -111,8 +120,10 @@ std::optional<State> Load(const Listed::Entry& listed, const std::vector<IniKey>
 // when there was no file) becomes the state before the first change when no
 // state of the file is kept yet; after is kept as saved at time now unless
 // its options (keys) read the same as the newest kept state's values of keys. The oldest
-// saved state gives way to the eleventh. The folder's slots are read once
-// per run; later keeps go by what the run wrote. Nothing on success; else the folder
+// saved state gives way to the eleventh. Where the newest number leaves no
+// room for the next (a crafted file), the kept states are numbered again from
+// 0 in their order first. The folder's slots are read once per run; later
+// keeps go by what the run wrote. Nothing on success; else the folder
 // or file that could not be written and the system's reason (may be empty).
 struct KeepFailure {
     Path place;

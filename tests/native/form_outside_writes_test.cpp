@@ -259,7 +259,7 @@ TEST_F(OutsideWritesTest, AnElevatedSaveLeavesTheOriginalsOwnValuesOfUntouchedOp
 namespace {
 
 // While the tool runs, the window follows the game's files.
-class FollowTest : public OutsideWritesTest {
+class Follow : public OutsideWritesTest {
 protected:
     // Another program writes setting.ini; the folder's change is reported
     // and the loop runs what becomes due.
@@ -274,7 +274,7 @@ protected:
     }
 };
 
-TEST_F(FollowTest, ControlsThePlayerHasNotChangedShowTheFilesNewValuesAndTheirsStay) {
+TEST_F(Follow, ControlsThePlayerHasNotChangedShowTheFilesNewValuesAndTheirsStay) {
     MakeGame(FullSettings, SystemWithMode);
     Start();
     EXPECT_EQ(platform.watched, std::vector<fs::path>{dir / ""});
@@ -296,7 +296,7 @@ TEST_F(FollowTest, ControlsThePlayerHasNotChangedShowTheFilesNewValuesAndTheirsS
     EXPECT_EQ(Ini("system.ini", "CLIENTVERSION", "MODE_WINDOW"), "1");
 }
 
-TEST_F(FollowTest, AFileStillBeingWrittenIsShownOnlyOnceItReadsTheSameAfterTheQuietTime) {
+TEST_F(Follow, AFileStillBeingWrittenIsShownOnlyOnceItReadsTheSameAfterTheQuietTime) {
     MakeGame(FullSettings, SystemWithMode);
     Start();
     const std::string whole = Replaced(FullSettings, {{"RESOLUTIONWIDTH", "1600"}});
@@ -325,7 +325,7 @@ TEST_F(FollowTest, AFileStillBeingWrittenIsShownOnlyOnceItReadsTheSameAfterTheQu
     EXPECT_FALSE(platform.RunLater());
 }
 
-TEST_F(FollowTest, AnOpenListFollowsWhenItCloses) {
+TEST_F(Follow, AnOpenListFollowsWhenItCloses) {
     MakeGame(FullSettings, SystemWithMode);
     Start();
     Player(Form1->ComboBox6).dropped = true;
@@ -340,7 +340,7 @@ TEST_F(FollowTest, AnOpenListFollowsWhenItCloses) {
 // What the window does not take from another program: a file gone,
 // unreadable, emptied or holding a value a control cannot show changes
 // nothing on screen, and LANG switches nothing.
-TEST_F(FollowTest, WhatCannotBeShownChangesNothingOnScreen) {
+TEST_F(Follow, WhatCannotBeShownChangesNothingOnScreen) {
     MakeGame(FullSettings, SystemWithMode);
     Start();
     fs::remove(dir / "setting.ini");
@@ -375,7 +375,7 @@ TEST_F(FollowTest, WhatCannotBeShownChangesNothingOnScreen) {
 // A value that stops the load (the conversion error): that option and the
 // ones after it show the file's values once it holds ones they can show, and
 // until then a save leaves their keys as they are.
-TEST_F(FollowTest, OptionsALoadCouldNotShowFollowOnceTheFileHoldsValuesTheyCanShow) {
+TEST_F(Follow, OptionsALoadCouldNotShowFollowOnceTheFileHoldsValuesTheyCanShow) {
     MakeGame(Replaced(FullSettings, {{"GAMMA", "abc"}}), SystemWithMode);
     Start();
     ASSERT_EQ(platform.errors.size(), 1u);
@@ -403,7 +403,7 @@ struct GestureCase {
     std::function<bool(TForm1&)> showsTheirs;
 };
 
-TEST_F(FollowTest, AControlSetToTheValueItShowedIsNoChoiceAndTheWindowFollowsTheFile) {
+TEST_F(Follow, AControlSetToTheValueItShowedIsNoChoiceAndTheWindowFollowsTheFile) {
     const GestureCase cases[] = {
         {"a pick of the item chosen", "GAMMA", "0", false, nullptr, [](TForm1& f) { Player(f.ComboBox6).Chooses(4); },
          [](TForm1& f) { return f.ComboBox6->ItemIndex() == 0; }},
@@ -450,7 +450,7 @@ TEST_F(FollowTest, AControlSetToTheValueItShowedIsNoChoiceAndTheWindowFollowsThe
 
 // A change whose notice the save took (it came while a menu or a box was
 // open, or during the save) is shown all the same: a save ends by following.
-TEST_F(FollowTest, ASaveEndsByShowingAChangeThatCameBeforeIt) {
+TEST_F(Follow, ASaveEndsByShowingAChangeThatCameBeforeIt) {
     MakeGame(FullSettings, SystemWithMode);
     Start();
     scratch::Put(dir / "setting.ini", Replaced(FullSettings, {{"RESOLUTIONWIDTH", "1600"}}));
@@ -464,7 +464,7 @@ TEST_F(FollowTest, ASaveEndsByShowingAChangeThatCameBeforeIt) {
 
 // Notices for another file of the folder (a log the game writes) read
 // setting.ini, and never start its quiet time anew while it reads the same.
-TEST_F(FollowTest, NoticesOfAnotherFileDoNotHoldTheFollowBack) {
+TEST_F(Follow, NoticesOfAnotherFileDoNotHoldTheFollowBack) {
     MakeGame(FullSettings, SystemWithMode);
     Start();
     OutsideWrite(FullSettings); // nothing pending from the start
@@ -481,7 +481,7 @@ TEST_F(FollowTest, NoticesOfAnotherFileDoNotHoldTheFollowBack) {
 }
 
 // A setting.ini that is a link: the folder where its file lies is watched too.
-TEST_F(FollowTest, ALinkedSettingIniIsWatchedWhereItsFileLies) {
+TEST_F(Follow, ALinkedSettingIniIsWatchedWhereItsFileLies) {
     MakeGame(FullSettings, SystemWithMode);
     const fs::path elsewhere = dir / "elsewhere";
     fs::create_directory(elsewhere);
@@ -494,7 +494,7 @@ TEST_F(FollowTest, ALinkedSettingIniIsWatchedWhereItsFileLies) {
     EXPECT_EQ(Form1->MaskEdit1->Text(), "1600");
 }
 
-TEST_F(FollowTest, WhileTheGameRunsASaveSaysSoOnceAndTheOptionsItSetsBackAreNamedOnce) {
+TEST_F(Follow, WhileTheGameRunsASaveSaysSoOnceAndTheOptionsItSetsBackAreNamedOnce) {
     MakeGame(FullSettings, SystemWithMode);
     Start();
     platform.clientRunning = true;
@@ -523,7 +523,7 @@ TEST_F(FollowTest, WhileTheGameRunsASaveSaysSoOnceAndTheOptionsItSetsBackAreName
     EXPECT_EQ(platform.messages.size(), 2u);
 }
 
-TEST_F(FollowTest, AnotherProgramSettingBackASavedOptionWithoutTheGameIsNotBlamedOnIt) {
+TEST_F(Follow, AnotherProgramSettingBackASavedOptionWithoutTheGameIsNotBlamedOnIt) {
     MakeGame(FullSettings, SystemWithMode);
     Start();
     Player(Form1->ComboBox3).Chooses(1);

@@ -53,9 +53,9 @@ const StartCase StartCases[] = {
      "0", "Texturen"},
 };
 
-class StartupTest : public ToolTest, public ::testing::WithParamInterface<StartCase> {};
+class Startup : public ToolTest, public ::testing::WithParamInterface<StartCase> {};
 
-TEST_P(StartupTest, FolderCheckAndLanguage) {
+TEST_P(Startup, FolderCheckAndLanguage) {
     const StartCase& c = GetParam();
     MakeGame(c.settings ? FullSettings : "", c.system, c.client);
     Start();
@@ -76,7 +76,7 @@ TEST_P(StartupTest, FolderCheckAndLanguage) {
     EXPECT_EQ(Form1->Label3->Caption(), c.label3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, StartupTest, ::testing::ValuesIn(StartCases),
+INSTANTIATE_TEST_SUITE_P(Folders, Startup, ::testing::ValuesIn(StartCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToolTest, StartFillsEveryControlFromTheFile) {

@@ -11,7 +11,7 @@ const char* const CopySettings = "[Visual]\r\nTEXTURELOD=0\r\nSHADOW=1\r\n[ETC]\
 const char* const GameSystem = "[EDITTOOL]\r\nLANG=0\r\n";
 const char* const CopySystem = "[EDITTOOL]\r\nLANG=1\r\n";
 
-class VirtualStoreTest : public ToolTest {
+class VirtualStore : public ToolTest {
 protected:
     fs::path game, store;
 
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(VirtualStoreTest, ACopyIsWhatTheToolShowsAndSavesAndTheOriginalsStayAsTheyWere) {
+TEST_F(VirtualStore, ACopyIsWhatTheToolShowsAndSavesAndTheOriginalsStayAsTheyWere) {
     scratch::Put(game / "setting.ini", FullSettings);
     scratch::Put(game / "system.ini", GameSystem);
     PutCopy("setting.ini", CopySettings);
@@ -65,7 +65,7 @@ TEST_F(VirtualStoreTest, ACopyIsWhatTheToolShowsAndSavesAndTheOriginalsStayAsThe
     EXPECT_EQ(scratch::Bytes(game / "system.ini"), GameSystem);
 }
 
-TEST_F(VirtualStoreTest, WithoutACopyTheGameFolderFilesAreReadAndWritten) {
+TEST_F(VirtualStore, WithoutACopyTheGameFolderFilesAreReadAndWritten) {
     scratch::Put(game / "setting.ini", FullSettings);
     scratch::Put(game / "system.ini", CopySystem);
     Start();
@@ -91,7 +91,7 @@ struct UseCase {
     bool told;                     // the message that names the files edited
 };
 
-TEST_F(VirtualStoreTest, HowTheSystemTreatsTheGameDecidesTheFilesUsed) {
+TEST_F(VirtualStore, HowTheSystemTreatsTheGameDecidesTheFilesUsed) {
     using std::nullopt;
     const UseCase cases[] = {
         {"not elevated, policy unset, copy", false, false, nullopt, nullopt, true, true, 0, false, true, false},
@@ -147,7 +147,7 @@ struct PathCase {
     bool copyShown;
 };
 
-TEST_F(VirtualStoreTest, AFolderReachedThroughALinkIsJudgedByWhereItLeads) {
+TEST_F(VirtualStore, AFolderReachedThroughALinkIsJudgedByWhereItLeads) {
     fs::create_directories(dir / "Games");
     fs::create_directories(dir / "Windows");
     fs::create_directory_symlink(game, dir / "Games" / "VYR-Link");
@@ -186,7 +186,7 @@ struct PlaceCase {
     std::vector<std::string> messages;
 };
 
-TEST_F(VirtualStoreTest, TheCheckCountsAFileThatIsOnlyInTheVirtualStore) {
+TEST_F(VirtualStore, TheCheckCountsAFileThatIsOnlyInTheVirtualStore) {
     const std::string noSetting =
         "Konnte die Datei \"setting.ini\" nicht laden. Starten Sie das Programm im Vyr-Online Verzeichnis.";
     const std::string noSystem =
@@ -233,11 +233,11 @@ std::string Shown(const RecordingPlatform& p) {
     return out;
 }
 
-class RefusedAccessTest : public VirtualStoreTest {
+class RefusedAccess : public VirtualStore {
 protected:
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
-        VirtualStoreTest::SetUp();
+        VirtualStore::SetUp();
         // The game folder belongs to root; the user's own folders to nobody.
         scratch::Put(game / "setting.ini", FullSettings);
         scratch::Put(game / "system.ini", GameSystem);
@@ -247,7 +247,7 @@ protected:
     }
 };
 
-TEST_F(RefusedAccessTest, AGameFolderWithoutWriteAccessGetsItsFilesCopiedToTheVirtualStoreOnTheFirstChange) {
+TEST_F(RefusedAccess, AGameFolderWithoutWriteAccessGetsItsFilesCopiedToTheVirtualStoreOnTheFirstChange) {
     const std::string system = std::string(GameSystem) + "[CLIENTVERSION]\r\nMODE_WINDOW=1\r\n";
     scratch::Put(game / "system.ini", system);
     const std::string shown = RunAsNobody([this] {
@@ -276,7 +276,7 @@ TEST_F(RefusedAccessTest, AGameFolderWithoutWriteAccessGetsItsFilesCopiedToTheVi
 
 // A copy that the game makes after the save found none is never replaced
 // blind: the edits go onto what the game wrote.
-TEST_F(RefusedAccessTest, ACopyTheGameMakesWhileTheSaveMakesOneKeepsItsLines) {
+TEST_F(RefusedAccess, ACopyTheGameMakesWhileTheSaveMakesOneKeepsItsLines) {
     const std::string gameCopy = "[Visual]\r\nTEXTURELOD=1\r\nGAMMA=0\r\n";
     const std::string shown = RunAsNobody([&] {
         int decided = 0;
@@ -297,7 +297,7 @@ TEST_F(RefusedAccessTest, ACopyTheGameMakesWhileTheSaveMakesOneKeepsItsLines) {
 
 // A read-only file is no lack of access: the game would not be redirected
 // either, so nothing is copied and the write error names the original.
-TEST_F(RefusedAccessTest, AReadOnlyFileIsReportedAndNotCopied) {
+TEST_F(RefusedAccess, AReadOnlyFileIsReportedAndNotCopied) {
     fs::permissions(game / "setting.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::string shown = RunAsNobody([this] {
         std::string log;
@@ -314,7 +314,7 @@ TEST_F(RefusedAccessTest, AReadOnlyFileIsReportedAndNotCopied) {
 
 // A copy that cannot be made (a file where its folder would be) is named in
 // the error, and neither file is written.
-TEST_F(RefusedAccessTest, ACopyThatCannotBeMadeIsNamedAndNothingIsWritten) {
+TEST_F(RefusedAccess, ACopyThatCannotBeMadeIsNamedAndNothingIsWritten) {
     scratch::Put(dir / "AppData" / "Local" / "VirtualStore", "not a folder");
     const std::string shown = RunAsNobody([this] {
         Start();
@@ -337,7 +337,7 @@ namespace {
 // No VirtualStore folder yet: its nearest folder that exists is watched, so
 // the game's first redirected write is seen; the folder made is watched then,
 // and the window shows the copy, the file the game reads from then on.
-TEST_F(VirtualStoreTest, TheGamesFirstRedirectedWriteIsFollowed) {
+TEST_F(VirtualStore, TheGamesFirstRedirectedWriteIsFollowed) {
     scratch::Put(game / "setting.ini", FullSettings);
     scratch::Put(game / "system.ini", GameSystem);
     Start();

@@ -300,6 +300,51 @@ TEST_F(KeptStates, AStateKeptBeforeAnOptionWasAddedLacksOnlyThatOption) {
     EXPECT_EQ(Kept(), (std::vector<std::string>{"S1", "S1", "F0"}));
 }
 
+// States whose newest number leaves no room for the next (crafted files, or
+// one below the largest 64-bit value): the keep numbers them again in their
+// order first, so that no state reads back as damaged or wraps to the
+// oldest, in this run and in the next.
+TEST_F(KeptStates, NumbersAtTheLargestAreNumberedAgainInTheirOrder) {
+    constexpr std::uint64_t last = st::kLastSequence;
+    const struct Planted {
+        const char* slot;
+        st::Kind kind;
+        std::uint64_t number;
+        int gamma;
+    } F = {"first", st::Kind::First, 0, 0};
+    const auto saved = [](int slot, std::uint64_t number, int gamma) {
+        static const char* const names[] = {"saved-0", "saved-1", "saved-2"};
+        return Planted{names[slot], st::Kind::Saved, number, gamma};
+    };
+    const struct {
+        std::vector<Planted> planted;
+        std::vector<std::string> kept; // after three keeps, the last in a run of its own
+    } rows[] = {
+        {{saved(0, last, 1)}, {"S52", "S51", "S50", "S1"}},
+        {{saved(0, last - 1, 1)}, {"S52", "S51", "S50", "S1"}},
+        {{{F.slot, F.kind, 3, 0}, saved(0, 7, 1), saved(1, last, 2)}, {"S52", "S51", "S50", "S2", "S1", "F0"}},
+        {{saved(0, last, 2), saved(1, last - 5, 1), saved(2, 0, 3)}, {"S52", "S51", "S50", "S2", "S1", "S3"}},
+        {{{F.slot, F.kind, last, 0}}, {"S52", "S51", "S50", "F0"}},
+    };
+    const fs::path states = folder;
+    for (std::size_t r = 0; r < std::size(rows); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        folder = states / std::to_string(r);
+        fs::create_directories(folder);
+        for (const Planted& p : rows[r].planted)
+            scratch::Put(
+                folder / (std::string(p.slot) + ".vyrstate"),
+                st::Encode({p.kind, p.number, 1, real, st::OptionsOf(Version(p.gamma), Keys), Version(p.gamma)}));
+        for (int gamma = 50; gamma <= 52; ++gamma) {
+            if (gamma == 52) st::ForgetSlots();
+            const std::string before = Version(gamma - 1);
+            ASSERT_TRUE(Keep(&before, Version(gamma))) << gamma;
+        }
+        EXPECT_EQ(Kept(), rows[r].kept);
+        EXPECT_EQ(st::List(folder, real, Keys).skipped, std::vector<fs::path>{});
+    }
+}
+
 TEST_F(KeptStates, AWriteThatFailsIsReportedWithItsPlace) {
     scratch::Put(dir / "file", "x");
     folder = dir / "file" / "states";

@@ -88,8 +88,9 @@ WriteResult WriteInPlace(const RealFile& file, const std::wstring& target, const
                          const std::string* expected, Path* keptIn) {
     File f;
     if (!Injected(seam::Call::OpenInPlace))
-        f.Reset(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        f.Reset(CreateFileW(base::win32::Checked(target), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr));
     LARGE_INTEGER size{};
     if (!f || !GetFileSizeEx(f.Get(), &size)) return WriteResult::Failed;
     const std::optional<std::string> old = ReadFromStart(f.Get());

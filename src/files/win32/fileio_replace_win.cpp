@@ -24,8 +24,8 @@ bool RetryableRename(DWORD error) { return error == ERROR_ACCESS_DENIED || error
 std::optional<bool> StillHolds(const std::wstring& target, const std::string* expected) {
     if (!expected) return true;
     if (Injected(seam::Call::ReadAgain)) return std::nullopt;
-    File f(
-        CreateFileW(target.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    File f(CreateFileW(base::win32::Checked(target), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
     if (!f || !GetFileSizeEx(f.Get(), &size)) return std::nullopt;
     const auto now = ReadRest(f.Get(), static_cast<std::size_t>(size.QuadPart));
@@ -39,8 +39,8 @@ std::optional<bool> StillHolds(const std::wstring& target, const std::string* ex
 bool ReadOld(const std::wstring& target, OldFile* old) {
     File f;
     if (!Injected(seam::Call::OpenOld))
-        f.Reset(CreateFileW(target.c_str(), GENERIC_WRITE | READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        f.Reset(CreateFileW(base::win32::Checked(target), GENERIC_WRITE | READ_CONTROL | FILE_READ_ATTRIBUTES,
+                            kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!f) return false;
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(f.Get(), &info)) old->links = info.nNumberOfLinks;
@@ -63,7 +63,8 @@ std::optional<bool> TakeOver(File& file, const std::wstring& temp, OldFile* old,
                    SetKernelObjectSecurity(file.Get(), DACL_SECURITY_INFORMATION, old->security.data());
     if (!Close(file) || Injected(seam::Call::CloseTemp)) return std::nullopt;
     if (old && (attr & kKeptAttributes) &&
-        (Injected(seam::Call::SetAttributes) || !SetFileAttributesW(temp.c_str(), attr & kKeptAttributes)))
+        (Injected(seam::Call::SetAttributes) ||
+         !SetFileAttributesW(base::win32::Checked(temp), attr & kKeptAttributes)))
         keepsAll = false;
     return keepsAll;
 }
@@ -106,7 +107,7 @@ WriteResult Replace(const RealFile& real, const std::string& bytes, Path* keptIn
     // While this instance's files may lie beside the file, another
     // instance's recovery leaves them alone.
     const InstanceLock lock(path);
-    const DWORD attr = GetFileAttributesW(target.c_str());
+    const DWORD attr = GetFileAttributesW(base::win32::Checked(target));
     const bool exists = attr != INVALID_FILE_ATTRIBUTES;
     if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
         return WriteResult::Failed; // missing folder, no access, bad name

@@ -147,7 +147,7 @@ bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 }
 
 File OpenItself(const std::wstring& path, DWORD access) {
-    return File(CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+    return File(CreateFileW(base::win32::Checked(path), access, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
@@ -204,11 +204,12 @@ bool Delete(const std::wstring& path) {
 }
 
 bool Move(const std::wstring& from, const std::wstring& to) {
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(base::win32::Checked(from), base::win32::Checked(to),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool MoveNew(const std::wstring& from, const std::wstring& to) {
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(base::win32::Checked(from), base::win32::Checked(to), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 File CreateWritten(const Path& place, const std::string& bytes, CopyCalls calls, std::wstring* name, bool* created) {
@@ -217,8 +218,8 @@ File CreateWritten(const Path& place, const std::string& bytes, CopyCalls calls,
         *name = Win32Path(TempCopy(place, n));
         Delete(*name);
         if (Injected(calls.create)) return f;
-        f.Reset(CreateFileW(name->c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                            nullptr));
+        f.Reset(CreateFileW(base::win32::Checked(*name), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
         if (f || (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)) break;
     }
     if (created) *created = bool(f);
@@ -234,26 +235,26 @@ File CreateWritten(const Path& place, const std::string& bytes, CopyCalls calls,
 }
 
 bool FileExists(const Path& path) {
-    const DWORD attr = GetFileAttributesW(Win32Path(path).c_str());
+    const DWORD attr = GetFileAttributesW(base::win32::Checked(Win32Path(path)));
     return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool FolderExists(const Path& path) {
-    const DWORD attr = GetFileAttributesW(Win32Path(path).c_str());
+    const DWORD attr = GetFileAttributesW(base::win32::Checked(Win32Path(path)));
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool TooLarge(const Path& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(Win32Path(path).c_str(), GetFileExInfoStandard, &data) ||
+    if (!GetFileAttributesExW(base::win32::Checked(Win32Path(path)), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
     return ((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) > kMaxFile;
 }
 
 std::optional<std::string> ReadAll(const Path& path) {
-    File f(CreateFileW(Win32Path(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr));
+    File f(CreateFileW(base::win32::Checked(Win32Path(path)), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
     if (!f || !GetFileSizeEx(f.Get(), &size) || size.QuadPart < 0) return std::nullopt;
     return ReadRest(f.Get(), static_cast<std::size_t>(size.QuadPart));
@@ -267,11 +268,11 @@ namespace {
 // not write, one another program holds open without sharing writes).
 DWORD WriteRefusal(const Path& path) {
     const std::wstring target = Win32Path(path);
-    const DWORD attr = GetFileAttributesW(target.c_str());
+    const DWORD attr = GetFileAttributesW(base::win32::Checked(target));
     if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_FILE_NOT_FOUND;
     if (attr & FILE_ATTRIBUTE_READONLY) return ERROR_WRITE_PROTECT;
-    File probe(
-        CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    File probe(CreateFileW(base::win32::Checked(target), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
     return probe ? 0 : GetLastError();
 }
 
@@ -284,14 +285,15 @@ namespace {
 // True when the name is there in its folder as a link: a reparse point, or a
 // name the folder lists that leads to no file.
 bool IsLink(const std::wstring& name) {
-    File own(CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+    File own(CreateFileW(base::win32::Checked(name), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (own && GetFileInformationByHandle(own.Get(), &info))
         return (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    if (GetFileAttributesW(base::win32::Checked(name)) != INVALID_FILE_ATTRIBUTES) return false;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileExW(name.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    HANDLE search =
+        FindFirstFileExW(base::win32::Checked(name), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return false;
     FindClose(search);
     return true;
@@ -309,7 +311,7 @@ Path RealPath(const Path& path) {
     // The name the system itself gives the file or folder: the target of a
     // link (also of one that Wine shows as a plain file), long names for
     // short ones, the drive a substituted one stands for.
-    File f(CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+    File f(CreateFileW(base::win32::Checked(full), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     std::wstring final = f ? FinalName(f.Get()) : std::wstring();
     if (final.empty()) return IsLink(full) ? Path() : Path(full);
@@ -329,11 +331,11 @@ bool AccessDenied(const Path& path) { return WriteRefusal(path) == ERROR_ACCESS_
 
 bool CreateFolders(const Path& dir) {
     if (dir.empty()) return false;
-    const DWORD attr = GetFileAttributesW(Win32Path(dir).c_str());
+    const DWORD attr = GetFileAttributesW(base::win32::Checked(Win32Path(dir)));
     if (attr != INVALID_FILE_ATTRIBUTES) return (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const Path parent = dir.parent_path();
     if (parent != dir && !parent.empty() && !CreateFolders(parent)) return false;
-    return CreateDirectoryW(Win32Path(dir).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+    return CreateDirectoryW(base::win32::Checked(Win32Path(dir)), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 } // namespace files::fileio

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/win32/handles_win.h"
+#include "base/win32/strict_calls_win.h"
 #include "files/fileio.h"
 #include "files/win32/fileio_seam_win.h"
 

@@ -16,7 +16,8 @@ void Pause(int ms) { Sleep(static_cast<DWORD>(ms)); }
 unsigned long ProcessId() { return GetCurrentProcessId(); }
 
 bool Rename(const Path& from, const Path& to) {
-    return MoveFileExW(Win32Path(from).c_str(), Win32Path(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(base::win32::Checked(Win32Path(from)), base::win32::Checked(Win32Path(to)),
+                       MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 std::vector<std::string> NamesStartingWith(const Path& folder, const std::string& prefix) {
@@ -24,7 +25,8 @@ std::vector<std::string> NamesStartingWith(const Path& folder, const std::string
     const std::wstring start = PathFromUtf8(prefix).native();
     const std::wstring pattern = Win32Path((folder.empty() ? Path(L".") : folder).native() + L"\\" + start + L"*");
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    HANDLE search =
+        FindFirstFileExW(base::win32::Checked(pattern), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
         // The search also matches short names: the long one must begin so.
@@ -41,8 +43,9 @@ std::vector<std::string> NamesStartingWith(const Path& folder, const std::string
 InstanceLock::InstanceLock(const Path& place) {
     // Others may read it, never delete it while it is open; the system
     // deletes it when this instance closes it, or ends.
-    HANDLE h = CreateFileW(Win32Path(LockName(place, InstanceTag())).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE h = CreateFileW(base::win32::Checked(Win32Path(LockName(place, InstanceTag()))), GENERIC_WRITE | DELETE,
+                           FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE,
+                           nullptr);
     if (h != INVALID_HANDLE_VALUE) handle_ = reinterpret_cast<std::intptr_t>(h);
 }
 
@@ -52,7 +55,7 @@ InstanceLock::~InstanceLock() {
 
 bool LockHeld(const Path& lock) {
     const std::wstring name = Win32Path(lock);
-    if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    if (GetFileAttributesW(base::win32::Checked(name)) == INVALID_FILE_ATTRIBUTES) return false;
     // A lock that can be deleted is held by no one: its instance ended
     // without closing it (a power loss). One that cannot (also a link
     // planted under its name, which is left alone) counts as held.

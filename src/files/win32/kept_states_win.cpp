@@ -14,8 +14,8 @@
 namespace files::fileio {
 
 std::optional<std::string> ReadFront(const Path& path, std::size_t max, std::uint64_t* size) {
-    File f(CreateFileW(Win32Path(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr));
+    File f(CreateFileW(base::win32::Checked(Win32Path(path)), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER length{};
     if (!f || GetFileType(f.Get()) != FILE_TYPE_DISK || !GetFileSizeEx(f.Get(), &length) || length.QuadPart < 0)
         return std::nullopt;
@@ -58,8 +58,8 @@ std::string WriteWhole(const Path& path, const std::string& bytes) {
         // as a new file, never by opening what lies under its name (a link
         // planted there would lead the write to another file).
         Delete(temp);
-        File f(
-            CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        File f(CreateFileW(base::win32::Checked(temp), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!f) return base::win32::SystemErrorText(GetLastError());
         DWORD written = 0;
         if (!WriteFile(f.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
@@ -69,7 +69,8 @@ std::string WriteWhole(const Path& path, const std::string& bytes) {
         if (!Close(f) && !error) error = GetLastError();
     }
     // Where the system does not rename an open file: by the names.
-    if (!error && !renamed && !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (!error && !renamed &&
+        !MoveFileExW(base::win32::Checked(temp), base::win32::Checked(target), MOVEFILE_REPLACE_EXISTING))
         error = GetLastError();
     if (error) Delete(temp);
     return error ? base::win32::SystemErrorText(error) : std::string();

@@ -11,6 +11,7 @@
 
 #include "base/win32/handles_win.h"
 #include "base/win32/extended_path_win.h"
+#include "base/win32/strict_calls_win.h"
 #include "base/win32/system_function_win.h"
 #include "base/win32/text_win.h"
 
@@ -31,7 +32,7 @@ struct FileIdentity {
 };
 
 std::optional<FileIdentity> IdentityOf(const std::wstring& name) {
-    UniqueFile f(CreateFileW(base::win32::ExtendedPath(name).c_str(), FILE_READ_ATTRIBUTES,
+    UniqueFile f(CreateFileW(base::win32::Checked(base::win32::ExtendedPath(name)), FILE_READ_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};

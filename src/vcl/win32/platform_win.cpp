@@ -14,6 +14,7 @@
 #include "vcl/win32/loop_waits_win.h"
 #include "base/win32/extended_path_win.h"
 #include "base/win32/handles_win.h"
+#include "base/win32/strict_calls_win.h"
 #include "base/win32/text_win.h"
 
 namespace vcl::win32 {
@@ -133,7 +134,7 @@ std::vector<Watch>& Watches() {
 }
 
 bool IsFolder(const Path& folder) {
-    const DWORD attr = GetFileAttributesW(base::win32::ExtendedPath(folder.native()).c_str());
+    const DWORD attr = GetFileAttributesW(base::win32::Checked(base::win32::ExtendedPath(folder.native())));
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -173,7 +174,7 @@ void Win32Platform::WatchFolders(const std::vector<base::Path>& folders, std::fu
         // Names of folders too: a folder on the way to a watched file that
         // does not exist yet is made in its nearest folder that does.
         UniqueHandle<ChangeTraits> handle(
-            FindFirstChangeNotificationW(base::win32::ExtendedPath(folder.native()).c_str(), FALSE,
+            FindFirstChangeNotificationW(base::win32::Checked(base::win32::ExtendedPath(folder.native())), FALSE,
                                          FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
                                              FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
         if (!handle) continue;
@@ -184,7 +185,7 @@ void Win32Platform::WatchFolders(const std::vector<base::Path>& folders, std::fu
             // missed. A notification that cannot be armed again, or whose
             // folder is gone (a share dropped, a disk pulled), would stay
             // signalled: it is closed, and the next load or save watches anew.
-            if (!FindNextChangeNotification(h) || !IsFolder(folder)) StopWatching(h);
+            if (base::win32::WatchRearmFails() || !FindNextChangeNotification(h) || !IsFolder(folder)) StopWatching(h);
             (*run)();
         });
         Watches().push_back({folder, std::move(handle), run});

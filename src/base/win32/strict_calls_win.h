@@ -1,0 +1,24 @@
+// Tests' hold on the system's calls beyond a save's own (those have
+// files::fileio::seam): a strict mode in which a raw name too long for
+// Windows fails as on Windows, and a folder watch that cannot be armed again.
+// Both are off unless a test turns them on.
+#pragma once
+#include <string>
+
+namespace base::win32 {
+
+// Strict mode: every file, folder-watch and lock call given a raw name (not
+// in the \\?\ form) of MAX_PATH characters or more fails, as Windows fails
+// it; Wine takes such names.
+void SetStrictLength(bool on);
+// The name to give the system's call: name itself, or in strict mode, where
+// Windows refuses name for its length, a name that every call refuses.
+const wchar_t* Checked(const std::wstring& name);
+const wchar_t* Checked(const wchar_t* name);
+
+// While on, arming a folder watch again fails, as for a share that dropped
+// or a disk pulled out.
+void SetWatchRearmFails(bool on);
+bool WatchRearmFails();
+
+} // namespace base::win32
