@@ -1,12 +1,13 @@
-// The game's options between the game's files and the window's controls. One
-// table holds every key a control reads or writes, and drives both directions,
-// so loading and saving cannot drift apart.
+// The game's options between the game's files and the window's controls. The
+// options table (form/option_rows.h) holds every key a control reads or
+// writes, and drives both directions, so loading and saving cannot drift apart.
 #include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
 #include "Unit1.h"
+#include "form/option_rows.h"
 #include "vcl/mask.h"
 
 using namespace vcl;
@@ -15,62 +16,8 @@ using base::Path;
 
 namespace {
 
-// The control that shows an option, by its kind.
-using OptionControl = std::variant<TComboBox * TForm1::*, TMaskEdit * TForm1::*, TCheckBox * TForm1::*>;
-
-// The game's files, in the order a save writes them.
-enum GameIni { SettingIni, SystemIni, GameIniCount };
-const char* const GameIniNames[GameIniCount] = {"setting.ini", "system.ini"};
-
-struct Key {
-    GameIni File;
-    const char* Section;
-    const char* Name;
-};
-
-struct Option {
-    // The key the control shows, read at a load and written first at a save.
-    Key Shown;
-    OptionControl Control;
-    // Keys that a save sets to the same value, in the order it writes them.
-    Key Also[1] = {};
-};
-
-constexpr Option Options[] = {
-    {{SettingIni, "Visual", "TEXTURELOD"}, &TForm1::ComboBox1},
-    {{SettingIni, "Visual", "TERRAINLOD"}, &TForm1::ComboBox2},
-    {{SettingIni, "Visual", "SHADOW"}, &TForm1::ComboBox3},
-    {{SettingIni, "Visual", "GRASSRENDERING"}, &TForm1::ComboBox4},
-    {{SettingIni, "Visual", "WATEREFFECT"}, &TForm1::ComboBox5},
-    {{SettingIni, "Visual", "GAMMA"}, &TForm1::ComboBox6},
-    {{SettingIni, "Visual", "CHARFOV"}, &TForm1::ComboBox7},
-    {{SettingIni, "Visual", "DUNGEONS_SIGHT"}, &TForm1::ComboBox8},
-    {{SettingIni, "Visual", "TERRAIN_SIGHT"}, &TForm1::ComboBox9},
-    {{SettingIni, "Visual", "EFFECT"}, &TForm1::ComboBox10},
-    {{SettingIni, "Visual", "RENEWALLUI"}, &TForm1::ComboBox11},
-    {{SettingIni, "Visual", "POSTPROCESS"}, &TForm1::ComboBox12},
-    {{SettingIni, "Visual", "OBJECTLOADTYPE"}, &TForm1::ComboBox13},
-    {{SettingIni, "ETC", "GUIDE"}, &TForm1::ComboBox14},
-    {{SettingIni, "ETC", "CHATTINGTYPE"}, &TForm1::ComboBox15},
-    {{SettingIni, "ETC", "FILTERONOFF"}, &TForm1::ComboBox16},
-    {{SettingIni, "ETC", "SHOWMELMET"}, &TForm1::ComboBox17},
-    {{SettingIni, "ETC", "HPNUMSHOW"}, &TForm1::ComboBox18},
-    {{SettingIni, "ETC", "SHOWHONORGRADE"}, &TForm1::ComboBox19},
-    {{SettingIni, "ETC", "BATTLEINDICATOR"}, &TForm1::ComboBox20},
-    {{SettingIni, "Visual", "RESOLUTIONWIDTH"}, &TForm1::MaskEdit1},
-    {{SettingIni, "Visual", "RESOLUTIONHEIGHT"}, &TForm1::MaskEdit2},
-    {{SettingIni, "Visual", "HIGH_EFFECT"}, &TForm1::CheckBox1, {{SettingIni, "Visual", "HIGH_EFFECT2"}}},
-    // The game takes the window mode from both files.
-    {{SettingIni, "Visual", "WINDOWMODE"}, &TForm1::CheckBox2, {{SystemIni, "CLIENTVERSION", "MODE_WINDOW"}}},
-};
-
-// A load reads one file once: every key a control shows lives in setting.ini.
-constexpr bool ShownInSettingIni() {
-    for (const Option& o : Options)
-        if (o.Shown.File != SettingIni) return false;
-    return true;
-}
-static_assert(ShownInSettingIni());
+using rows::GameIni, rows::GameIniCount, rows::GameIniNames, rows::Key, rows::Options, rows::SettingIni;
+using Option = rows::Row;
 
 // One exchange per kind of control, both ways: what a value read from the
 // file puts on the control, and the value the control stands for in the file
@@ -131,7 +78,7 @@ bool DroppedDown(const TControl&) { return false; }
 
 // Calls f with the option's control, as its own kind.
 template <class F> decltype(auto) WithControl(TForm1& form, const Option& option, F&& f) {
-    return std::visit([&](auto member) -> decltype(auto) { return f(*(form.*member)); }, option.Control);
+    return std::visit([&](auto member) -> decltype(auto) { return f(*(form.*member)); }, option.Member);
 }
 
 // The keys that the controls show, by row.
@@ -153,8 +100,7 @@ std::vector<WrittenKey> KeysIn(GameIni file) {
     std::vector<WrittenKey> keys;
     for (size_t i = 0; i < std::size(Options); ++i) {
         if (Options[i].Shown.File == file) keys.push_back({i, false, Options[i].Shown});
-        for (const Key& k : Options[i].Also)
-            if (k.Name && k.File == file) keys.push_back({i, true, k});
+        if (const auto& k = Options[i].Also; k && k->File == file) keys.push_back({i, true, *k});
     }
     return keys;
 }
@@ -224,7 +170,7 @@ void TForm1::LoadSettings(const GameFiles& files) {
     // The keys a control sets besides its own: no control shows them, and
     // each keeps its own value as its base.
     for (size_t i = 0; i < std::size(Options); ++i)
-        if (Options[i].Also[0].Name) CompanionRows[i] = {options::SetBy::Load, companions[i]};
+        if (Options[i].Also) CompanionRows[i] = {options::SetBy::Load, companions[i]};
     for (size_t i = 0; i < std::size(Options); ++i) {
         try {
             WithControl(*this, Options[i], [&](auto& control) { Show(control, ShownValue(values[i])); });
