@@ -8,6 +8,7 @@
 
 #include "Unit1.h"
 #include "form/option_rows.h"
+#include "base/codepoints.h"
 #include "vcl/mask.h"
 
 using namespace vcl;
@@ -19,12 +20,33 @@ namespace {
 using rows::GameIni, rows::GameIniCount, rows::GameIniNames, rows::Key, rows::Options, rows::SettingIni;
 using Option = rows::Row;
 
+// A field shows a value whole or not at all: one longer than its positions
+// (a width of five digits) would show cut, and a save would write it back cut;
+// the field is emptied instead, and its row is "not shown".
+bool FitsField(const std::string& value) {
+    size_t pos = 0;
+    int length = 0;
+    for (; pos < value.size(); ++length) base::NextUtf8(value, pos);
+    return length <= TMaskEdit::Positions;
+}
+
 // One exchange per kind of control, both ways: what a value read from the
 // file puts on the control, and the value the control stands for in the file
-// (nullopt for none). A value that does not convert raises the conversion error.
-void Show(TComboBox& box, const std::string& value) { box.SetItemIndex(StrToInt(value)); }
-void Show(TMaskEdit& field, const std::string& value) { field.SetText(value); }
-void Show(TCheckBox& check, const std::string& value) { check.SetChecked(StrToBool(value)); }
+// (nullopt for none). A value that does not convert raises the conversion
+// error; one that a field cannot show whole leaves it as it is (false).
+bool Show(TComboBox& box, const std::string& value) {
+    box.SetItemIndex(StrToInt(value));
+    return true;
+}
+bool Show(TMaskEdit& field, const std::string& value) {
+    const bool fits = FitsField(value);
+    field.SetText(fits ? value : std::string());
+    return fits;
+}
+bool Show(TCheckBox& check, const std::string& value) {
+    check.SetChecked(StrToBool(value));
+    return true;
+}
 
 std::optional<std::string> ValueOf(const TComboBox& box) {
     // No item selected: a value the list does not know, or text typed into
@@ -47,6 +69,7 @@ Stands StandsFor(const TComboBox& box, const std::string& value) {
     return std::optional<std::string>(IntToStr(index));
 }
 Stands StandsFor(const TMaskEdit&, const std::string& value) {
+    if (!FitsField(value)) return std::nullopt;
     return std::optional<std::string>(mask::Read(mask::Display(value)));
 }
 Stands StandsFor(const TCheckBox&, const std::string& value) {
@@ -136,9 +159,16 @@ void TForm1::SetByCommand(const vcl::TControl& control) {
 void TForm1::ControlChanged(size_t i, options::SetBy by) {
     options::RowState& row = OptionRows[i];
     const bool wasPlayers = options::PlayersChoice(row);
+    // While the row is the player's, the file may have changed under it: the
+    // same value is the one the file holds now, as a follow would show it.
+    std::optional<std::string> base = row.Base;
+    if (wasPlayers && row.FromFile)
+        if (const std::optional<std::string> bytes = ReadFollowed())
+            base = files::ini::ReadMany(*bytes, {{Options[i].Shown.Section, Options[i].Shown.Name}})[0];
     row.By = WithControl(*this, Options[i], [&](const auto& control) {
-        return options::SetByChange(row, by, ValueOf(control), StandsFor(control, ShownValue(row.Base)));
+        return options::SetByChange(row, by, ValueOf(control), StandsFor(control, ShownValue(base)));
     });
+    if (row.By == options::SetBy::Load) row.Base = base;
     // Set back to what the file held: the window follows the file again,
     // which another program may have changed meanwhile.
     if (wasPlayers && !options::PlayersChoice(row)) FollowSoon();
@@ -172,16 +202,18 @@ void TForm1::LoadSettings(const GameFiles& files) {
     for (size_t i = 0; i < std::size(Options); ++i)
         if (Options[i].Also) CompanionRows[i] = {options::SetBy::Load, companions[i]};
     for (size_t i = 0; i < std::size(Options); ++i) {
+        bool shown = false;
         try {
-            WithControl(*this, Options[i], [&](auto& control) { Show(control, ShownValue(values[i])); });
+            shown = WithControl(*this, Options[i], [&](auto& control) { return Show(control, ShownValue(values[i])); });
         } catch (const vcl::EConvertError&) {
             // The load ends here; this control and the ones after it show
             // the file's values once it holds ones they can show.
             for (size_t j = i; j < std::size(Options); ++j) OptionRows[j] = {options::SetBy::NotShown, values[j]};
             throw;
         }
-        // The control now shows the file's value, and no change of the player's.
-        OptionRows[i] = {options::SetBy::Load, values[i]};
+        // The control now shows the file's value, and no change of the player's;
+        // or, for a value a field cannot show whole, nothing.
+        OptionRows[i] = {shown ? options::SetBy::Load : options::SetBy::NotShown, values[i]};
     }
 }
 
@@ -259,15 +291,15 @@ void TForm1::ShowFileValues(const std::string& bytes) {
                 FollowWhenClosed = true;
                 return false;
             }
+            // A value the control cannot show: a list keeps what it shows, a
+            // field shows nothing, and a save keeps the file's value.
+            bool shown = false;
             try {
-                Show(control, ShownValue(values[i]));
+                shown = Show(control, ShownValue(values[i]));
             } catch (const vcl::EConvertError&) {
-                // A value the control cannot show: it keeps what it shows,
-                // and a save keeps the file's value.
-                row = {options::SetBy::NotShown, values[i]};
-                return false;
             }
-            return true;
+            if (!shown) row = {options::SetBy::NotShown, values[i]};
+            return shown;
         });
         if (!shown) continue;
         row = {options::SetBy::Load, values[i]};
@@ -304,7 +336,8 @@ int TForm1::TakeOptions(const std::vector<std::optional<std::string>>& values, b
                     taken = TryStrToInt(value, index) && index >= 0 && index < static_cast<int>(control.Items().size());
                     changes = taken && control.ItemIndex() != index;
                 } else if constexpr (std::is_same_v<T, TMaskEdit>) {
-                    changes = control.Text() != vcl::mask::Read(vcl::mask::Display(value));
+                    taken = FitsField(value);
+                    changes = taken && control.Text() != vcl::mask::Read(vcl::mask::Display(value));
                 } else {
                     try {
                         changes = control.Checked() != StrToBool(value);
