@@ -418,6 +418,10 @@ TEST_F(EarlierSettings, CountsWhatTakingWouldChange) {
          1,
          {"Texturen", "Kopfbedeckung", "Fenstermodus"}},
         {"a key missing", [](std::string s) { return s.replace(s.find("GAMMA=4\r\n"), 9, ""); }, 0, {"Helligkeit"}},
+        {"a width too long for its field",
+         [](std::string s) { return WithValue(s, "RESOLUTIONWIDTH", "11520"); },
+         0,
+         {"Auflösung Breite"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
