@@ -284,8 +284,8 @@ TEST_F(KeptStates, StatesOfTheLastReleaseStillReadAfterAnOptionIsAdded) {
     EXPECT_EQ(Kept(), (std::vector<std::string>{"S1", "F0"}));
     // Keeping goes on beside them, and the first state stays as it is.
     const std::string first = scratch::Bytes(folder / "first.vyrstate");
-    const std::string before = Version(1);
-    ASSERT_TRUE(Keep(&before, Version(1)));
+    const std::string before = SettingsOfTheLastRelease;
+    ASSERT_TRUE(Keep(&before, before));
     ASSERT_TRUE(Keep(&before, Version(4)));
     EXPECT_EQ(Kept(), (std::vector<std::string>{"S4", "S1", "F0"}));
     EXPECT_EQ(scratch::Bytes(folder / "first.vyrstate"), first);
