@@ -26,7 +26,7 @@ const LoadCase LoadCases[] = {
     {"RENEWALLUI", "1", "ComboBox11", "Altes", "1"},
     {"RENEWALLUI", "9", "ComboBox11", "", "9"},
     {"RESOLUTIONWIDTH", "1024", "MaskEdit1", "1024", "1024"},
-    {"RESOLUTIONWIDTH", "800", "MaskEdit1", "800 ", "800"}, // "800 " reads as 800: not rewritten
+    {"RESOLUTIONWIDTH", "800", "MaskEdit1", "800 ", "800"},     // "800 " reads as 800: not rewritten
     {"RESOLUTIONWIDTH", "19200", "MaskEdit1", "    ", "19200"}, // too long to show whole: kept
     {"RESOLUTIONWIDTH", nullptr, "MaskEdit1", "0   ", "0   "},
     {"RESOLUTIONHEIGHT", "7a8", "MaskEdit2", "7a8 ", "7a8"},
