@@ -1,7 +1,8 @@
 // The real floor for start-up figures: the tool's window built the plainest
 // way. Places, sizes, kinds, tab order, German texts, list items and hints come
 // from the written-down layout that the end-to-end tests hold the tool to
-// (tests/wine/expected.h), so the two windows cannot drift apart; a test of
+// (tests/wine/expected.h, with the options beyond it from the tool's options
+// table), so the two windows cannot drift apart; a test of
 // that suite holds this window to the same layout. The same window classes,
 // styles, fonts, menu, shortcut keys, icon and manifest, and the selections
 // that the benchmark's setting.ini gives (each list's second item, "1" in the

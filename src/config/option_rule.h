@@ -13,9 +13,10 @@ enum class SetBy {
     Nothing, // no load has reached the control since its value was the file's
     Load,    // a load, a save or the file followed since: it shows the file's value
     // The file holds a value that the control cannot show (a word where a
-    // number belongs): the control keeps what it showed, the row keeps the
-    // file's value as its base, a save leaves the key as it is, and the
-    // file's next value that the control can show is shown.
+    // number belongs, a width longer than its field): a list keeps what it
+    // showed, a field shows nothing, the row keeps the file's value as its
+    // base, a save leaves the key as it is, and the file's next value that
+    // the control can show is shown.
     NotShown,
     Player,  // the player, in the control
     Command, // a command, on the player's behalf (a resolution from the menu)

@@ -1,12 +1,14 @@
-// The game's options between the game's files and the window's controls. One
-// table holds every key a control reads or writes, and drives both directions,
-// so loading and saving cannot drift apart.
+// The game's options between the game's files and the window's controls. The
+// options table (form/option_rows.h) holds every key a control reads or
+// writes, and drives both directions, so loading and saving cannot drift apart.
 #include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
 #include "Unit1.h"
+#include "form/option_rows.h"
+#include "base/codepoints.h"
 #include "vcl/mask.h"
 
 using namespace vcl;
@@ -15,69 +17,36 @@ using base::Path;
 
 namespace {
 
-// The control that shows an option, by its kind.
-using OptionControl = std::variant<TComboBox * TForm1::*, TMaskEdit * TForm1::*, TCheckBox * TForm1::*>;
+using rows::GameIni, rows::GameIniCount, rows::GameIniNames, rows::Key, rows::Options, rows::SettingIni;
+using Option = rows::Row;
 
-// The game's files, in the order a save writes them.
-enum GameIni { SettingIni, SystemIni, GameIniCount };
-const char* const GameIniNames[GameIniCount] = {"setting.ini", "system.ini"};
-
-struct Key {
-    GameIni File;
-    const char* Section;
-    const char* Name;
-};
-
-struct Option {
-    // The key the control shows, read at a load and written first at a save.
-    Key Shown;
-    OptionControl Control;
-    // Keys that a save sets to the same value, in the order it writes them.
-    Key Also[1] = {};
-};
-
-constexpr Option Options[] = {
-    {{SettingIni, "Visual", "TEXTURELOD"}, &TForm1::ComboBox1},
-    {{SettingIni, "Visual", "TERRAINLOD"}, &TForm1::ComboBox2},
-    {{SettingIni, "Visual", "SHADOW"}, &TForm1::ComboBox3},
-    {{SettingIni, "Visual", "GRASSRENDERING"}, &TForm1::ComboBox4},
-    {{SettingIni, "Visual", "WATEREFFECT"}, &TForm1::ComboBox5},
-    {{SettingIni, "Visual", "GAMMA"}, &TForm1::ComboBox6},
-    {{SettingIni, "Visual", "CHARFOV"}, &TForm1::ComboBox7},
-    {{SettingIni, "Visual", "DUNGEONS_SIGHT"}, &TForm1::ComboBox8},
-    {{SettingIni, "Visual", "TERRAIN_SIGHT"}, &TForm1::ComboBox9},
-    {{SettingIni, "Visual", "EFFECT"}, &TForm1::ComboBox10},
-    {{SettingIni, "Visual", "RENEWALLUI"}, &TForm1::ComboBox11},
-    {{SettingIni, "Visual", "POSTPROCESS"}, &TForm1::ComboBox12},
-    {{SettingIni, "Visual", "OBJECTLOADTYPE"}, &TForm1::ComboBox13},
-    {{SettingIni, "ETC", "GUIDE"}, &TForm1::ComboBox14},
-    {{SettingIni, "ETC", "CHATTINGTYPE"}, &TForm1::ComboBox15},
-    {{SettingIni, "ETC", "FILTERONOFF"}, &TForm1::ComboBox16},
-    {{SettingIni, "ETC", "SHOWMELMET"}, &TForm1::ComboBox17},
-    {{SettingIni, "ETC", "HPNUMSHOW"}, &TForm1::ComboBox18},
-    {{SettingIni, "ETC", "SHOWHONORGRADE"}, &TForm1::ComboBox19},
-    {{SettingIni, "ETC", "BATTLEINDICATOR"}, &TForm1::ComboBox20},
-    {{SettingIni, "Visual", "RESOLUTIONWIDTH"}, &TForm1::MaskEdit1},
-    {{SettingIni, "Visual", "RESOLUTIONHEIGHT"}, &TForm1::MaskEdit2},
-    {{SettingIni, "Visual", "HIGH_EFFECT"}, &TForm1::CheckBox1, {{SettingIni, "Visual", "HIGH_EFFECT2"}}},
-    // The game takes the window mode from both files.
-    {{SettingIni, "Visual", "WINDOWMODE"}, &TForm1::CheckBox2, {{SystemIni, "CLIENTVERSION", "MODE_WINDOW"}}},
-};
-
-// A load reads one file once: every key a control shows lives in setting.ini.
-constexpr bool ShownInSettingIni() {
-    for (const Option& o : Options)
-        if (o.Shown.File != SettingIni) return false;
-    return true;
+// A field shows a value whole or not at all: one longer than its positions
+// (a width of five digits) would show cut, and a save would write it back cut;
+// the field is emptied instead, and its row is "not shown".
+bool FitsField(const std::string& value) {
+    size_t pos = 0;
+    int length = 0;
+    for (; pos < value.size(); ++length) base::NextUtf8(value, pos);
+    return length <= TMaskEdit::Positions;
 }
-static_assert(ShownInSettingIni());
 
 // One exchange per kind of control, both ways: what a value read from the
 // file puts on the control, and the value the control stands for in the file
-// (nullopt for none). A value that does not convert raises the conversion error.
-void Show(TComboBox& box, const std::string& value) { box.SetItemIndex(StrToInt(value)); }
-void Show(TMaskEdit& field, const std::string& value) { field.SetText(value); }
-void Show(TCheckBox& check, const std::string& value) { check.SetChecked(StrToBool(value)); }
+// (nullopt for none). A value that does not convert raises the conversion
+// error; one that a field cannot show whole leaves it as it is (false).
+bool Show(TComboBox& box, const std::string& value) {
+    box.SetItemIndex(StrToInt(value));
+    return true;
+}
+bool Show(TMaskEdit& field, const std::string& value) {
+    const bool fits = FitsField(value);
+    field.SetText(fits ? value : std::string());
+    return fits;
+}
+bool Show(TCheckBox& check, const std::string& value) {
+    check.SetChecked(StrToBool(value));
+    return true;
+}
 
 std::optional<std::string> ValueOf(const TComboBox& box) {
     // No item selected: a value the list does not know, or text typed into
@@ -100,6 +69,7 @@ Stands StandsFor(const TComboBox& box, const std::string& value) {
     return std::optional<std::string>(IntToStr(index));
 }
 Stands StandsFor(const TMaskEdit&, const std::string& value) {
+    if (!FitsField(value)) return std::nullopt;
     return std::optional<std::string>(mask::Read(mask::Display(value)));
 }
 Stands StandsFor(const TCheckBox&, const std::string& value) {
@@ -131,7 +101,7 @@ bool DroppedDown(const TControl&) { return false; }
 
 // Calls f with the option's control, as its own kind.
 template <class F> decltype(auto) WithControl(TForm1& form, const Option& option, F&& f) {
-    return std::visit([&](auto member) -> decltype(auto) { return f(*(form.*member)); }, option.Control);
+    return std::visit([&](auto member) -> decltype(auto) { return f(*(form.*member)); }, option.Member);
 }
 
 // The keys that the controls show, by row.
@@ -153,8 +123,7 @@ std::vector<WrittenKey> KeysIn(GameIni file) {
     std::vector<WrittenKey> keys;
     for (size_t i = 0; i < std::size(Options); ++i) {
         if (Options[i].Shown.File == file) keys.push_back({i, false, Options[i].Shown});
-        for (const Key& k : Options[i].Also)
-            if (k.Name && k.File == file) keys.push_back({i, true, k});
+        if (const auto& k = Options[i].Also; k && k->File == file) keys.push_back({i, true, *k});
     }
     return keys;
 }
@@ -190,9 +159,16 @@ void TForm1::SetByCommand(const vcl::TControl& control) {
 void TForm1::ControlChanged(size_t i, options::SetBy by) {
     options::RowState& row = OptionRows[i];
     const bool wasPlayers = options::PlayersChoice(row);
+    // While the row is the player's, the file may have changed under it: the
+    // same value is the one the file holds now, as a follow would show it.
+    std::optional<std::string> base = row.Base;
+    if (wasPlayers && row.FromFile)
+        if (const std::optional<std::string> bytes = ReadFollowed())
+            base = files::ini::ReadMany(*bytes, {{Options[i].Shown.Section, Options[i].Shown.Name}})[0];
     row.By = WithControl(*this, Options[i], [&](const auto& control) {
-        return options::SetByChange(row, by, ValueOf(control), StandsFor(control, ShownValue(row.Base)));
+        return options::SetByChange(row, by, ValueOf(control), StandsFor(control, ShownValue(base)));
     });
+    if (row.By == options::SetBy::Load) row.Base = base;
     // Set back to what the file held: the window follows the file again,
     // which another program may have changed meanwhile.
     if (wasPlayers && !options::PlayersChoice(row)) FollowSoon();
@@ -224,18 +200,20 @@ void TForm1::LoadSettings(const GameFiles& files) {
     // The keys a control sets besides its own: no control shows them, and
     // each keeps its own value as its base.
     for (size_t i = 0; i < std::size(Options); ++i)
-        if (Options[i].Also[0].Name) CompanionRows[i] = {options::SetBy::Load, companions[i]};
+        if (Options[i].Also) CompanionRows[i] = {options::SetBy::Load, companions[i]};
     for (size_t i = 0; i < std::size(Options); ++i) {
+        bool shown = false;
         try {
-            WithControl(*this, Options[i], [&](auto& control) { Show(control, ShownValue(values[i])); });
+            shown = WithControl(*this, Options[i], [&](auto& control) { return Show(control, ShownValue(values[i])); });
         } catch (const base::EConvertError&) {
             // The load ends here; this control and the ones after it show
             // the file's values once it holds ones they can show.
             for (size_t j = i; j < std::size(Options); ++j) OptionRows[j] = {options::SetBy::NotShown, values[j]};
             throw;
         }
-        // The control now shows the file's value, and no change of the player's.
-        OptionRows[i] = {options::SetBy::Load, values[i]};
+        // The control now shows the file's value, and no change of the player's;
+        // or, for a value a field cannot show whole, nothing.
+        OptionRows[i] = {shown ? options::SetBy::Load : options::SetBy::NotShown, values[i]};
     }
 }
 
@@ -313,15 +291,15 @@ void TForm1::ShowFileValues(const std::string& bytes) {
                 FollowWhenClosed = true;
                 return false;
             }
+            // A value the control cannot show: a list keeps what it shows, a
+            // field shows nothing, and a save keeps the file's value.
+            bool shown = false;
             try {
-                Show(control, ShownValue(values[i]));
+                shown = Show(control, ShownValue(values[i]));
             } catch (const base::EConvertError&) {
-                // A value the control cannot show: it keeps what it shows,
-                // and a save keeps the file's value.
-                row = {options::SetBy::NotShown, values[i]};
-                return false;
             }
-            return true;
+            if (!shown) row = {options::SetBy::NotShown, values[i]};
+            return shown;
         });
         if (!shown) continue;
         row = {options::SetBy::Load, values[i]};
@@ -358,7 +336,8 @@ int TForm1::TakeOptions(const std::vector<std::optional<std::string>>& values, b
                     taken = TryStrToInt(value, index) && index >= 0 && index < static_cast<int>(control.Items().size());
                     changes = taken && control.ItemIndex() != index;
                 } else if constexpr (std::is_same_v<T, TMaskEdit>) {
-                    changes = control.Text() != vcl::mask::Read(vcl::mask::Display(value));
+                    taken = FitsField(value);
+                    changes = taken && control.Text() != vcl::mask::Read(vcl::mask::Display(value));
                 } else {
                     try {
                         changes = control.Checked() != StrToBool(value);

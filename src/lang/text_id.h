@@ -1,5 +1,6 @@
 // The texts of the window and its messages, by what they say. The value is
-// the text's place in the table of texts.cpp (places 2 and 47 are unused).
+// the text's place in the table of texts.cpp (places 2 and 47 are unused);
+// an id without its German and English row does not build.
 #pragma once
 
 enum class TextId : int {
@@ -107,6 +108,10 @@ enum class TextId : int {
     WindowScaled = 77,
     LargerThanScreen = 78,
     TooLargeAsWindow = 79,
+    // What the two resolution fields add to the caption of their label in the
+    // name a screen reader announces.
+    ResolutionWidth,
+    ResolutionHeight,
     // The messages of a save and of the recovery of a save cut short, said in
     // both languages (texts.h: TextInBoth); %s the file they are about, %k a
     // second file or folder.

@@ -15,7 +15,7 @@ struct Entry {
 };
 
 // Places 2 and 47 are never read and stay empty.
-const Entry Table[] = {
+constexpr Entry Table[] = {
     {TextId::SettingIniMissing,
      "Konnte die Datei \"setting.ini\" nicht laden. Starten Sie das Programm im Vyr-Online Verzeichnis.",
      "Could not load the file \"setting.ini\". Start the program in the Vyr-Online directory."},
@@ -38,6 +38,8 @@ const Entry Table[] = {
     {TextId::TerrainSight, "Landschaft Sichtweite", "Terrain sight"},
     {TextId::Effects, "Effekte", "Effects"},
     {TextId::Resolution, "Auflösung", "Resolution"},
+    {TextId::ResolutionWidth, "Breite", "width"},
+    {TextId::ResolutionHeight, "Höhe", "height"},
     {TextId::UserInterface, "Benutzer-Interface", "User-Interface"},
     {TextId::BloomEffect, "Bloom Effekt", "Bloom Effect"},
     {TextId::Asynchronous, "Asynhonous", "Asynchonous"},
@@ -192,7 +194,29 @@ const Entry Table[] = {
     {TextId::ClientNotStarted, "%s kann nicht gestartet werden: %r", "%s cannot be started: %r"},
 };
 
+// Every place of the table but the two unused ones has exactly one row, with
+// a German and an English text: a new TextId without its row does not build.
+constexpr bool Unused(int place) { return place == 2 || place == 47; }
+constexpr int RowsAt(int place) {
+    int rows = 0;
+    for (const Entry& e : Table)
+        if (static_cast<int>(e.Id) == place && e.German && *e.German && e.English && *e.English) ++rows;
+    return rows;
+}
+constexpr int MissingRow() {
+    for (int place = 0; place < TextCount; ++place)
+        if (RowsAt(place) != (Unused(place) ? 0 : 1)) return place;
+    return -1;
+}
+static_assert(MissingRow() == -1, "a TextId has no row, or two, in the text table");
+
 } // namespace
+
+const char* GermanText(TextId id) {
+    for (const Entry& e : Table)
+        if (e.Id == id) return e.German;
+    return "";
+}
 
 void FillTexts() {
     for (const Entry& e : Table) {

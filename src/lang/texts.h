@@ -14,6 +14,9 @@ extern std::array<TTextRow, 2> Texts; // [Lang][index]
 
 // Fills Texts with the German and English rows.
 void FillTexts();
+// The German row's text as the table holds it: the window's design-time
+// texts where the window's description has none of its own.
+const char* GermanText(TextId id);
 // The current language's text; Lang outside 0 and 1 reads the German row.
 const std::string& Text(TextId id);
 // The same with its marks filled (base/marks.h).

@@ -68,16 +68,15 @@ TEST_P(BadInputTest, ComesUpAndSaveKeepsEverythingElse) {
 INSTANTIATE_TEST_SUITE_P(Files, BadInputTest, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ToolTest, OverlongResolutionIsCutToFourAndNothingElseChanges) {
+// A value the field cannot show whole is not shown cut, nor written back cut.
+TEST_F(ToolTest, OverlongResolutionIsNotShownAndNothingChanges) {
     std::string settings = FullSettings;
     settings.replace(settings.find("RESOLUTIONWIDTH=1024"), 20, "RESOLUTIONWIDTH=" + std::string(100000, '9'));
     MakeGame(settings);
     Start();
-    EXPECT_EQ(Form1->MaskEdit1->Text(), "9999");
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "    ");
     Form1->Spei->Click();
-    std::string expected = FullSettings;
-    expected.replace(expected.find("RESOLUTIONWIDTH=1024"), 20, "RESOLUTIONWIDTH=9999");
-    EXPECT_EQ(Settings(), expected);
+    EXPECT_EQ(Settings(), settings);
 }
 
 // The same text as UTF-16 (the text here is ASCII).

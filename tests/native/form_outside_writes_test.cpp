@@ -142,7 +142,10 @@ TEST_F(OutsideWritesTest, CompanionKeysAreWrittenWithTheirOptionOnlyWhereItIsThe
         {"untouched, missing at the load and the save", nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, "1", "1",
          "1", "1"},
         {"the player's choice writes both keys", "1", "1", "5", "7", nullptr, 1, 1, "0", "0", "0", "0"},
-        {"clicked twice is no choice", "1", "1", nullptr, nullptr, "0", 2, 2, "0", "1", "1", "1"},
+        // Against the value the file holds now: no choice where that is the
+        // load's (the window mode), the player's where another program wrote
+        // another meanwhile (the special effects).
+        {"clicked twice", "1", "1", nullptr, nullptr, "0", 2, 2, "1", "1", "1", "1"},
     };
     for (const CompanionCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -414,18 +417,8 @@ TEST_F(Follow, AControlSetToTheValueItShowedIsNoChoiceAndTheWindowFollowsTheFile
              Player(f.ComboBox6).Closes();
          },
          [](TForm1& f) { return f.ComboBox6->ItemIndex() == 0; }},
-        {"the same digits typed", "RESOLUTIONWIDTH", "1600", false, nullptr,
-         [](TForm1& f) {
-             Player(f.MaskEdit1).Types("102_");
-             Player(f.MaskEdit1).Types("1024");
-         },
-         [](TForm1& f) { return f.MaskEdit1->Text() == "1600"; }},
-        {"a check box clicked twice", "HIGH_EFFECT", "0", false, nullptr,
-         [](TForm1& f) {
-             Player(f.CheckBox1).Clicks();
-             Player(f.CheckBox1).Clicks();
-         },
-         [](TForm1& f) { return !f.CheckBox1->Checked(); }},
+        {"the digits shown typed again", "RESOLUTIONWIDTH", "1600", false, nullptr,
+         [](TForm1& f) { Player(f.MaskEdit1).Types("1024"); }, [](TForm1& f) { return f.MaskEdit1->Text() == "1600"; }},
     };
     for (const GestureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -446,6 +439,81 @@ TEST_F(Follow, AControlSetToTheValueItShowedIsNoChoiceAndTheWindowFollowsTheFile
         EXPECT_TRUE(c.showsTheirs(*Form1));
         Form1.reset();
     }
+}
+
+// While an option is the player's, the same value is the one the file holds
+// now: set back to the value of the load after the game wrote another, the
+// option stays the player's, stays on the window and is saved.
+struct PickBackCase {
+    const char* what;
+    const char *key, *theirs;
+    bool noticed; // the game's write is followed between the two gestures
+    std::function<void(TForm1&)> first, back;
+    std::function<bool(TForm1&)> showsMine;
+    const char* written;
+};
+
+TEST_F(FollowTest, APickBackAfterTheGamesWriteStaysThePlayersAndIsSaved) {
+    const PickBackCase cases[] = {
+        {"a list picked back", "SHADOW", "0", true, [](TForm1& f) { Player(f.ComboBox3).Chooses(2); },
+         [](TForm1& f) { Player(f.ComboBox3).Chooses(3); }, [](TForm1& f) { return f.ComboBox3->ItemIndex() == 3; },
+         "3"},
+        {"the same digits typed", "RESOLUTIONWIDTH", "1600", false,
+         [](TForm1& f) { Player(f.MaskEdit1).Types("102_"); }, [](TForm1& f) { Player(f.MaskEdit1).Types("1024"); },
+         [](TForm1& f) { return f.MaskEdit1->Text() == "1024"; }, "1024"},
+        {"a check box clicked twice", "HIGH_EFFECT", "0", false, [](TForm1& f) { Player(f.CheckBox1).Clicks(); },
+         [](TForm1& f) { Player(f.CheckBox1).Clicks(); }, [](TForm1& f) { return f.CheckBox1->Checked(); }, "1"},
+    };
+    for (const PickBackCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeGame(FullSettings, SystemWithMode);
+        Start();
+        c.first(*Form1);
+        const std::string theirs = Replaced(FullSettings, {{c.key, c.theirs}});
+        if (c.noticed) OutsideWrite(theirs);
+        else scratch::Put(dir / "setting.ini", theirs);
+        c.back(*Form1);
+        for (int i = 0; i < 10 && platform.RunLater();) ++i;
+        EXPECT_TRUE(c.showsMine(*Form1));
+        Form1->Spei->Click();
+        EXPECT_EQ(Settings(), Replaced(theirs, {{c.key, c.written}}));
+        for (int i = 0; i < 10 && platform.RunLater();) ++i;
+        EXPECT_TRUE(c.showsMine(*Form1));
+        Form1.reset();
+    }
+}
+
+// A width longer than the field's four places (three screens side by side) is
+// not shown cut: a save of another option leaves it, what the player types is
+// written, and the field shows the file's next value it can show.
+TEST_F(FollowTest, AValueTooLongForItsFieldIsNeverWrittenBackCut) {
+    const std::string wide = Replaced(FullSettings, {{"RESOLUTIONWIDTH", "11520"}});
+    const struct {
+        const char* typed; // nullptr: another option is changed
+        const char* written;
+    } cases[] = {{nullptr, "11520"}, {"1152", "1152"}, {"1920", "1920"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "another option");
+        MakeGame(wide, SystemWithMode);
+        Start();
+        EXPECT_TRUE(platform.errors.empty());
+        EXPECT_EQ(Form1->MaskEdit1->Text(), "    ");
+        EXPECT_EQ(Form1->CheckBox2->Checked(), true); // the load went on past the field
+        if (c.typed) Player(Form1->MaskEdit1).Types(c.typed);
+        else Player(Form1->ComboBox3).Chooses(0);
+        Form1->Spei->Click();
+        EXPECT_EQ(Value("RESOLUTIONWIDTH"), c.written);
+        Form1.reset();
+    }
+    MakeGame(wide, SystemWithMode);
+    Start();
+    OutsideWrite(Replaced(wide, {{"RESOLUTIONWIDTH", "12345"}}));
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "    ");
+    Form1->Spei->Click();
+    EXPECT_EQ(Value("RESOLUTIONWIDTH"), "12345");
+    OutsideWrite(Replaced(wide, {{"RESOLUTIONWIDTH", "1600"}}));
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1600");
+    EXPECT_TRUE(platform.errors.empty());
 }
 
 // A change whose notice the save took (it came while a menu or a box was

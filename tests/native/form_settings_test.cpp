@@ -26,8 +26,8 @@ const LoadCase LoadCases[] = {
     {"RENEWALLUI", "1", "ComboBox11", "Altes", "1"},
     {"RENEWALLUI", "9", "ComboBox11", "", "9"},
     {"RESOLUTIONWIDTH", "1024", "MaskEdit1", "1024", "1024"},
-    {"RESOLUTIONWIDTH", "800", "MaskEdit1", "800 ", "800"}, // "800 " reads as 800: not rewritten
-    {"RESOLUTIONWIDTH", "19200", "MaskEdit1", "1920", "1920"},
+    {"RESOLUTIONWIDTH", "800", "MaskEdit1", "800 ", "800"},     // "800 " reads as 800: not rewritten
+    {"RESOLUTIONWIDTH", "19200", "MaskEdit1", "    ", "19200"}, // too long to show whole: kept
     {"RESOLUTIONWIDTH", nullptr, "MaskEdit1", "0   ", "0   "},
     {"RESOLUTIONHEIGHT", "7a8", "MaskEdit2", "7a8 ", "7a8"},
     {"RESOLUTIONHEIGHT", "7 8", "MaskEdit2", "7 8 ", "7 8"},

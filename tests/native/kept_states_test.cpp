@@ -252,6 +252,18 @@ TEST_F(KeptStates, StatesOfTheFirstFormatAreListedTakenAndStay) {
 // State files as the tool's last release wrote them (format 3, the options'
 // values by their place in the table) for C:\Games\VYR\setting.ini: the
 // state before the first change (GAMMA 0) and one save (GAMMA 1).
+// The setting.ini whose states the fixtures of the last release keep (its
+// GAMMA is 1), as it was then: FullSettings gains a line with each new option.
+const char* const SettingsOfTheLastRelease =
+    "[Visual]\r\n"
+    "TEXTURELOD=2\r\nTERRAINLOD=1\r\nSHADOW=3\r\nGRASSRENDERING=1\r\nWATEREFFECT=1\r\nGAMMA=1\r\n"
+    "CHARFOV=3\r\nDUNGEONS_SIGHT=4\r\nTERRAIN_SIGHT=2\r\nEFFECT=1\r\nRENEWALLUI=1\r\nPOSTPROCESS=2\r\n"
+    "OBJECTLOADTYPE=1\r\nRESOLUTIONWIDTH=1024\r\nRESOLUTIONHEIGHT=1080\r\nHIGH_EFFECT=1\r\nHIGH_EFFECT2=1\r\n"
+    "WINDOWMODE=1\r\nSOUNDVOLUME=80\r\n"
+    "[ETC]\r\n"
+    "GUIDE=1\r\nCHATTINGTYPE=1\r\nFILTERONOFF=1\r\nSHOWMELMET=2\r\nHPNUMSHOW=1\r\nSHOWHONORGRADE=2\r\n"
+    "BATTLEINDICATOR=1\r\n";
+
 TEST_F(KeptStates, StatesOfTheLastReleaseStillReadAfterAnOptionIsAdded) {
     fs::create_directories(folder);
     fs::copy_file(fs::path(FIXTURES_DIR) / "third_format_first.vyrstate", folder / "first.vyrstate");
@@ -264,16 +276,16 @@ TEST_F(KeptStates, StatesOfTheLastReleaseStillReadAfterAnOptionIsAdded) {
         const st::Listed listed = st::List(folder, real, keys);
         ASSERT_EQ(listed.states.size(), 2u);
         EXPECT_TRUE(listed.skipped.empty());
-        EXPECT_EQ(st::ValuesFor(listed.states[0].state, keys), files::ini::ReadMany(Version(1), keys));
+        EXPECT_EQ(st::ValuesFor(listed.states[0].state, keys), files::ini::ReadMany(SettingsOfTheLastRelease, keys));
         const auto taken = st::Load(listed.states[0], keys);
         ASSERT_TRUE(taken);
-        EXPECT_EQ(taken->bytes, Version(1));
+        EXPECT_EQ(taken->bytes, SettingsOfTheLastRelease);
     }
     EXPECT_EQ(Kept(), (std::vector<std::string>{"S1", "F0"}));
     // Keeping goes on beside them, and the first state stays as it is.
     const std::string first = scratch::Bytes(folder / "first.vyrstate");
-    const std::string before = Version(1);
-    ASSERT_TRUE(Keep(&before, Version(1)));
+    const std::string before = SettingsOfTheLastRelease;
+    ASSERT_TRUE(Keep(&before, before));
     ASSERT_TRUE(Keep(&before, Version(4)));
     EXPECT_EQ(Kept(), (std::vector<std::string>{"S4", "S1", "F0"}));
     EXPECT_EQ(scratch::Bytes(folder / "first.vyrstate"), first);
@@ -463,6 +475,10 @@ TEST_F(EarlierSettings, CountsWhatTakingWouldChange) {
          1,
          {"Texturen", "Kopfbedeckung", "Fenstermodus"}},
         {"a key missing", [](std::string s) { return s.replace(s.find("GAMMA=4\r\n"), 9, ""); }, 0, {"Helligkeit"}},
+        {"a width too long for its field",
+         [](std::string s) { return WithValue(s, "RESOLUTIONWIDTH", "11520"); },
+         0,
+         {"Auflösung Breite"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
