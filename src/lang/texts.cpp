@@ -190,6 +190,9 @@ const Entry Table[] = {
      "sie nicht brauchen.",
      "%s is larger than any safety copy of this tool and is left as it is; you may delete it if you do not need it."},
     {TextId::ClientNotStarted, "%s kann nicht gestartet werden: %r", "%s cannot be started: %r"},
+    {TextId::CannotWrite, "In %s kann nicht geschrieben werden", "In %s kann nicht geschrieben werden"},
+    {TextId::SavedOnly, "Die Optionen wurden in %s gespeichert, in %k aber nicht.",
+     "The options have been saved to %s, but not to %k."},
 };
 
 } // namespace
