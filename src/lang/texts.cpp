@@ -207,8 +207,8 @@ void FillTexts() {
 const std::string& Text(TextId id) { return Texts[Lang == 1 ? 1 : 0].at(static_cast<int>(id)); }
 
 std::string TextIn(int lang, TextId id, std::initializer_list<base::Mark> marks) {
-    // From the table itself: the file layer words its messages before the
-    // window has filled Texts, and in tests that have no window.
+    // From the table itself: a load's recovery words its messages before the
+    // window has filled Texts, and tests may have no window.
     for (const Entry& e : Table)
         if (e.Id == id) return base::FillMarks(lang == 1 ? e.English : e.German, marks);
     return {};
