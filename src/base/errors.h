@@ -52,7 +52,6 @@ namespace framework_text {
 inline constexpr const char* NotAnInteger = "'%s' ist kein gültiger Integerwert";
 inline constexpr const char* NotABoolean = "'%s' ist kein gültiger boolescher Wert";
 inline constexpr const char* CannotRead = "%s kann nicht gelesen werden";
-inline constexpr const char* CannotWrite = "In %s kann nicht geschrieben werden";
 } // namespace framework_text
 
 } // namespace base

@@ -6,9 +6,8 @@
 #include <string_view>
 
 #include "lang/texts.h"
-#include "vcl/application.h"
+#include "config/save_words.h"
 #include "files/fileio.h"
-#include "files/save_text.h"
 #include "base/codepoints.h"
 
 namespace gamefile {
@@ -113,7 +112,7 @@ using gamefile::StoreUse;
 void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const files::TIniFile::Edits& edits,
                       files::WriteObserver written) {
     const auto notMade = [&] {
-        return base::EIniFileException(files::save_text::CopyNotMade(PathToUtf8(copy), PathToUtf8(original)));
+        return files::WriteFault({files::Outcome::CopyNotMade, PathToUtf8(copy), PathToUtf8(original)});
     };
     const auto bytes = ReadAll(original);
     // An original that cannot be read either gives its own write error.
@@ -214,6 +213,16 @@ void GameFiles::Write(const char* name, const std::vector<files::IniEntry>& entr
 }
 
 void GameFiles::Write(const char* name, const files::TIniFile::Edits& entries, files::WriteObserver written) const {
+    // The file layer says what stopped the write; the player reads it worded.
+    try {
+        WriteFiles(name, entries, written);
+    } catch (const files::WriteFault& fault) {
+        throw SaveFault(fault.report(), save_words::Stage::Save);
+    }
+}
+
+void GameFiles::WriteFiles(const char* name, const files::TIniFile::Edits& entries,
+                           files::WriteObserver written) const {
     const base::Path original = InGameFolder(name);
     const auto copy = UsedCopy(name);
     const bool copyExists = copy && FileExists(*copy);
@@ -232,46 +241,32 @@ void GameFiles::Write(const char* name, const files::TIniFile::Edits& entries, f
     files::TIniFile(original).WriteStrings(entries, written);
 }
 
-bool GameFiles::Recover() const {
-    bool settled = true;
+GameFiles::Recovered GameFiles::Recover() const {
+    Recovered recovered;
     for (const char* name : {"setting.ini", "system.ini"}) {
         // An elevated tool saves into the game folder's file and its copy.
         std::vector<base::Path> paths{GameReads(name)};
         if (!(paths.front() == InGameFolder(name))) paths.push_back(InGameFolder(name));
         for (const base::Path& path : paths) {
             base::Path copy;
-            const std::string file = files::fileio::PathToUtf8(path);
-            switch (files::fileio::Recover(path, &copy)) {
-            case files::fileio::RecoverResult::Nothing:
-                break;
-            case files::fileio::RecoverResult::RestoredOld:
-                vcl::ShowMessage(files::save_text::RestoredAfterCut(file));
-                break;
-            case files::fileio::RecoverResult::Failed:
-                vcl::ShowMessage(files::save_text::NotRestored(file, files::fileio::PathToUtf8(copy)));
-                settled = false;
-                break;
-            case files::fileio::RecoverResult::Unreadable:
-                vcl::ShowMessage(files::save_text::UnreadableAtLoad(file, files::fileio::PathToUtf8(copy)));
-                settled = false;
-                break;
-            case files::fileio::RecoverResult::TooLarge:
-                // Not ours, and no hindrance: named the first time only.
-                if (FirstTime(TooLargeNamed(), files::fileio::PathToUtf8(copy)))
-                    vcl::ShowMessage(files::save_text::TooLargeCopy(files::fileio::PathToUtf8(copy)));
-                break;
-            case files::fileio::RecoverResult::KeptOther:
-                // The file is whole: the load goes on, and the player knows
-                // where the earlier options are.
-                vcl::ShowMessage(files::save_text::KeptOtherAtLoad(file, files::fileio::PathToUtf8(copy)));
-                break;
-            }
+            const auto result = files::fileio::Recover(path, &copy);
+            const auto report = files::ReportOf(result, path, copy);
+            if (!report) continue;
+            // A file that stays torn, or that cannot be read now, is not to
+            // be loaded; one kept as another program wrote it is whole, and
+            // the player is told where the earlier options are.
+            if (result == files::fileio::RecoverResult::Failed || result == files::fileio::RecoverResult::Unreadable)
+                recovered.Settled = false;
+            // A copy too large to be ours is no hindrance: named the first time only.
+            if (result == files::fileio::RecoverResult::TooLarge && !FirstTime(TooLargeNamed(), report->other))
+                continue;
+            recovered.Messages.push_back(save_words::Of(*report, save_words::Stage::Load));
         }
     }
-    return settled;
+    return recovered;
 }
 
-void GameFiles::TellOtherAccount() const {
-    if (use_ != StoreUse::OtherAccount) return;
-    vcl::ShowMessage(Text(TextId::OtherAccountEdits, {{'s', PathToUtf8(folder_)}}));
+std::optional<std::string> GameFiles::OtherAccountNotice() const {
+    if (use_ != StoreUse::OtherAccount) return std::nullopt;
+    return Text(TextId::OtherAccountEdits, {{'s', PathToUtf8(folder_)}});
 }

@@ -72,19 +72,28 @@ public:
 
     // Writes entries into a game file wherever the game reads it: the copy,
     // the original, or both when the tool runs elevated. A write that changes
-    // nothing makes no copy. Raises the write error of the file it names.
+    // nothing makes no copy, and a write that changes no value writes
+    // nothing and cannot fail. Raises SaveFault (config/save_words.h) for the
+    // file it could not write, worded.
     // written, if given, is told of each file the write changed.
     void Write(const char* name, const std::vector<files::IniEntry>& entries,
                files::WriteObserver written = nullptr) const;
     // The same, with the entries decided on each file's bytes as its write reads them.
     void Write(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver written = nullptr) const;
-    // Puts right the game files that a save cut short left torn, and says so;
-    // false where a file stays unsettled (it is then not to be loaded).
-    bool Recover() const;
-    // When elevated as another account, says which files the tool edits.
-    void TellOtherAccount() const;
+    // Puts right the game files that a save cut short left torn, and what
+    // to tell the player of it, in order; Settled is false where a file stays
+    // unsettled (it is then not to be loaded).
+    struct Recovered {
+        bool Settled = true;
+        std::vector<std::string> Messages;
+    };
+    Recovered Recover() const;
+    // When elevated as another account, what to tell: which files the tool edits.
+    std::optional<std::string> OtherAccountNotice() const;
 
 private:
+    // Write, its fault as the file layer reports it.
+    void WriteFiles(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver written) const;
     // The VirtualStore copy of name that the tool uses beside the original,
     // or nullopt where it uses the original alone.
     std::optional<base::Path> UsedCopy(const char* name) const;

@@ -34,10 +34,6 @@ bool TooLarge(const Path& path);
 Path PathFromUtf8(const std::string& utf8);
 std::string PathToUtf8(const Path& path);
 
-// True when path names an existing file that this process may replace now:
-// not a folder, not read-only, not held open by another program without sharing.
-bool Writable(const Path& path);
-
 enum class WriteResult {
     Ok,
     // Nothing written: the old file is exactly as it was.

@@ -2,7 +2,7 @@
 #include "files/inifile.h"
 
 #include "files/fileio.h"
-#include "files/save_text.h"
+#include "files/outcome.h"
 #include "base/errors.h"
 #include "base/marks.h"
 
@@ -53,30 +53,19 @@ void TIniFile::WriteStrings(const std::vector<files::IniEntry>& entries, WriteOb
 
 namespace {
 
-// The write error of the file, as the framework words it.
-base::EIniFileException WriteError(const std::string& file) {
-    return base::EIniFileException(base::FillMarks(base::framework_text::CannotWrite, {{'s', file}}));
-}
-
-// The write error that says where the file's earlier content was put.
-base::EIniFileException KeptError(const std::string& file, const Path& copy) {
-    return base::EIniFileException(save_text::WriteFailedKeptIn(file, fileio::PathToUtf8(copy)));
+// The fault of a write that did not happen.
+WriteFault Fault(Outcome outcome, const std::string& file, const Path& other = {}) {
+    return WriteFault({outcome, file, other.empty() ? std::string() : fileio::PathToUtf8(other)});
 }
 
 // Settles a save cut short earlier, so that no save starts beside copies of
-// another state; raises what stops this save.
-void SettleEarlierSave(const fileio::RealFile& real, const std::string& file) {
+// another state; raises what stops this save. A file put right, or a copy too
+// large to be ours, does not stop it.
+void SettleEarlierSave(const fileio::RealFile& real, const Path& fileName) {
     Path keptIn;
-    switch (fileio::Recover(real, &keptIn)) {
-    case fileio::RecoverResult::Failed:
-        throw KeptError(file, keptIn);
-    case fileio::RecoverResult::Unreadable:
-        throw base::EIniFileException(save_text::Unreadable(file, fileio::PathToUtf8(keptIn)));
-    case fileio::RecoverResult::KeptOther:
-        throw base::EIniFileException(save_text::KeptOther(file, fileio::PathToUtf8(keptIn)));
-    default:
-        break;
-    }
+    const fileio::RecoverResult result = fileio::Recover(real, &keptIn);
+    if (result == fileio::RecoverResult::RestoredOld || result == fileio::RecoverResult::TooLarge) return;
+    if (auto report = ReportOf(result, fileName, keptIn)) throw WriteFault(std::move(*report));
 }
 
 // The bytes the write starts from, empty where there is no file. A file that
@@ -86,21 +75,21 @@ std::string BytesNow(const Path& fileName, const std::string& file, bool& exists
     exists = fileio::FileExists(fileName);
     if (!exists) return {};
     auto bytes = fileio::ReadAll(fileName);
-    if (!bytes) throw WriteError(file);
+    if (!bytes) throw Fault(Outcome::NotWritten, file);
     return std::move(*bytes);
 }
 
-// Raises the error of a replace that neither wrote nor found the file changed.
-[[noreturn]] void RaiseReplaceFailure(fileio::WriteResult result, const std::string& file, const Path& keptIn) {
+// The outcome of a replace that neither wrote nor found the file changed.
+Outcome ReplaceFailure(fileio::WriteResult result) {
     switch (result) {
     case fileio::WriteResult::KeptAside:
-        throw KeptError(file, keptIn);
+        return Outcome::KeptAside;
     case fileio::WriteResult::CopiesFolderFailed:
-        throw base::EIniFileException(save_text::CopiesFolder(file, fileio::PathToUtf8(keptIn)));
+        return Outcome::CopiesFolderUnusable;
     case fileio::WriteResult::BrokenLink:
-        throw base::EIniFileException(save_text::BrokenLink(file));
+        return Outcome::BrokenLink;
     default:
-        throw WriteError(file);
+        return Outcome::NotWritten;
     }
 }
 
@@ -110,8 +99,8 @@ void TIniFile::WriteStrings(const Edits& edits, WriteObserver written) {
     const std::string file = fileio::PathToUtf8(fileName_);
     // Replacing a link that leads nowhere would replace the link itself.
     const fileio::RealFile real(fileName_);
-    if (real.path.empty()) throw base::EIniFileException(save_text::BrokenLink(file));
-    SettleEarlierSave(real, file);
+    if (real.path.empty()) throw Fault(Outcome::BrokenLink, file);
+    SettleEarlierSave(real, fileName_);
     // When another program writes the file between the read and the replace,
     // the edits go onto what it wrote, a few times at most.
     Path keptIn;
@@ -119,23 +108,20 @@ void TIniFile::WriteStrings(const Edits& edits, WriteObserver written) {
         bool exists = false;
         const std::string current = BytesNow(fileName_, file, exists);
         const auto edited = ini::WriteMany(current, edits(current));
-        if (!edited) throw WriteError(file);
+        if (!edited) throw Fault(Outcome::NotWritten, file);
         const std::string& next = *edited;
-        // The values are on disk already: nothing to write, but a file that
-        // could not be written is still reported, as any write to it is.
-        if (exists && next == current) {
-            if (!fileio::Writable(fileName_)) throw WriteError(file);
-            return;
-        }
+        // The values are on disk already: nothing is written, so nothing can
+        // fail, be the file read-only or held by another program.
+        if (exists && next == current) return;
         // Where the save read no file, one that appeared meanwhile is not replaced.
         const fileio::WriteResult result =
             fileio::ReplaceAll(real, next, &keptIn, exists ? fileio::Expected(&current) : fileio::Expected::NoFile());
         if (result == fileio::WriteResult::Changed) continue;
-        if (result != fileio::WriteResult::Ok) RaiseReplaceFailure(result, file, keptIn);
+        if (result != fileio::WriteResult::Ok) throw Fault(ReplaceFailure(result), file, keptIn);
         if (written) written(fileName_, real.path, exists ? &current : nullptr, next);
         return;
     }
-    throw base::EIniFileException(save_text::ChangedMeanwhile(file));
+    throw Fault(Outcome::ChangedMeanwhile, file);
 }
 
 } // namespace files

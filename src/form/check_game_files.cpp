@@ -1,7 +1,6 @@
 // The check of the game folder and the tool's language preference.
 #include "Unit1.h"
 #include "files/fileio.h"
-#include "files/save_text.h"
 
 using files::fileio::FileExists;
 

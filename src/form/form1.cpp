@@ -53,9 +53,12 @@ void TForm1::LoadSequence(bool atStart) {
     // A save cut short is settled first, as before a save: a torn file is
     // never loaded, or its values would count as loaded and the next save
     // would write them back.
-    if (!files.Recover()) return;
+    const GameFiles::Recovered recovered = files.Recover();
+    for (const std::string& message : recovered.Messages) ShowMessage(message);
+    if (!recovered.Settled) return;
     CheckGameFiles(files);
-    if (atStart) files.TellOtherAccount();
+    if (atStart)
+        if (const auto notice = files.OtherAccountNotice()) ShowMessage(*notice);
     ApplyLanguage();
     ShowScaling();
     LoadSettings(files);

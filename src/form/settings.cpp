@@ -9,6 +9,7 @@
 #include "Unit1.h"
 #include "form/option_rows.h"
 #include "base/codepoints.h"
+#include "config/save_words.h"
 #include "vcl/mask.h"
 
 using namespace vcl;
@@ -134,6 +135,43 @@ std::vector<files::IniKey> IniKeys(const std::vector<WrittenKey>& keys) {
     return names;
 }
 
+using Values = std::vector<std::optional<std::string>>;
+
+// Writes each game file once, its values gathered first, so a save leaves each
+// file wholly as it was or wholly saved; what is written is decided on the file
+// as the write reads it. Sets what each key's write took, and returns why the
+// save stopped after it wrote setting.ini; raises the fault of setting.ini.
+std::optional<std::string> WriteOptions(const GameFiles& files, const std::vector<options::RowState>& rows,
+                                        const std::vector<options::RowState>& companionRows, const Values& mine,
+                                        const Values& own, Values& written, Values& writtenCompanion) {
+    for (int file = 0; file < GameIniCount; ++file) {
+        const std::vector<WrittenKey> keys = KeysIn(static_cast<GameIni>(file));
+        Values values(keys.size());
+        const auto decide = [&](const std::string& current) {
+            const Values theirs = files::ini::ReadMany(current, IniKeys(keys));
+            std::vector<files::IniEntry> edits;
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const size_t i = keys[k].Row;
+                values[k] = keys[k].Companion
+                                ? options::CompanionToWrite(rows[i], companionRows[i], theirs[k], mine[i], own[i])
+                                : options::ToWrite(rows[i], theirs[k], mine[i]);
+                if (values[k]) edits.push_back({keys[k].At.Section, keys[k].At.Name, *values[k]});
+            }
+            return edits;
+        };
+        try {
+            // Each write that changes setting.ini keeps its state.
+            files.Write(GameIniNames[file], decide, file == SettingIni ? &TForm1::KeepState : nullptr);
+        } catch (const SaveFault& fault) {
+            if (file == SettingIni) throw;
+            return save_words::SavedOnly(files.GameReads(GameIniNames[SettingIni]), fault);
+        }
+        for (size_t k = 0; k < keys.size(); ++k)
+            (keys[k].Companion ? writtenCompanion : written)[keys[k].Row] = values[k];
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void TForm1::BindOptions() {
@@ -232,29 +270,8 @@ bool TForm1::SaveSettings() {
             // What a key set besides the option's stands for, by its own base.
             if (const Stands s = StandsFor(control, ShownValue(CompanionRows[i].Base))) own[i] = *s;
         });
-    // What the last write of each key took, where it wrote one.
-    std::vector<std::optional<std::string>> written(count), writtenCompanion(count);
-    // Every value of a file is gathered first and the file is written once,
-    // so a save leaves each file wholly as it was or wholly saved. What is
-    // written is decided on the file as the write reads it.
-    for (int file = 0; file < GameIniCount; ++file) {
-        const std::vector<WrittenKey> keys = KeysIn(static_cast<GameIni>(file));
-        const auto decide = [&](const std::string& current) {
-            const std::vector<std::optional<std::string>> theirs = files::ini::ReadMany(current, IniKeys(keys));
-            std::vector<files::IniEntry> edits;
-            for (size_t k = 0; k < keys.size(); ++k) {
-                const size_t i = keys[k].Row;
-                auto& value = keys[k].Companion ? writtenCompanion[i] : written[i];
-                value = keys[k].Companion
-                            ? options::CompanionToWrite(OptionRows[i], CompanionRows[i], theirs[k], mine[i], own[i])
-                            : options::ToWrite(OptionRows[i], theirs[k], mine[i]);
-                if (value) edits.push_back({keys[k].At.Section, keys[k].At.Name, *value});
-            }
-            return edits;
-        };
-        // Each write that changes setting.ini keeps its state.
-        files.Write(GameIniNames[file], decide, file == SettingIni ? &TForm1::KeepState : nullptr);
-    }
+    Values written(count), writtenCompanion(count); // what each key's last write took
+    const auto stopped = WriteOptions(files, OptionRows, CompanionRows, mine, own, written, writtenCompanion);
     // What was written is now the file's value: the window follows the file
     // from here, as for a value it loaded.
     for (size_t i = 0; i < count; ++i) {
@@ -273,6 +290,7 @@ bool TForm1::SaveSettings() {
         if (!std::exchange(ToldGameRuns, true)) vcl::ShowMessage(Text(TextId::GameTakesOptionsAtStart));
     }
     TellStatesNotKept();
+    if (stopped) throw base::EIniFileException(*stopped);
     return true;
 }
 

@@ -130,6 +130,12 @@ enum class TextId : int {
     TooLargeCopy,
     // The client did not start; %s the client, %r the system's reason.
     ClientNotStarted,
+    // A game file cannot be written (%s): the framework's German words, in
+    // either language.
+    CannotWrite,
+    // A save wrote %s and then could not write %k; said in both languages,
+    // before the reason.
+    SavedOnly,
     // One past the last place: the size of the table. New texts go above it.
     Count
 };

@@ -192,6 +192,9 @@ constexpr Entry Table[] = {
      "sie nicht brauchen.",
      "%s is larger than any safety copy of this tool and is left as it is; you may delete it if you do not need it."},
     {TextId::ClientNotStarted, "%s kann nicht gestartet werden: %r", "%s cannot be started: %r"},
+    {TextId::CannotWrite, "In %s kann nicht geschrieben werden", "In %s kann nicht geschrieben werden"},
+    {TextId::SavedOnly, "Die Optionen wurden in %s gespeichert, in %k aber nicht.",
+     "The options have been saved to %s, but not to %k."},
 };
 
 // Every place of the table but the two unused ones has exactly one row, with
@@ -228,8 +231,8 @@ void FillTexts() {
 const std::string& Text(TextId id) { return Texts[Lang == 1 ? 1 : 0].at(static_cast<int>(id)); }
 
 std::string TextIn(int lang, TextId id, std::initializer_list<base::Mark> marks) {
-    // From the table itself: the file layer words its messages before the
-    // window has filled Texts, and in tests that have no window.
+    // From the table itself: a load's recovery words its messages before the
+    // window has filled Texts, and tests may have no window.
     for (const Entry& e : Table)
         if (e.Id == id) return base::FillMarks(lang == 1 ? e.English : e.German, marks);
     return {};

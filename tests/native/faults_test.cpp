@@ -8,7 +8,7 @@
 
 #include "form_fixture.h"
 #include "files/fileio.h"
-#include "files/save_text.h"
+#include "config/save_words.h"
 
 namespace {
 
@@ -148,8 +148,10 @@ TEST_F(ToolTest, EveryLoadSettlesASaveCutShortFirst) {
             ASSERT_EQ(platform.messages.size(), 1u);
             const std::string path = files::fileio::PathToUtf8(file);
             if (state.kept) {
-                EXPECT_EQ(platform.messages[0], files::save_text::KeptOtherAtLoad(
-                                                    path, files::fileio::PathToUtf8(dir / "setting.ini.vyr-kept")));
+                EXPECT_EQ(platform.messages[0],
+                          save_words::Of({files::Outcome::KeptOther, path,
+                                          files::fileio::PathToUtf8(dir / "setting.ini.vyr-kept")},
+                                         save_words::Stage::Load));
                 EXPECT_EQ(scratch::Bytes(dir / "setting.ini.vyr-kept"), old);
             } else {
                 EXPECT_EQ(platform.messages[0].rfind("Das Speichern in " + path + " wurde unterbrochen", 0), 0u)
@@ -197,7 +199,7 @@ TEST_F(ToolTest, FilesTooLargeToBeOursAreNotReadAndStopNothing) {
     Form1->Aktu->Click();
     EXPECT_TRUE(platform.errors.empty()) << platform.errors.front();
     EXPECT_EQ(platform.messages,
-              std::vector<std::string>{files::save_text::TooLargeCopy(files::fileio::PathToUtf8(copy))});
+              std::vector<std::string>{TextInBoth(TextId::TooLargeCopy, {{'s', files::fileio::PathToUtf8(copy)}})});
     Form1->ComboBox1->SetItemIndex(0);
     Form1->Spei->Click();
     EXPECT_TRUE(platform.errors.empty()) << platform.errors.front();

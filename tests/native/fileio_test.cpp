@@ -15,7 +15,8 @@
 #include "scratch_dir.h"
 #include "files/fileio.h"
 #include "files/inifile.h"
-#include "files/save_text.h"
+#include "config/save_words.h"
+#include "lang/texts.h"
 #include "vcl/sysutils.h"
 
 namespace {
@@ -91,8 +92,10 @@ TEST(FileIo, ReplaceAllThroughALinkKeepsTheLink) {
     try {
         files::TIniFile(dir / "link.ini").WriteStrings({{"A", "X", "1"}});
         ADD_FAILURE() << "the save through a link that leads nowhere went through";
-    } catch (const base::EIniFileException& e) {
-        EXPECT_EQ(std::string(e.what()), files::save_text::BrokenLink((dir / "link.ini").string()));
+    } catch (const files::WriteFault& e) {
+        EXPECT_EQ(e.report().outcome, files::Outcome::BrokenLink);
+        EXPECT_EQ(save_words::Of(e.report(), save_words::Stage::Save),
+                  TextInBoth(TextId::BrokenLink, {{'s', (dir / "link.ini").string()}}));
     }
     EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
     EXPECT_EQ(scratch::Names(dir.path()), std::vector<std::string>{"link.ini"});

@@ -3,7 +3,7 @@
 #include "form_fixture.h"
 
 #include "files/fileio.h"
-#include "files/save_text.h"
+#include "config/save_words.h"
 
 namespace {
 
@@ -323,8 +323,8 @@ TEST_F(RefusedAccess, ACopyThatCannotBeMadeIsNamedAndNothingIsWritten) {
         return Shown(platform);
     });
     EXPECT_EQ(shown, "error: " +
-                         files::save_text::CopyNotMade(files::fileio::PathToUtf8(store / "setting.ini"),
-                                                       files::fileio::PathToUtf8(game / "setting.ini")) +
+                         TextInBoth(TextId::CopyNotMade, {{'s', files::fileio::PathToUtf8(store / "setting.ini")},
+                                                          {'k', files::fileio::PathToUtf8(game / "setting.ini")}}) +
                          "\n");
     EXPECT_EQ(scratch::Bytes(game / "setting.ini"), FullSettings);
     EXPECT_FALSE(fs::is_directory(dir / "AppData" / "Local" / "VirtualStore"));

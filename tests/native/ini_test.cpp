@@ -7,6 +7,7 @@
 
 #include "../common/utf16.h"
 #include "scratch_dir.h"
+#include "config/save_words.h"
 #include "files/inifile.h"
 #include "vcl/sysutils.h"
 
@@ -225,8 +226,9 @@ protected:
         try {
             files::TIniFile(path).WriteStrings({{section, key, value}});
             ADD_FAILURE() << "no error raised";
-        } catch (const base::EIniFileException& e) {
-            EXPECT_EQ(string(e.what()), Message(path));
+        } catch (const files::WriteFault& e) {
+            EXPECT_EQ(e.report().outcome, files::Outcome::NotWritten);
+            EXPECT_EQ(save_words::Of(e.report(), save_words::Stage::Save), Message(path));
         }
         EXPECT_EQ(fs::exists(path), existed);
         if (fs::is_regular_file(path)) EXPECT_EQ(scratch::Bytes(path), before);
@@ -326,6 +328,9 @@ TEST_F(IniFileTest, RefusedWritesWithoutPermission) {
 
     fs::permissions(file, fs::perms::owner_read);
     ExpectRefused(file, "Visual", "TEXTURELOD", "1"); // read-only file
+    // A write that changes no value writes nothing, so nothing refuses it.
+    files::TIniFile(file).WriteStrings({{"Visual", "TEXTURELOD", " 2"}});
+    EXPECT_EQ(scratch::Bytes(file), "[Visual]\r\nTEXTURELOD=2\r\n");
 
     fs::permissions(file, fs::perms::owner_write);
     ExpectRefused(file, "Visual", "TEXTURELOD", "1"); // unreadable: never replaced by a new file

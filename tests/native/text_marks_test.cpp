@@ -1,10 +1,11 @@
-// Filling a text's marks, and the marks of the text table's rows.
+// Filling a text's marks, the marks of the text table's rows, and the words of what a save or a load met.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
 #include "base/marks.h"
+#include "config/save_words.h"
 #include "lang/texts.h"
 
 namespace {
@@ -55,6 +56,49 @@ TEST(TextTable, MessagesOfTheFileLayerSayBothLanguages) {
               "Das Speichern in C:\\Spiel\\setting.ini wurde unterbrochen; die Optionen wurden wiederhergestellt.\n\n"
               "Saving to C:\\Spiel\\setting.ini was interrupted; the options have been restored.");
     FillTexts();
+}
+
+// One outcome is worded by the stage that met it: a save cut short earlier
+// stops a save but only tells a load. The commonest fault keeps the
+// framework's German words alone.
+TEST(SaveWords, EachOutcomeSaysWhatItMeansForTheLoadOrSaveThatMetIt) {
+    using files::Outcome;
+    using save_words::Stage;
+    const struct {
+        Outcome outcome;
+        Stage stage;
+        const char* said; // in full, or its German part up to the blank line
+    } rows[] = {
+        {Outcome::NotWritten, Stage::Save, "In F kann nicht geschrieben werden"},
+        {Outcome::KeptAside, Stage::Save, "In F kann nicht geschrieben werden; die bisherigen Optionen liegen in K."},
+        {Outcome::KeptAside, Stage::Load,
+         "F kann nicht wiederhergestellt werden; die bisherigen Optionen liegen in K."},
+        {Outcome::Unreadable, Stage::Save,
+         "K kann gerade nicht gelesen werden, so kann ein unterbrochenes Speichern in F nicht abgeschlossen werden; "
+         "die Optionen wurden nicht gespeichert. Bitte versuchen Sie es gleich noch einmal."},
+        {Outcome::Unreadable, Stage::Load,
+         "K kann gerade nicht gelesen werden, so kann ein unterbrochenes Speichern in F nicht abgeschlossen werden; "
+         "die Optionen wurden nicht geladen. Bitte laden Sie sie gleich noch einmal (F5)."},
+        {Outcome::KeptOther, Stage::Save,
+         "F wurde nach einem unterbrochenen Speichern von einem anderen Programm geschrieben und bleibt so; die "
+         "Optionen von vor diesem Speichern liegen in K. Die Optionen wurden noch nicht gespeichert; bitte speichern "
+         "Sie erneut."},
+        {Outcome::KeptOther, Stage::Load,
+         "F wurde nach einem unterbrochenen Speichern von einem anderen Programm geschrieben und bleibt so; die "
+         "Optionen von vor diesem Speichern liegen in K."},
+        {Outcome::TooLargeCopy, Stage::Load,
+         "K ist größer als jede Sicherungskopie dieses Programms und bleibt unberührt; Sie können sie löschen, wenn "
+         "Sie sie nicht brauchen."},
+        {Outcome::CopyNotMade, Stage::Save,
+         "F kann nicht angelegt werden; die Optionen wurden nicht gespeichert, K bleibt unverändert."},
+    };
+    for (const auto& row : rows) {
+        const std::string said = save_words::Of({row.outcome, "F", "K"}, row.stage);
+        SCOPED_TRACE(said);
+        EXPECT_EQ(said.substr(0, said.find("\n\n")), row.said);
+        // Every outcome but the framework's own is said in English too.
+        EXPECT_EQ(said.find("\n\n") != std::string::npos, row.outcome != Outcome::NotWritten);
+    }
 }
 
 } // namespace

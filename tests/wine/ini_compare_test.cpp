@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../common/utf16.h"
+#include "config/save_words.h"
 #include "files/inifile.h"
 #include "vcl/sysutils.h"
 
@@ -226,9 +227,10 @@ TEST_F(IniCompare, ReplacesAFileTheSystemHoldsOpenWithSharingAndRefusesOneWithou
         try {
             files::TIniFile(path).WriteStrings({{"A", "k", "4"}});
             ADD_FAILURE() << "no error raised";
-        } catch (const base::EIniFileException& e) {
+        } catch (const files::WriteFault& e) {
             const auto u8 = path.u8string();
-            EXPECT_EQ(string(e.what()), "In " + string(u8.begin(), u8.end()) + " kann nicht geschrieben werden");
+            EXPECT_EQ(save_words::Of(e.report(), save_words::Stage::Save),
+                      "In " + string(u8.begin(), u8.end()) + " kann nicht geschrieben werden");
         }
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         EXPECT_EQ(Bytes(path), "[A]\r\nk=2\r\n");

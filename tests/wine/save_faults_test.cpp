@@ -16,12 +16,17 @@
 #include "exe_fixture.h"
 #include "files/fileio.h"
 #include "files/inifile.h"
-#include "files/save_text.h"
+#include "config/save_words.h"
 #include "vcl/sysutils.h"
 #include "files/win32/fileio_seam_win.h"
 
 namespace wt {
 namespace {
+
+// The message a save reads of what stopped its write of file.
+std::string SaveWords(files::Outcome outcome, const std::string& file, const std::string& other) {
+    return save_words::Of({outcome, file, other}, save_words::Stage::Save);
+}
 
 using files::fileio::seam::Call;
 
@@ -178,8 +183,8 @@ TEST(SaveFaults, EveryFailingSystemCallEndsAsItsRowSays) {
                     HookScope hook(row.failing, error);
                     try {
                         files::TIniFile(f.file).WriteStrings(SaveEntries("2"));
-                    } catch (const base::EIniFileException& e) {
-                        message = e.what();
+                    } catch (const files::WriteFault& e) {
+                        message = save_words::Of(e.report(), save_words::Stage::Save);
                     }
                 }
                 const std::string error0 = "In " + Narrow(f.file.wstring()) + " kann nicht geschrieben werden";
@@ -195,9 +200,10 @@ TEST(SaveFaults, EveryFailingSystemCallEndsAsItsRowSays) {
                     break;
                 case Outcome::CopiesFolder:
                     EXPECT_EQ(message,
-                              files::save_text::CopiesFolder(
-                                  Narrow(f.file.wstring()),
-                                  Narrow(fs::path(files::fileio::CopiesFolder(f.file.wstring()).native()).wstring())));
+                              save_words::Of(
+                                  {files::Outcome::CopiesFolderUnusable, Narrow(f.file.wstring()),
+                                   Narrow(fs::path(files::fileio::CopiesFolder(f.file.wstring()).native()).wstring())},
+                                  save_words::Stage::Save));
                     EXPECT_EQ(ReadBytes(f.file), before);
                     break;
                 case Outcome::KeptOld:
@@ -300,8 +306,8 @@ std::string SaveWithMeanwhile(const fs::path& named, const fs::path& file, const
         } else {
             files::TIniFile(named).WriteStrings(SaveEntries("2"));
         }
-    } catch (const base::EIniFileException& e) {
-        message = e.what();
+    } catch (const files::WriteFault& e) {
+        message = save_words::Of(e.report(), save_words::Stage::Save);
     }
     files::fileio::seam::SetHook(nullptr);
     if (g_meanwhile.scanner != INVALID_HANDLE_VALUE) CloseHandle(g_meanwhile.scanner);
@@ -564,9 +570,9 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
                 {Save::Refused, error0},
                 {Save::NamesCopy, error0 + "; die bisherigen Optionen liegen in " + oldCopy + ".\n\n" + path +
                                       " cannot be written; the previous options are in " + oldCopy + "."},
-                {Save::Unreadable, files::save_text::Unreadable(path, Narrow(newCopy.wstring()))},
-                {Save::KeptOther, files::save_text::KeptOther(path, path + ".vyr-kept")},
-                {Save::ChangedMeanwhile, files::save_text::ChangedMeanwhile(path)},
+                {Save::Unreadable, SaveWords(files::Outcome::Unreadable, path, Narrow(newCopy.wstring()))},
+                {Save::KeptOther, SaveWords(files::Outcome::KeptOther, path, path + ".vyr-kept")},
+                {Save::ChangedMeanwhile, SaveWords(files::Outcome::ChangedMeanwhile, path, "")},
             };
             EXPECT_EQ(message, messages.at(row.save));
             if (row.save == Save::Unreadable)

@@ -103,11 +103,6 @@ bool TooLarge(const Path& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxFile;
 }
 
-bool Writable(const std::filesystem::path& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
-}
-
 Path RealPath(const Path& path) {
     // Links anywhere in the name are followed, the folders' too, also for a
     // file that does not exist yet; a link whose target cannot be named

@@ -276,12 +276,6 @@ DWORD WriteRefusal(const Path& path) {
     return probe ? 0 : GetLastError();
 }
 
-} // namespace
-
-bool Writable(const Path& path) { return WriteRefusal(path) == 0; }
-
-namespace {
-
 // True when the name is there in its folder as a link: a reparse point, or a
 // name the folder lists that leads to no file.
 bool IsLink(const std::wstring& name) {
