@@ -307,6 +307,7 @@ void TForm1::ShowFileValues(const std::string& bytes) {
         // of the file. A value not shown is tried again until it can be.
         const bool notShown = row.By == options::SetBy::NotShown;
         if ((row.By != options::SetBy::Load && !notShown) || (!notShown && values[i] == row.Base)) continue;
+        bool unshowable = false;
         const bool shown = WithControl(*this, Options[i], [&](auto& control) {
             // A list that the player has open is updated when it closes.
             if (DroppedDown(control)) {
@@ -319,18 +320,20 @@ void TForm1::ShowFileValues(const std::string& bytes) {
                 // A value the control cannot show: it keeps what it shows,
                 // and a save keeps the file's value.
                 row = {options::SetBy::NotShown, values[i]};
+                unshowable = true;
                 return false;
             }
             return true;
         });
-        if (!shown) continue;
-        row = {options::SetBy::Load, values[i]};
-        // A value the player saved in this run, set otherwise since.
+        if (!shown && !unshowable) continue;
+        if (shown) row = {options::SetBy::Load, values[i]};
+        // A value the player saved in this run, set otherwise since; one the
+        // control cannot show is named with the file's text.
         if (SavedByPlayer[i] && values[i] != SavedByPlayer[i]) {
             SavedByPlayer[i].reset();
-            const std::string label = WithControl(*this, Options[i], [](const TControl& c) { return LabelOf(c); });
             if (!setBack.empty()) setBack += ", ";
-            setBack += label;
+            setBack += WithControl(*this, Options[i], [](const TControl& c) { return LabelOf(c); });
+            if (unshowable) setBack += " (\"" + values[i].value_or("") + "\")";
         }
     }
     if (setBack.empty() || ToldSetBack) return;
@@ -340,6 +343,12 @@ void TForm1::ShowFileValues(const std::string& bytes) {
 }
 
 std::vector<files::IniKey> TForm1::OptionKeys() { return ShownKeys(); }
+
+std::vector<const vcl::TControl*> TForm1::OptionControls() {
+    std::vector<const vcl::TControl*> controls;
+    for (const Option& o : Options) controls.push_back(WithControl(*this, o, [](const TControl& c) { return &c; }));
+    return controls;
+}
 
 int TForm1::TakeOptions(const std::vector<std::optional<std::string>>& values, bool take,
                         std::vector<std::string>* notTaken) {

@@ -125,6 +125,12 @@ enum class TextId : int {
     TooLargeCopy,
     // The client did not start; %s the client, %r the system's reason.
     ClientNotStarted,
+    // The hint of a kept state's line in the earlier settings: the line when
+    // no option differs from the window, the word for an option the state
+    // does not hold, and the last line when more differ than are shown.
+    NothingDiffers,
+    NotInState,
+    AndMore,
     // One past the last place: the size of the table. New texts go above it.
     Count
 };

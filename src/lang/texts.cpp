@@ -190,6 +190,9 @@ const Entry Table[] = {
      "sie nicht brauchen.",
      "%s is larger than any safety copy of this tool and is left as it is; you may delete it if you do not need it."},
     {TextId::ClientNotStarted, "%s kann nicht gestartet werden: %r", "%s cannot be started: %r"},
+    {TextId::NothingDiffers, "Keine Option anders als im Fenster", "No option differs from the window"},
+    {TextId::NotInState, "nicht in diesem Stand", "not in this state"},
+    {TextId::AndMore, "und %d weitere", "and %d more"},
 };
 
 } // namespace

@@ -523,6 +523,26 @@ TEST_F(FollowTest, WhileTheGameRunsASaveSaysSoOnceAndTheOptionsItSetsBackAreName
     EXPECT_EQ(platform.messages.size(), 2u);
 }
 
+// The notice names every option the game set back: one set to a value the
+// window cannot show with the file's text, as the window keeps showing the
+// player's.
+TEST_F(FollowTest, TheSetBackNoticeNamesAValueTheWindowCannotShowByTheFilesText) {
+    MakeGame(FullSettings, SystemWithMode);
+    Start();
+    platform.clientRunning = true;
+    Player(Form1->ComboBox3).Chooses(1);
+    Player(Form1->ComboBox6).Chooses(0);
+    Form1->Spei->Click();
+    platform.clientRunning = false;
+    OutsideWrite(Replaced(FullSettings, {{"SHADOW", "abc"}}));
+    EXPECT_EQ(Form1->ComboBox3->ItemIndex(), 1);
+    EXPECT_EQ(Form1->ComboBox6->ItemIndex(), 4);
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages[1],
+              "Das Spiel hat diese gespeicherten Optionen zurückgesetzt: Schatten (\"abc\"), Helligkeit.");
+    EXPECT_TRUE(platform.errors.empty());
+}
+
 TEST_F(FollowTest, AnotherProgramSettingBackASavedOptionWithoutTheGameIsNotBlamedOnIt) {
     MakeGame(FullSettings, SystemWithMode);
     Start();
