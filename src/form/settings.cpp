@@ -208,7 +208,6 @@ void TForm1::ForgetLoadedValues() {
 void TForm1::LoadSettings(const GameFiles& files) {
     // Nothing counts as the file's until this load has put it on the control.
     ForgetLoadedValues();
-    WatchGameFiles(files);
     // The files as they are on disk now, each read once for every key. A
     // file that cannot be read stops the load here, with no control set from it.
     std::vector<std::optional<std::string>> values, companions(std::size(Options));
@@ -303,9 +302,9 @@ void TForm1::ShowFileValues(const std::string& bytes) {
     std::string setBack;
     for (size_t i = 0; i < std::size(Options); ++i) {
         options::RowState& row = OptionRows[i];
-        // The player's changes stay, and so do controls that show no value
-        // of the file. A value not shown is tried again until it can be.
-        const bool notShown = row.By == options::SetBy::NotShown;
+        // The player's changes stay. A value not shown, and an option that
+        // no load reached, is tried again until it can be shown.
+        const bool notShown = row.By == options::SetBy::NotShown || row.By == options::SetBy::Nothing;
         if ((row.By != options::SetBy::Load && !notShown) || (!notShown && values[i] == row.Base)) continue;
         bool unshowable = false;
         const bool shown = WithControl(*this, Options[i], [&](auto& control) {
