@@ -87,8 +87,8 @@ protected:
     }
 
     // The hint shown beside the highlighted menu entry once it reads
-    // expected, else the last one seen ("" while none shows).
-    std::wstring ShownMenuHint(const std::wstring& expected) {
+    // expected or also, else the last one seen ("" while none shows).
+    std::wstring ShownMenuHint(const std::wstring& expected, const std::wstring& also) {
         std::wstring shown;
         WaitUntil([&] {
             shown.clear();
@@ -98,7 +98,7 @@ protected:
             // The one tip that follows the menu: no control's, at no place.
             for (const Tip& tip : TheProbe().Tips())
                 if (!tip.idIsWindow && !tip.idWindow) shown = tip.text;
-            return shown == expected;
+            return shown == expected || shown == also;
         });
         return shown;
     }
@@ -209,14 +209,16 @@ TEST_F(EarlierSettings, TheHighlightedLinesHintNamesWhatTakingItWouldChange) {
          {Language{German, L"Schatten", L"Helligkeit"}, Language{English, L"Shadow", L"Brightness"}}) {
         SCOPED_TRACE(l.lang);
         if (l.lang == English) Choose(TheProbe(), win->main, MenuPath({kData, kSprache, kEnglish}, German));
-        const std::wstring expected = std::wstring(l.shadow) + L": " + ComboItems(shadow)[3] + L" \u2192 " +
-                                      TextOf(shadow) + L"\r\n" + l.brightness + L": " + gammaWas + L" \u2192 " +
-                                      TextOf(gamma);
+        // The arrow as the tooltip's font can draw it: plain characters where it has no arrow.
+        const auto expected = [&](const wchar_t* arrow) {
+            return std::wstring(l.shadow) + L": " + ComboItems(shadow)[3] + arrow + TextOf(shadow) + L"\r\n" +
+                   l.brightness + L": " + gammaWas + arrow + TextOf(gamma);
+        };
         const auto entries = OpenSubMenu(l.lang);
         ASSERT_EQ(entries.size(), 3u);
         PressKey(VK_END);
-        const std::wstring hint = ShownMenuHint(expected);
-        EXPECT_EQ(Narrow(hint), Narrow(expected));
+        const std::wstring hint = ShownMenuHint(expected(L" \u2192 "), expected(L" -> "));
+        EXPECT_TRUE(hint == expected(L" \u2192 ") || hint == expected(L" -> ")) << Narrow(hint);
         std::cout << "the hint of the line before the first change:\n" << Narrow(hint) << "\n";
         PickWith({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
     }

@@ -61,6 +61,8 @@ private:
     // Captions with their accelerator letters and shortcut texts, for one level.
     void UpdateLevel(const std::vector<TMenuItem*>& items);
     const std::vector<TMenuItem*>& LevelOf(const TMenuItem& item) const;
+    // Where the item at place in menu is on the screen.
+    bool ItemRect(HMENU menu, UINT place, RECT& where) const;
 
     TMainMenu* mainMenu_;
     const TForm& form_;
