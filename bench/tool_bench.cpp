@@ -27,6 +27,8 @@
 #include "files/fileio.h"
 #include "files/inifile.h"
 #include "files/kept_states.h"
+#include "Unit1.h"
+#include "vcl/win32/platform_win.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -135,13 +137,16 @@ void HeldSaveFigure(const fs::path& dir, int runs) {
 // The earlier settings: what keeping a state adds to a save of the realistic
 // file (the same save with and without it, alternating), opening the menu
 // with 11 states of a 1 MB file kept (each state's header read, checked and
-// compared with the newest), and choosing one (read and checked in full).
+// compared with the newest; then as the tool opens it, each line's hint worked
+// out against the window), and choosing one (read and checked in full).
 fs::path g_statesFolder;
 std::vector<files::IniKey> g_keys;
 
 void KeepForBench(const base::Path&, const base::Path& realPath, const std::string* before, const std::string& after) {
     files::states::Keep(g_statesFolder, files::fileio::PathToUtf8(realPath), before, after, 1765899720, g_keys);
 }
+
+void MenuFigure(const fs::path& dir, int runs);
 
 void StatesFigures(const fs::path& dir, int runs) {
     std::vector<files::IniKey>& keys = g_keys;
@@ -192,6 +197,48 @@ void StatesFigures(const fs::path& dir, int runs) {
         MedianMs(runs, [&](int) { whole = whole && files::states::Load(last.states.back(), g_keys); });
     std::printf("%-40s %9.3f ms   (read and checked in full: %s)\n", "choosing an earlier state, 1 MB file", takeMs,
                 whole ? "whole" : "NOT whole");
+    MenuFigure(dir, runs);
+}
+
+// The menu as the tool opens it, on the tool's own code: eleven states of a
+// 1 MB file listed from their headers, and each line's count and hint worked
+// out against the window, which shows the newest state but for one option.
+void MenuFigure(const fs::path& dir, int runs) {
+    vcl::win32::Win32Platform platform;
+    vcl::SetPlatform(&platform);
+    const fs::path game = dir / "menu-game";
+    fs::create_directories(game);
+    GameDir = (game / "").native();
+    const base::Path real = files::fileio::RealPath((game / "setting.ini").native());
+    const fs::path states = files::states::FolderFor(platform.GetKnownFolders().LocalAppData, real).native();
+    std::string before = bench::Large(), after;
+    for (int i = 0; i <= 10; ++i) {
+        after = *files::ini::Write(before, "Visual", "GAMMA", std::to_string(i % 5));
+        after = *files::ini::Write(after, "Visual", i % 2 ? "SHADOW" : "TEXTURELOD", std::to_string(i % 3));
+        files::states::Keep(states, files::fileio::PathToUtf8(real), &before, after, 1765899720 + i, g_keys);
+        before = after;
+    }
+    WriteAll(game / "setting.ini", after);
+    Lang = 0;
+    FillTexts();
+    {
+        TForm1 form;
+        form.ApplyLanguage();
+        form.TakeOptions(files::ini::ReadMany(*files::ini::Write(after, "ETC", "GUIDE", "0"), g_keys), true);
+        std::size_t lines = 0, hinted = 0;
+        const double ms = MedianMs(runs, [&](int) {
+            form.Frue->Popup();
+            lines = form.Frue->Choices.size();
+            hinted = 0;
+            for (const auto& c : form.Frue->Choices) hinted += !c.Hint.empty();
+        });
+        std::printf("%-40s %9.3f ms   (%zu lines, %zu with their hint; aim <= 50 ms: %s)\n",
+                    "earlier settings menu with hints, 1 MB", ms, lines, hinted, ms <= 50 ? "met" : "not met");
+        if (hinted != lines || lines != 11) Fail("the menu made %zu lines, %zu with a hint", lines, hinted);
+    }
+    vcl::SetPlatform(nullptr);
+    std::error_code ec;
+    fs::remove_all(states, ec);
 }
 
 HWND FindShownWindow(DWORD pid) {

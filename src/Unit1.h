@@ -105,8 +105,10 @@ public:
     bool SaveSettings();
     void ApplyLanguage();
 
-    // The keys of setting.ini that the option controls show, in their order.
+    // The keys of setting.ini that the option controls show, in their order,
+    // and those controls, in the same order.
     static std::vector<files::IniKey> OptionKeys();
+    std::vector<const vcl::TControl*> OptionControls();
     // The options of a kept setting.ini (values by OptionKeys, as the file
     // reads them) put into the controls as the player's own change (take),
     // or only counted (!take): how many controls show another value than the

@@ -10,6 +10,7 @@
 #include "files/kept_states.h"
 #include "base/codepoints.h"
 #include "base/small_map.h"
+#include "vcl/mask.h"
 
 using namespace vcl;
 using namespace files;
@@ -36,10 +37,106 @@ Path StatesFolder(const Path& fileName, Path* real) {
     return real->empty() ? Path() : states::FolderFor(root, *real);
 }
 
-std::string Joined(const std::vector<std::string>& parts) {
+std::string Joined(const std::vector<std::string>& parts, const char* between = ", ") {
     std::string out;
-    for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
+    for (size_t i = 0; i < parts.size(); ++i) out += (i ? between : "") + parts[i];
     return out;
+}
+
+// A field's digits without its empty places; a dash for an empty field.
+std::string FieldText(const std::string& read) {
+    const size_t first = read.find_first_not_of(' ');
+    if (first == std::string::npos) return "\u2013";
+    return read.substr(first, read.find_last_not_of(' ') - first + 1);
+}
+
+// What the control shows for a state's value, as its list names it;
+// nullopt where the control cannot show the value.
+std::optional<std::string> ValueText(const TControl& control, const std::string& value) {
+    if (const auto* box = dynamic_cast<const TComboBox*>(&control)) {
+        int index = -1;
+        if (!TryStrToInt(value, index) || index < 0 || index >= static_cast<int>(box->Items().size()))
+            return std::nullopt;
+        return box->Items()[static_cast<size_t>(index)];
+    }
+    if (dynamic_cast<const TMaskEdit*>(&control)) return FieldText(mask::Read(mask::Display(value)));
+    try {
+        return Text(StrToBool(value) ? TextId::On : TextId::Off);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+// What the control shows now, named the same way.
+std::string ShownText(const TControl& control) {
+    if (const auto* box = dynamic_cast<const TComboBox*>(&control)) {
+        const int index = box->ItemIndex();
+        return index < 0 ? "\u2013" : box->Items()[static_cast<size_t>(index)];
+    }
+    if (const auto* field = dynamic_cast<const TMaskEdit*>(&control)) return FieldText(field->Text());
+    return Text(static_cast<const TCheckBox&>(control).Checked() ? TextId::On : TextId::Off);
+}
+
+// The name the window gives the option of a control: its check box's
+// caption, or the caption of its label (one label names both resolution fields).
+std::string NameOf(const TControl& control) {
+    const auto* check = dynamic_cast<const TCheckBox*>(&control);
+    std::string name = check ? check->Caption() : control.LabeledBy ? control.LabeledBy->Caption() : control.Name;
+    while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
+    return name;
+}
+
+// How a kept state differs from the window: how many options, and the hint
+// of its line, which names them with the state's value and the window's.
+struct Comparison {
+    int differ = 0;
+    std::string hint;
+};
+
+// At most this many lines of options, then a line that counts the rest.
+constexpr size_t kHintLines = 8;
+
+std::string HintOf(std::vector<std::string> differing, const std::vector<std::string>& lacking) {
+    if (differing.empty()) differing.push_back(Text(TextId::NothingDiffers));
+    for (const std::string& name : lacking) differing.push_back(name + ": " + Text(TextId::NotInState));
+    if (differing.size() > kHintLines) {
+        const size_t more = differing.size() - kHintLines;
+        differing.resize(kHintLines);
+        differing.push_back(Text(TextId::AndMore, {{'d', IntToStr(static_cast<int>(more))}}));
+    }
+    return Joined(differing, "\n");
+}
+
+// Options go by the controls that show them; controls that one label names
+// (the resolution's width and height) are one option. An option differs
+// where taking the state would change one of its controls; it is lacking
+// where the state holds none of its values, and is then not counted.
+Comparison CompareWithWindow(TForm1& form, const std::vector<std::optional<std::string>>& values) {
+    const std::vector<const TControl*> controls = form.OptionControls();
+    std::vector<std::string> differing, lacking;
+    for (size_t i = 0; i < controls.size();) {
+        size_t end = i + 1;
+        while (end < controls.size() && controls[i]->LabeledBy && controls[end]->LabeledBy == controls[i]->LabeledBy)
+            ++end;
+        std::vector<std::string> theirs, ours;
+        bool differs = false, held = false;
+        for (size_t k = i; k < end; ++k) {
+            ours.push_back(ShownText(*controls[k]));
+            std::optional<std::string> text = values[k] ? ValueText(*controls[k], *values[k]) : std::nullopt;
+            held = held || values[k].has_value();
+            // Counted as taking it would count: the state's value of this row alone.
+            std::vector<std::optional<std::string>> one(values.size());
+            one[k] = values[k];
+            differs = differs || (text && form.TakeOptions(one, false) != 0);
+            theirs.push_back(text.value_or(ours.back()));
+        }
+        const std::string name = NameOf(*controls[i]);
+        if (!held) lacking.push_back(name);
+        else if (differs)
+            differing.push_back(name + ": " + Joined(theirs, " \u00d7 ") + " \u2192 " + Joined(ours, " \u00d7 "));
+        i = end;
+    }
+    return {static_cast<int>(differing.size()), HintOf(std::move(differing), lacking)};
 }
 
 } // namespace
@@ -119,14 +216,15 @@ void TForm1::FruePopup(TObject*) {
         if (damaged && *damaged == entry.state.sequence) continue;
         // By key: an option added since the state was kept is one it lacks,
         // and stays as it is when the state is taken.
-        const int differ = TakeOptions(states::ValuesFor(entry.state, keys), false);
+        const auto [differ, hint] = CompareWithWindow(*this, states::ValuesFor(entry.state, keys));
         std::string caption =
             GetPlatform().DateTimeText(entry.state.time) + " \u2013 " +
             (differ == 1 ? Text(TextId::OneOptionDiffers) : Text(TextId::OptionsDiffer, {{'d', IntToStr(differ)}}));
         // The mark stands where a menu shows shortcut keys.
         if (entry.state.kind == states::Kind::First) caption += "\t" + Text(TextId::BeforeFirstChange);
         auto chosen = std::make_shared<const states::Listed::Entry>(std::move(entry));
-        choices.push_back({caption, differ == 0, differ != 0, [this, chosen](TObject*) { TakeState(*this, *chosen); }});
+        choices.push_back(
+            {caption, differ == 0, differ != 0, [this, chosen](TObject*) { TakeState(*this, *chosen); }, hint});
     }
     if (choices.empty()) choices.push_back({Text(TextId::NoEarlierSettings), false, false, {}});
     Frue->Choices = std::move(choices);

@@ -1,6 +1,8 @@
 // The window follows the game's files while the tool runs: a change that
 // another program makes to setting.ini shows on every control the player has
 // not changed, without a box; the player's changes stay as they are.
+#include <algorithm>
+
 #include "Unit1.h"
 #include "files/fileio.h"
 
@@ -10,6 +12,9 @@ namespace {
 // its last change was noticed, before its values are shown: a writer that
 // pauses for less than this between two parts never has its first part shown.
 constexpr unsigned QuietMs = 50;
+// How often a file that cannot be read is tried again while options wait
+// for their first values from it (a load that could not read it).
+constexpr unsigned RetryMs = 500;
 
 } // namespace
 
@@ -51,6 +56,9 @@ void TForm1::FollowGameFiles() {
     // changes nothing on screen; its next change is followed again.
     if (!bytes || bytes->empty()) {
         FollowRead.reset();
+        if (std::any_of(OptionRows.begin(), OptionRows.end(),
+                        [](const options::RowState& row) { return row.By == options::SetBy::Nothing; }))
+            vcl::GetPlatform().CallLater(RetryMs, [this] { FollowSoon(); });
         return;
     }
     // Changed since the last read without a notice yet: the quiet time

@@ -50,18 +50,27 @@ void TForm1::LoadSequence(bool atStart) {
     // not let a save write them over what the file holds now.
     ForgetLoadedValues();
     const GameFiles files(GameDir);
-    // A save cut short is settled first, as before a save: a torn file is
-    // never loaded, or its values would count as loaded and the next save
-    // would write them back.
-    const GameFiles::Recovered recovered = files.Recover();
-    for (const std::string& message : recovered.Messages) ShowMessage(message);
-    if (!recovered.Settled) return;
-    CheckGameFiles(files);
-    if (atStart)
-        if (const auto notice = files.OtherAccountNotice()) ShowMessage(*notice);
-    ApplyLanguage();
-    ShowScaling();
-    LoadSettings(files);
+    // The game's files are followed whatever becomes of the load: a load
+    // that stops leaves the options it did not reach to the follow, which
+    // shows the file's values as soon as it can be read.
+    WatchGameFiles(files);
+    try {
+        // A save cut short is settled first, as before a save: a torn file is
+        // never loaded, or its values would count as loaded and the next save
+        // would write them back.
+        const GameFiles::Recovered recovered = files.Recover();
+        for (const std::string& message : recovered.Messages) ShowMessage(message);
+        if (!recovered.Settled) return FollowSoon();
+        CheckGameFiles(files);
+        if (atStart)
+            if (const auto notice = files.OtherAccountNotice()) ShowMessage(*notice);
+        ApplyLanguage();
+        ShowScaling();
+        LoadSettings(files);
+    } catch (...) {
+        FollowSoon();
+        throw;
+    }
 }
 
 void TForm1::AktuClick(TObject*) { LoadSequence(); }

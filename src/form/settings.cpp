@@ -222,7 +222,6 @@ void TForm1::ForgetLoadedValues() {
 void TForm1::LoadSettings(const GameFiles& files) {
     // Nothing counts as the file's until this load has put it on the control.
     ForgetLoadedValues();
-    WatchGameFiles(files);
     // The files as they are on disk now, each read once for every key. A
     // file that cannot be read stops the load here, with no control set from it.
     std::vector<std::optional<std::string>> values, companions(std::size(Options));
@@ -299,10 +298,11 @@ void TForm1::ShowFileValues(const std::string& bytes) {
     std::string setBack;
     for (size_t i = 0; i < std::size(Options); ++i) {
         options::RowState& row = OptionRows[i];
-        // The player's changes stay, and so do controls that show no value
-        // of the file. A value not shown is tried again until it can be.
-        const bool notShown = row.By == options::SetBy::NotShown;
+        // The player's changes stay. A value not shown, and an option that
+        // no load reached, is tried again until it can be shown.
+        const bool notShown = row.By == options::SetBy::NotShown || row.By == options::SetBy::Nothing;
         if ((row.By != options::SetBy::Load && !notShown) || (!notShown && values[i] == row.Base)) continue;
+        bool unshowable = false;
         const bool shown = WithControl(*this, Options[i], [&](auto& control) {
             // A list that the player has open is updated when it closes.
             if (DroppedDown(control)) {
@@ -316,17 +316,21 @@ void TForm1::ShowFileValues(const std::string& bytes) {
                 shown = Show(control, ShownValue(values[i]));
             } catch (const base::EConvertError&) {
             }
-            if (!shown) row = {options::SetBy::NotShown, values[i]};
+            if (!shown) {
+                row = {options::SetBy::NotShown, values[i]};
+                unshowable = true;
+            }
             return shown;
         });
-        if (!shown) continue;
-        row = {options::SetBy::Load, values[i]};
-        // A value the player saved in this run, set otherwise since.
+        if (!shown && !unshowable) continue;
+        if (shown) row = {options::SetBy::Load, values[i]};
+        // A value the player saved in this run, set otherwise since; one the
+        // control cannot show is named with the file's text.
         if (SavedByPlayer[i] && values[i] != SavedByPlayer[i]) {
             SavedByPlayer[i].reset();
-            const std::string label = WithControl(*this, Options[i], [](const TControl& c) { return LabelOf(c); });
             if (!setBack.empty()) setBack += ", ";
-            setBack += label;
+            setBack += WithControl(*this, Options[i], [](const TControl& c) { return LabelOf(c); });
+            if (unshowable) setBack += " (\"" + values[i].value_or("") + "\")";
         }
     }
     if (setBack.empty() || ToldSetBack) return;
@@ -336,6 +340,12 @@ void TForm1::ShowFileValues(const std::string& bytes) {
 }
 
 std::vector<files::IniKey> TForm1::OptionKeys() { return ShownKeys(); }
+
+std::vector<const vcl::TControl*> TForm1::OptionControls() {
+    std::vector<const vcl::TControl*> controls;
+    for (const Option& o : Options) controls.push_back(WithControl(*this, o, [](const TControl& c) { return &c; }));
+    return controls;
+}
 
 int TForm1::TakeOptions(const std::vector<std::optional<std::string>>& values, bool take,
                         std::vector<std::string>* notTaken) {

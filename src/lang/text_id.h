@@ -136,6 +136,12 @@ enum class TextId : int {
     // A save wrote %s and then could not write %k; said in both languages,
     // before the reason.
     SavedOnly,
+    // The hint of a kept state's line in the earlier settings: the line when
+    // no option differs from the window, the word for an option the state
+    // does not hold, and the last line when more differ than are shown.
+    NothingDiffers,
+    NotInState,
+    AndMore,
     // One past the last place: the size of the table. New texts go above it.
     Count
 };

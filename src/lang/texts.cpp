@@ -195,6 +195,9 @@ constexpr Entry Table[] = {
     {TextId::CannotWrite, "In %s kann nicht geschrieben werden", "In %s kann nicht geschrieben werden"},
     {TextId::SavedOnly, "Die Optionen wurden in %s gespeichert, in %k aber nicht.",
      "The options have been saved to %s, but not to %k."},
+    {TextId::NothingDiffers, "Keine Option anders als im Fenster", "No option differs from the window"},
+    {TextId::NotInState, "nicht in diesem Stand", "not in this state"},
+    {TextId::AndMore, "und %d weitere", "and %d more"},
 };
 
 // Every place of the table but the two unused ones has exactly one row, with

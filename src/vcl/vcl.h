@@ -213,10 +213,17 @@ private:
 
 // An entry of a sub-menu that is made each time the sub-menu opens.
 struct TMenuChoice {
+    TMenuChoice(std::string caption, bool checked = false, bool enabled = true, TNotifyEvent onClick = {},
+                std::string hint = {})
+        : Caption(std::move(caption)), Checked(checked), Enabled(enabled), OnClick(std::move(onClick)),
+          Hint(std::move(hint)) {}
     std::string Caption;
     bool Checked = false;
     bool Enabled = true;
     TNotifyEvent OnClick;
+    // Shown beside the entry while it is highlighted, one line per "\n";
+    // empty: none.
+    std::string Hint;
 };
 
 class TMenuItem : public TComponent {

@@ -453,7 +453,7 @@ struct PickBackCase {
     const char* written;
 };
 
-TEST_F(FollowTest, APickBackAfterTheGamesWriteStaysThePlayersAndIsSaved) {
+TEST_F(Follow, APickBackAfterTheGamesWriteStaysThePlayersAndIsSaved) {
     const PickBackCase cases[] = {
         {"a list picked back", "SHADOW", "0", true, [](TForm1& f) { Player(f.ComboBox3).Chooses(2); },
          [](TForm1& f) { Player(f.ComboBox3).Chooses(3); }, [](TForm1& f) { return f.ComboBox3->ItemIndex() == 3; },
@@ -486,7 +486,7 @@ TEST_F(FollowTest, APickBackAfterTheGamesWriteStaysThePlayersAndIsSaved) {
 // A width longer than the field's four places (three screens side by side) is
 // not shown cut: a save of another option leaves it, what the player types is
 // written, and the field shows the file's next value it can show.
-TEST_F(FollowTest, AValueTooLongForItsFieldIsNeverWrittenBackCut) {
+TEST_F(Follow, AValueTooLongForItsFieldIsNeverWrittenBackCut) {
     const std::string wide = Replaced(FullSettings, {{"RESOLUTIONWIDTH", "11520"}});
     const struct {
         const char* typed; // nullptr: another option is changed
@@ -591,6 +591,77 @@ TEST_F(Follow, WhileTheGameRunsASaveSaysSoOnceAndTheOptionsItSetsBackAreNamedOnc
     EXPECT_EQ(platform.messages.size(), 2u);
 }
 
+// A load that stops leaves the window following the game's files: the
+// options it did not reach show the file's values as soon as it can be read
+// (at once, or once it is readable again), and another program's change after.
+TEST_F(Follow, ALoadThatStopsStillFollowsTheFileOnceItCanBeRead) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
+    struct Stop {
+        const char* name;
+        const char* system;
+        const char* locked; // a file the tool cannot use while the load runs
+        mode_t mode;        // its permissions then
+        bool atRefresh;     // the load is F5's, after a start with every file usable
+    };
+    const Stop stops[] = {
+        {"a language that is no number", "[EDITTOOL]\r\nLANG=abc\r\n", nullptr, 0, false},
+        {"a system.ini the load cannot write", "[CLIENTVERSION]\r\nMODE_WINDOW=1\r\n", "system.ini", 0444, false},
+        {"a setting.ini that cannot be read at F5", SystemWithMode, "setting.ini", 0200, true},
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        MakeGame(FullSettings, stop.system);
+        for (const fs::path& p : {dir, dir / "setting.ini", dir / "system.ini", dir / "VyrOnline.exe"})
+            ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0) << p;
+        const std::string shown = RunAsNobody([&] {
+            if (stop.atRefresh) Start();
+            if (stop.locked) ::chmod((dir / stop.locked).c_str(), stop.mode);
+            if (stop.atRefresh) Form1->Aktu->Click();
+            else Start();
+            std::string log =
+                platform.errors.size() == 1 ? "stopped" : "errors: " + std::to_string(platform.errors.size());
+            if (platform.watched != std::vector<fs::path>{dir / ""}) log += ", not watched";
+            // The loop runs what becomes due, before and after the file is
+            // usable again; no notice comes.
+            for (int i = 0; i < 10 && platform.RunLater();) ++i;
+            if (stop.locked) ::chmod((dir / stop.locked).c_str(), 0644);
+            for (int i = 0; i < 10 && platform.RunLater();) ++i;
+            const auto values = [&] {
+                return "; " + std::to_string(Form1->ComboBox1->ItemIndex()) + " " +
+                       std::to_string(Form1->ComboBox6->ItemIndex()) + " " + Form1->MaskEdit1->Text() + " " +
+                       (Form1->CheckBox2->Checked() ? "window" : "full screen");
+            };
+            log += values();
+            OutsideWrite(Replaced(FullSettings, {{"GAMMA", "1"}, {"WINDOWMODE", "0"}}));
+            return log + values();
+        });
+        EXPECT_EQ(shown, "stopped; 2 4 1024 window; 2 1 1024 full screen");
+        TearDown();
+        SetUp();
+    }
+}
+
+// The notice names every option the game set back: one set to a value the
+// window cannot show with the file's text, as the window keeps showing the
+// player's.
+TEST_F(Follow, TheSetBackNoticeNamesAValueTheWindowCannotShowByTheFilesText) {
+    MakeGame(FullSettings, SystemWithMode);
+    Start();
+    platform.clientRunning = true;
+    Player(Form1->ComboBox3).Chooses(1);
+    Player(Form1->ComboBox6).Chooses(0);
+    Form1->Spei->Click();
+    platform.clientRunning = false;
+    OutsideWrite(Replaced(FullSettings, {{"SHADOW", "abc"}}));
+    EXPECT_EQ(Form1->ComboBox3->ItemIndex(), 1);
+    EXPECT_EQ(Form1->ComboBox6->ItemIndex(), 4);
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages[1],
+              "Das Spiel hat diese gespeicherten Optionen zurückgesetzt: Schatten (\"abc\"), Helligkeit.");
+    EXPECT_TRUE(platform.errors.empty());
+}
+
+TEST_F(Follow, AnotherProgramSettingBackASavedOptionWithoutTheGameIsNotBlamedOnIt) {
 TEST_F(Follow, AnotherProgramSettingBackASavedOptionWithoutTheGameIsNotBlamedOnIt) {
     MakeGame(FullSettings, SystemWithMode);
     Start();

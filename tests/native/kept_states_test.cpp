@@ -498,6 +498,78 @@ TEST_F(EarlierSettings, CountsWhatTakingWouldChange) {
     }
 }
 
+// Each line's hint names the options that differ, with the state's value and
+// the window's as the lists name them; options a state lacks are named so and
+// not counted.
+TEST_F(EarlierSettings, EachLinesHintNamesWhatDiffersAndWhatTheStateLacks) {
+    struct Row {
+        const char* name;
+        const char* lang;
+        std::vector<std::pair<const char*, const char*>> values; // the state's, over FullSettings
+        const char* lacks;                                       // a key the state was kept without
+        std::string tail, hint;
+    };
+    const Row rows[] = {
+        {"one different", "0", {{"SHADOW", "0"}}, nullptr, "1 Option anders", "Schatten: Hoch \u2192 Aus"},
+        {"nine different, the resolution's fields one option",
+         "0",
+         {{"TEXTURELOD", "0"},
+          {"TERRAINLOD", "0"},
+          {"SHADOW", "0"},
+          {"GRASSRENDERING", "0"},
+          {"WATEREFFECT", "0"},
+          {"GAMMA", "0"},
+          {"CHARFOV", "0"},
+          {"RESOLUTIONWIDTH", "800"},
+          {"RESOLUTIONHEIGHT", "600"},
+          {"HIGH_EFFECT", "0"}},
+         nullptr,
+         "9 Optionen anders",
+         "Texturen: Hoch \u2192 Niedrig\nLandschaft: Hoch \u2192 Mittel\nSchatten: Hoch \u2192 Aus\n"
+         "Pflanzen: An \u2192 Aus\nWassereffekte: An \u2192 Aus\nHelligkeit: 1 \u2192 5\n"
+         "Charakter Sichtweite: Maximal \u2192 Niedrig\nAufl\u00f6sung: 800 \u00d7 600 \u2192 1024 \u00d7 1080\n"
+         "und 1 weitere"},
+        {"one lacking, one different",
+         "0",
+         {{"TEXTURELOD", "0"}},
+         "GAMMA",
+         "1 Option anders",
+         "Texturen: Hoch \u2192 Niedrig\nHelligkeit: nicht in diesem Stand"},
+        {"none different", "0", {}, nullptr, "0 Optionen anders", "Keine Option anders als im Fenster"},
+        {"one lacking, in English",
+         "1",
+         {},
+         "SHADOW",
+         "0 options differ",
+         "No option differs from the window\nShadow: not in this state"},
+        {"a field left empty, in English",
+         "1",
+         {{"RESOLUTIONWIDTH", ""}, {"WINDOWMODE", "0"}},
+         nullptr,
+         "2 options differ",
+         "Resolution: \u2013 \u00d7 1080 \u2192 1024 \u00d7 1080\nWindowmode: Off \u2192 On"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        MakeGame(FullSettings, std::string("[EDITTOOL]\r\nLANG=") + r.lang + "\r\n");
+        Start();
+        std::string state = FullSettings;
+        for (const auto& [key, value] : r.values) state = WithValue(state, key, value);
+        std::vector<files::IniKey> keys = Keys;
+        if (r.lacks) std::erase_if(keys, [&](const files::IniKey& k) { return k.key == r.lacks; });
+        const std::string real = files::fileio::PathToUtf8(files::fileio::RealPath(dir / "setting.ini"));
+        // Kept after a save from another state, which the line below it shows.
+        const std::string before = WithValue(FullSettings, "OBJECTLOADTYPE", "0");
+        ASSERT_FALSE(st::Keep(st::FolderFor(data.path(), real), real, &before, state, 100, keys));
+        const auto tails = Tails();
+        ASSERT_EQ(tails.size(), 2u);
+        EXPECT_EQ(tails[0], r.tail);
+        EXPECT_EQ(Form1->Frue->Choices[0].Hint, r.hint);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(EarlierSettings, AStateWritesOnlyTheOptionsAndSaysWhatItCouldNotTake) {
     const std::string odd = WithValue(WithValue(FullSettings, "SHADOW", "9"), "EFFECT", "0") +
                             "[EDITTOOL]\r\nLANG=1\r\n[Other]\r\nSOUNDVOLUME=1\r\n";

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <winioctl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -698,6 +699,7 @@ std::vector<Tip> Probe::Tips() {
         tip.idWindow = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(f[2])));
         tip.rect = {std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), std::stoi(f[6])};
         tip.text = f[7];
+        std::replace(tip.text.begin(), tip.text.end(), probe::kLineBreak, L'\n');
         tips.push_back(tip);
     }
     return tips;

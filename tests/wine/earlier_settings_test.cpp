@@ -56,10 +56,11 @@ protected:
 
     // Opens "Data" > "Frühere Einstellungen" with the keyboard, as a player
     // does, and returns its entries once the menu window shows them.
-    std::vector<MenuEntry> OpenSubMenu() {
+    std::vector<MenuEntry> OpenSubMenu(int lang = German) {
+        const std::vector<std::wstring> path = MenuPath({kData, kFrue}, lang);
         const MenuEntry* item = nullptr;
         const auto menu = TheProbe().Menu(win->main);
-        item = FindMenu(menu, {L"Data", L"Fr\u00fchere Einstellungen"});
+        item = FindMenu(menu, path);
         if (!item) {
             ADD_FAILURE() << "no item Data > Frühere Einstellungen";
             return {};
@@ -78,11 +79,28 @@ protected:
             int menus = 0;
             for (HWND w : tool->VisibleWindows()) menus += ClassOf(w) == L"#32768";
             const auto now = TheProbe().Menu(win->main);
-            const MenuEntry* sub = FindMenu(now, {L"Data", L"Fr\u00fchere Einstellungen"});
+            const MenuEntry* sub = FindMenu(now, path);
             if (sub && !sub->items.empty() && menus >= 2) entries = sub->items;
             return !entries.empty();
         });
         return entries;
+    }
+
+    // The hint shown beside the highlighted menu entry once it reads
+    // expected or also, else the last one seen ("" while none shows).
+    std::wstring ShownMenuHint(const std::wstring& expected, const std::wstring& also) {
+        std::wstring shown;
+        WaitUntil([&] {
+            shown.clear();
+            bool visible = false;
+            for (HWND w : tool->VisibleWindows()) visible = visible || ClassOf(w) == L"tooltips_class32";
+            if (!visible) return false;
+            // The one tip that follows the menu: no control's, at no place.
+            for (const Tip& tip : TheProbe().Tips())
+                if (!tip.idIsWindow && !tip.idWindow) shown = tip.text;
+            return shown == expected || shown == also;
+        });
+        return shown;
     }
 
     // Presses keys in the open sub-menu and waits until the menus are closed.
@@ -164,6 +182,46 @@ TEST_F(EarlierSettings, SavesAreListedAndTheFirstStateComesBackByCtrlS) {
     EXPECT_TRUE(WaitUntil([&] { return TextOf((*win)["ComboBox1"]).find(L"Hoch") != std::wstring::npos; }));
     ASSERT_TRUE(RefreshByKeyboard());
     ExpectShowsValues(*win, German, SampleShown());
+}
+
+// The hint beside the highlighted line names each option that taking the
+// state would change, with the state's value and the window's, and nothing
+// else; in the window's language.
+TEST_F(EarlierSettings, TheHighlightedLinesHintNamesWhatTakingItWouldChange) {
+    MakeFreshGame();
+    ASSERT_TRUE(StartWindow());
+    const HWND shadow = (*win)["ComboBox3"], gamma = (*win)["ComboBox6"];
+    // The sample file's shadow is the list's fourth item.
+    const std::wstring shadowWas = TextOf(shadow), gammaWas = TextOf(gamma);
+    ASSERT_EQ(shadowWas, ComboItems(shadow)[3]);
+    ChooseItem(shadow, 0);
+    ASSERT_TRUE(SaveByKeyboard());
+    ChooseItem(gamma, 0);
+    ASSERT_TRUE(SaveByKeyboard());
+    ASSERT_NE(TextOf(shadow), shadowWas);
+    ASSERT_NE(TextOf(gamma), gammaWas);
+
+    struct Language {
+        int lang;
+        const wchar_t *shadow, *brightness;
+    };
+    for (const Language& l :
+         {Language{German, L"Schatten", L"Helligkeit"}, Language{English, L"Shadow", L"Brightness"}}) {
+        SCOPED_TRACE(l.lang);
+        if (l.lang == English) Choose(TheProbe(), win->main, MenuPath({kData, kSprache, kEnglish}, German));
+        // The arrow as the tooltip's font can draw it: plain characters where it has no arrow.
+        const auto expected = [&](const wchar_t* arrow) {
+            return std::wstring(l.shadow) + L": " + ComboItems(shadow)[3] + arrow + TextOf(shadow) + L"\r\n" +
+                   l.brightness + L": " + gammaWas + arrow + TextOf(gamma);
+        };
+        const auto entries = OpenSubMenu(l.lang);
+        ASSERT_EQ(entries.size(), 3u);
+        PressKey(VK_END);
+        const std::wstring hint = ShownMenuHint(expected(L" \u2192 "), expected(L" -> "));
+        EXPECT_TRUE(hint == expected(L" \u2192 ") || hint == expected(L" -> ")) << Narrow(hint);
+        std::cout << "the hint of the line before the first change:\n" << Narrow(hint) << "\n";
+        PickWith({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
+    }
 }
 
 TEST_F(EarlierSettings, TheEleventhSaveDropsTheOldestButNotTheFirst) {

@@ -80,7 +80,8 @@ BOOL CALLBACK TipWindow(HWND hwnd, LPARAM param) {
         Field(out, tool.rect.top);
         Field(out, tool.rect.right);
         Field(out, tool.rect.bottom);
-        out += text;
+        // A tip of several lines: its line breaks travel as kLineBreak.
+        for (const wchar_t* c = text; *c; ++c) out += *c == L'\n' ? kLineBreak : *c;
         out += L'\n';
     }
     return TRUE;

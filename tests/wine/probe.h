@@ -13,6 +13,8 @@ inline constexpr const wchar_t* kMessageName = L"VYR-Edit-Tool test probe";
 inline constexpr const char* kHookProcName = "ProbeCallWndProc";
 inline constexpr DWORD kSectionBytes = 1 << 20;
 inline constexpr wchar_t kFieldSep = L'\x1F';
+// Stands for a line break inside one tip's text.
+inline constexpr wchar_t kLineBreak = L'\x2424';
 
 // The section's name for the tool process with this id.
 inline void SectionName(DWORD pid, wchar_t (&name)[64]) { wsprintfW(name, L"Local\\vyr-wt-probe-%lu", pid); }

@@ -39,8 +39,8 @@ TEST_P(HeldWhileLoading, ThePlayerSeesTheReadErrorAndASaveLosesNothing) {
         ASSERT_TRUE(w);
         setting = IniReplace(IniReplace(setting, "RESOLUTIONWIDTH", "1280"), "WINDOWMODE", "1");
         game->Write(L"setting.ini", setting);
-        held = HoldExclusively(game->File(c.file));
-        ASSERT_TRUE(held);
+        // The tool reads the write it follows: the file is held once it is done.
+        ASSERT_TRUE(WaitUntil([&] { return bool(held = HoldExclusively(game->File(c.file))); }));
         FocusControl(*tool, (*w)["ComboBox1"]);
         PressKey(VK_F5);
     }
@@ -50,6 +50,11 @@ TEST_P(HeldWhileLoading, ThePlayerSeesTheReadErrorAndASaveLosesNothing) {
     if (c.atStart) w = FindWindow();
     ASSERT_TRUE(w) << "the window comes up";
     held.reset();
+    // The options the load could not reach show the file's values as soon as
+    // it can be read, with no change of the file to notice.
+    const std::wstring width = Widen(*IniRaw(setting, "Visual", "RESOLUTIONWIDTH"));
+    EXPECT_TRUE(WaitUntil([&] { return TextOf((*w)["MaskEdit1"]) == width; }))
+        << "the width shown: " << Narrow(TextOf((*w)["MaskEdit1"]));
 
     ChooseItem((*w)["ComboBox1"], 0);
     ASSERT_TRUE(SaveByKeyboard());

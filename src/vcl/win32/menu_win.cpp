@@ -198,6 +198,7 @@ bool MenuBar::InitPopup(HMENU menu) {
 
 void MenuBar::FillChoices(HMENU menu, TMenuItem& item) {
     choiceOwner_ = nullptr;
+    choiceMenu_ = menu;
     item.Popup();
     while (GetMenuItemCount(menu) > 0)
         if (!DeleteMenu(menu, 0, MF_BYPOSITION)) break;
@@ -224,6 +225,7 @@ void MenuBar::TrackContextMenu(TMenuItem& item, POINT at, HWND window) {
     UINT id = static_cast<UINT>(TrackPopupMenuEx(
         menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, window, nullptr));
     popups_.Erase(menu.Get());
+    if (choiceMenu_ == menu.Get()) choiceMenu_ = nullptr;
     if (id) Command(id);
 }
 
@@ -243,13 +245,32 @@ void MenuBar::EnabledChanged(TMenuItem& item, bool enabled) {
     if (window_) DrawMenuBar(window_);
 }
 
+bool MenuBar::ItemRect(HMENU menu, UINT place, RECT& where) const {
+    // An item of a sub-menu lies in the sub-menu's own window, which the
+    // system finds when given none; only the menu bar's items lie in ours.
+    return GetMenuItemRect(menu == bar_.Get() ? window_ : nullptr, menu, place, &where) != FALSE;
+}
+
 std::wstring MenuBar::HintOf(UINT idOrPlace, UINT flags, HMENU menu, RECT& where) const {
     if (!menu || !window_) return {};
+    if (menu == choiceMenu_ && choiceOwner_ && !(flags & MF_POPUP) && idOrPlace >= kFirstChoiceId) {
+        const UINT place = idOrPlace - kFirstChoiceId;
+        if (place >= choiceOwner_->Choices.size()) return {};
+        const std::string& hint = choiceOwner_->Choices[place].Hint;
+        if (hint.empty() || !ItemRect(menu, place, where)) return {};
+        // A tooltip breaks its lines at "\r\n".
+        std::wstring text;
+        for (wchar_t c : Widen(hint)) {
+            if (c == L'\n') text += L'\r';
+            text += c;
+        }
+        return text;
+    }
     for (const auto& [item, entry] : entries_) {
         if (entry.menu != menu || item->Hint().empty()) continue;
         const bool popup = (flags & MF_POPUP) != 0;
         if (popup ? entry.position != idOrPlace : entry.id != idOrPlace) continue;
-        if (!GetMenuItemRect(window_, menu, entry.position, &where)) return {};
+        if (!ItemRect(menu, entry.position, where)) return {};
         return Widen(item->Hint());
     }
     return {};

@@ -38,9 +38,9 @@ public:
     void CaptionChanged(TMenuItem& item);
     void CheckedChanged(TMenuItem& item, bool checked);
     void EnabledChanged(TMenuItem& item, bool enabled);
-    // The hint of the item that WM_MENUSELECT names (its id, or its place
-    // when it opens a sub-menu), and where the item is on the screen; empty
-    // when it has none.
+    // The hint of the item or made entry that WM_MENUSELECT names (its id,
+    // or its place when it opens a sub-menu), and where it is on the screen;
+    // empty when it has none.
     std::wstring HintOf(UINT idOrPlace, UINT flags, HMENU menu, RECT& where) const;
     // The item's component is going; its entry stays but does nothing.
     void Forget(TMenuItem& item);
@@ -61,6 +61,8 @@ private:
     // Captions with their accelerator letters and shortcut texts, for one level.
     void UpdateLevel(const std::vector<TMenuItem*>& items);
     const std::vector<TMenuItem*>& LevelOf(const TMenuItem& item) const;
+    // Where the item at place in menu is on the screen.
+    bool ItemRect(HMENU menu, UINT place, RECT& where) const;
 
     TMainMenu* mainMenu_;
     const TForm& form_;
@@ -69,9 +71,11 @@ private:
     HWND window_ = nullptr;
     base::SmallMap<TMenuItem*, Entry> entries_;
     base::SmallMap<UINT, TMenuItem*> commands_;
-    // The sub-menus made when they open, and the item whose entries were made last.
+    // The sub-menus made when they open, and the item whose entries were made
+    // last, in the menu choiceMenu_.
     base::SmallMap<HMENU, TMenuItem*> popups_;
     TMenuItem* choiceOwner_ = nullptr;
+    HMENU choiceMenu_ = nullptr;
 };
 
 } // namespace vcl::win32

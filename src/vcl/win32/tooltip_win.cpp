@@ -56,10 +56,38 @@ TTTOOLINFOW TrackTool(HWND tooltip) {
     return ti;
 }
 
+// Signs that a hint may use, and what stands for each in a font without it
+// (the arrow and the times sign are missing from many a system font).
+struct Stand {
+    wchar_t sign;
+    const wchar_t* instead;
+};
+constexpr Stand Stands[] = {{L'\u2192', L"->"}, {L'\u00d7', L"x"}, {L'\u2013', L"-"}};
+
+// The text with each such sign that the tooltip's font cannot draw replaced.
+std::wstring Drawable(HWND tooltip, const std::wstring& text) {
+    HDC dc = GetDC(tooltip);
+    if (!dc) return text;
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(tooltip, WM_GETFONT, 0, 0)));
+    std::wstring out = text;
+    for (const Stand& s : Stands) {
+        WORD glyph = 0;
+        if (out.find(s.sign) == std::wstring::npos ||
+            (GetGlyphIndicesW(dc, &s.sign, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == 1 && glyph != 0xFFFF))
+            continue;
+        for (size_t at = out.find(s.sign); at != std::wstring::npos; at = out.find(s.sign, at))
+            out.replace(at, 1, s.instead);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(tooltip, dc);
+    return out;
+}
+
 } // namespace
 
-void Tooltip::Track(const std::wstring& text, POINT at) {
+void Tooltip::Track(const std::wstring& hint, POINT at) {
     if (!Hwnd()) return;
+    const std::wstring text = Drawable(Hwnd(), hint);
     TTTOOLINFOW ti = TrackTool(Hwnd());
     ti.lpszText = const_cast<wchar_t*>(text.c_str());
     if (!tracking_) tracking_ = SendMessageW(Hwnd(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti)) != 0;

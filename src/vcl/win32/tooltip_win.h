@@ -15,9 +15,10 @@ public:
     // Shows text when the mouse rests on the control; an empty text removes the tool.
     void Set(HWND control, const std::wstring& text);
     void Remove(HWND control);
-    // Shows text at a point on the screen until Untrack, whatever the mouse
-    // does: the hint of a menu item while it is highlighted.
-    void Track(const std::wstring& text, POINT at);
+    // Shows hint at a point on the screen until Untrack, whatever the mouse
+    // does: the hint of a menu item while it is highlighted. A sign that the
+    // tooltip's font cannot draw (an arrow) is shown by plain characters.
+    void Track(const std::wstring& hint, POINT at);
     void Untrack();
     // Long hints wrap at this width.
     void SetMaxWidth(int pixels);
