@@ -62,7 +62,7 @@ std::optional<std::string> ValueText(const TControl& control, const std::string&
     if (dynamic_cast<const TMaskEdit*>(&control)) return FieldText(mask::Read(mask::Display(value)));
     try {
         return Text(StrToBool(value) ? TextId::On : TextId::Off);
-    } catch (const EConvertError&) {
+    } catch (const base::EConvertError&) {
         return std::nullopt;
     }
 }

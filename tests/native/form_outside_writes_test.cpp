@@ -662,7 +662,6 @@ TEST_F(Follow, TheSetBackNoticeNamesAValueTheWindowCannotShowByTheFilesText) {
 }
 
 TEST_F(Follow, AnotherProgramSettingBackASavedOptionWithoutTheGameIsNotBlamedOnIt) {
-TEST_F(Follow, AnotherProgramSettingBackASavedOptionWithoutTheGameIsNotBlamedOnIt) {
     MakeGame(FullSettings, SystemWithMode);
     Start();
     Player(Form1->ComboBox3).Chooses(1);
