@@ -28,6 +28,7 @@
 #include "files/inifile.h"
 #include "files/kept_states.h"
 #include "Unit1.h"
+#include "system/win32/windows_system_win.h"
 #include "vcl/win32/platform_win.h"
 
 namespace fs = std::filesystem;
@@ -206,11 +207,13 @@ void StatesFigures(const fs::path& dir, int runs) {
 void MenuFigure(const fs::path& dir, int runs) {
     vcl::win32::Win32Platform platform;
     vcl::SetPlatform(&platform);
+    sys::win32::WindowsSystem system;
+    sys::SetSystem(&system);
     const fs::path game = dir / "menu-game";
     fs::create_directories(game);
     GameDir = (game / "").native();
     const base::Path real = files::fileio::RealPath((game / "setting.ini").native());
-    const fs::path states = files::states::FolderFor(platform.GetKnownFolders().LocalAppData, real).native();
+    const fs::path states = files::states::FolderFor(system.GetKnownFolders().LocalAppData, real).native();
     std::string before = bench::Large(), after;
     for (int i = 0; i <= 10; ++i) {
         after = *files::ini::Write(before, "Visual", "GAMMA", std::to_string(i % 5));
