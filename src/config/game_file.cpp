@@ -173,7 +173,7 @@ GameFiles::GameFiles(const base::Path& folder)
         store_ = PathFromUtf8(*store);
 }
 
-base::Path GameFiles::InGameFolder(const char* name) const { return folder_ / PathFromUtf8(name); }
+base::Path GameFiles::InFolder(const base::Path& folder, const char* name) { return folder / PathFromUtf8(name); }
 
 std::vector<base::Path> GameFiles::WatchedFolders() const {
     std::vector<base::Path> folders{folder_};

@@ -60,7 +60,9 @@ public:
 
     // The file in the game folder: what a game started from the tool reads,
     // and where the clients lie.
-    base::Path InGameFolder(const char* name) const;
+    base::Path InGameFolder(const char* name) const { return InFolder(folder_, name); }
+    // The file name in folder, without asking the system anything.
+    static base::Path InFolder(const base::Path& folder, const char* name);
     // The file the game reads when started normally: its VirtualStore copy
     // where the tool uses one and it exists, else the file in the game folder.
     base::Path GameReads(const char* name) const;

@@ -95,11 +95,11 @@ void TForm1::Info1Click(TObject*) {
 }
 
 std::vector<base::Path> TForm1::ClientPrograms() const {
-    // The start button's own candidates, in order of preference.
-    const GameFiles files(GameDir);
+    // The start button's own candidates, in order of preference. Only their
+    // names: a check of the game running asks the system nothing more.
     std::vector<base::Path> programs;
     for (const char* name : {"VyrOnline0.exe", "VyrOnline.exe", "VyrOnlineEng0.exe", "VyrOnlineEng.exe"})
-        programs.push_back(files.InGameFolder(name));
+        programs.push_back(GameFiles::InFolder(GameDir, name));
     return programs;
 }
 
