@@ -52,15 +52,19 @@ void TForm1::LoadSequence(bool atStart) {
     const GameFiles files(GameDir);
     // The game's files are followed whatever becomes of the load: a load
     // that stops leaves the options it did not reach to the follow, which
-    // shows the file's values as soon as it can be read.
+    // shows the file's next change on them, or the file itself as soon as
+    // it can be read where the load could not read it.
     WatchGameFiles(files);
+    const auto stopped = [this] {
+        if (!ReadFollowed()) FollowSoon();
+    };
     try {
         // A save cut short is settled first, as before a save: a torn file is
         // never loaded, or its values would count as loaded and the next save
         // would write them back.
         const GameFiles::Recovered recovered = files.Recover();
         for (const std::string& message : recovered.Messages) ShowMessage(message);
-        if (!recovered.Settled) return FollowSoon();
+        if (!recovered.Settled) return stopped();
         CheckGameFiles(files);
         if (atStart)
             if (const auto notice = files.OtherAccountNotice()) ShowMessage(*notice);
@@ -68,7 +72,7 @@ void TForm1::LoadSequence(bool atStart) {
         ShowScaling();
         LoadSettings(files);
     } catch (...) {
-        FollowSoon();
+        stopped();
         throw;
     }
 }

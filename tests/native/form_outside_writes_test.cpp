@@ -592,9 +592,9 @@ TEST_F(Follow, WhileTheGameRunsASaveSaysSoOnceAndTheOptionsItSetsBackAreNamedOnc
 }
 
 // A load that stops leaves the window following the game's files: the
-// options it did not reach show the file's values as soon as it can be read
-// (at once, or once it is readable again), and another program's change after.
-TEST_F(Follow, ALoadThatStopsStillFollowsTheFileOnceItCanBeRead) {
+// options it did not reach show the file's next change, and a file the load
+// could not read as soon as it can be read (no change needed).
+TEST_F(Follow, ALoadThatStopsStillFollowsTheFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
     struct Stop {
         const char* name;
@@ -602,11 +602,15 @@ TEST_F(Follow, ALoadThatStopsStillFollowsTheFileOnceItCanBeRead) {
         const char* locked; // a file the tool cannot use while the load runs
         mode_t mode;        // its permissions then
         bool atRefresh;     // the load is F5's, after a start with every file usable
+        const char* shown;  // what the window shows then, and after another program's change
     };
     const Stop stops[] = {
-        {"a language that is no number", "[EDITTOOL]\r\nLANG=abc\r\n", nullptr, 0, false},
-        {"a system.ini the load cannot write", "[CLIENTVERSION]\r\nMODE_WINDOW=1\r\n", "system.ini", 0444, false},
-        {"a setting.ini that cannot be read at F5", SystemWithMode, "setting.ini", 0200, true},
+        {"a language that is no number", "[EDITTOOL]\r\nLANG=abc\r\n", nullptr, 0, false,
+         "stopped; -1 -1 0000 full screen; 2 1 1024 full screen"},
+        {"a system.ini the load cannot write", "[CLIENTVERSION]\r\nMODE_WINDOW=1\r\n", "system.ini", 0444, false,
+         "stopped; -1 -1 0000 full screen; 2 1 1024 full screen"},
+        {"a setting.ini that cannot be read at F5", SystemWithMode, "setting.ini", 0200, true,
+         "stopped; 2 4 1024 window; 2 1 1024 full screen"},
     };
     for (const Stop& stop : stops) {
         SCOPED_TRACE(stop.name);
@@ -635,7 +639,7 @@ TEST_F(Follow, ALoadThatStopsStillFollowsTheFileOnceItCanBeRead) {
             OutsideWrite(Replaced(FullSettings, {{"GAMMA", "1"}, {"WINDOWMODE", "0"}}));
             return log + values();
         });
-        EXPECT_EQ(shown, "stopped; 2 4 1024 window; 2 1 1024 full screen");
+        EXPECT_EQ(shown, stop.shown);
         TearDown();
         SetUp();
     }

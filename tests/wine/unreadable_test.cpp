@@ -50,11 +50,13 @@ TEST_P(HeldWhileLoading, ThePlayerSeesTheReadErrorAndASaveLosesNothing) {
     if (c.atStart) w = FindWindow();
     ASSERT_TRUE(w) << "the window comes up";
     held.reset();
-    // The options the load could not reach show the file's values as soon as
-    // it can be read, with no change of the file to notice.
+    // A setting.ini the load could not read shows its values as soon as it
+    // can be read, with no change of the file to notice.
     const std::wstring width = Widen(*IniRaw(setting, "Visual", "RESOLUTIONWIDTH"));
-    EXPECT_TRUE(WaitUntil([&] { return TextOf((*w)["MaskEdit1"]) == width; }))
-        << "the width shown: " << Narrow(TextOf((*w)["MaskEdit1"]));
+    if (std::wstring(c.file) == L"setting.ini") {
+        EXPECT_TRUE(WaitUntil([&] { return TextOf((*w)["MaskEdit1"]) == width; }))
+            << "the width shown: " << Narrow(TextOf((*w)["MaskEdit1"]));
+    }
 
     ChooseItem((*w)["ComboBox1"], 0);
     ASSERT_TRUE(SaveByKeyboard());
