@@ -136,6 +136,27 @@ TEST_F(Follow, AListClosedWithReturnOnItsItemFollowsTheFileAndASaveLeavesIt) {
     EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(theirs, "SHADOW", "1"));
 }
 
+// Shadows 3 at load; the player picks 2, the game writes 0 (and a brightness
+// of its own), the player picks 3 again: a choice other than what the file
+// holds now, so the list stays on it and a save writes it.
+TEST_F(Follow, APickBackAfterTheGamesWriteStaysThePlayersAndIsSaved) {
+    MakeGame(Sample(), SampleSystemIni("LANG=0"));
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    const HWND shadow = (*w)["ComboBox3"];
+    ASSERT_EQ(ComboSelection(shadow), 3);
+    ChooseItem(shadow, 2);
+    const std::string theirs = IniReplace(IniReplace(Sample(), "SHADOW", "0"), "GAMMA", "0");
+    game->Write(L"setting.ini", theirs);
+    ASSERT_TRUE(MsUntil([&] { return ComboSelection((*w)["ComboBox6"]) == 0; })) << "the game's write was not shown";
+    EXPECT_EQ(ComboSelection(shadow), 2);
+    ChooseItem(shadow, 3);
+    EXPECT_FALSE(MsUntil([&] { return ComboSelection(shadow) != 3; })) << "the list left the player's pick";
+    ASSERT_TRUE(SaveByKeyboard());
+    EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(theirs, "SHADOW", "3"));
+    EXPECT_EQ(ComboSelection(shadow), 3);
+}
+
 // A game that runs writes a log beside its files: with a file in the game
 // folder growing every 10 ms, another program's new setting.ini, renamed in
 // whole, still shows within the follow's aim.

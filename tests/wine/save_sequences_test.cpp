@@ -67,6 +67,26 @@ files::TIniFile::Edits EditsBesides(const std::string& value, const std::map<std
     };
 }
 
+// A save after the player picked the brightness the window had read (picked)
+// again, once the game had written its own (games): the row's "same value" is
+// the file's at the pick, so the pick is the player's and written, whatever
+// the file holds at the save.
+files::TIniFile::Edits EditsAfterRePick(const std::string& value, const std::string& picked, const std::string& games) {
+    return [value, picked, games](const std::string& current) {
+        using options::SetBy;
+        options::RowState player{SetBy::Load, picked}; // the window read it
+        player.By = SetBy::Player;                     // the player's other pick
+        const options::RowState row{options::SetByChange(player, SetBy::Player, picked, games), picked};
+        std::vector<files::IniEntry> entries;
+        for (const auto& e : SaveEntries(value)) {
+            if (std::string(e.key) != "GAMMA") entries.push_back(e);
+            else if (const auto write = options::ToWrite(row, files::ini::Read(current, "Visual", "GAMMA"), picked))
+                entries.push_back({e.section, e.key, *write});
+        }
+        return entries;
+    };
+}
+
 // One save's faults: a call that fails, and another program that writes a
 // value of its own at one call (once).
 // The writer is a program that writes the file in place, a second instance
@@ -204,10 +224,23 @@ private:
         PickFaults(game);
         // The player closes the brightness list on its item and leaves the
         // special effects' box.
-        const bool besides = Chance(30);
+        // Or the player picks another brightness, the game writes one of its
+        // own, and the player picks the list's first value again: a choice
+        // other than the file's now, so it is the player's and written.
+        const int how = Pick(100);
+        const bool besides = how < 30;
+        const auto before = TryReadBytes(f_.file); // none after a save that failed half-way
+        const bool rePick = !besides && !cut_ && how < 45 && before;
+        const std::string picked = windowRead_.at("GAMMA"), games = picked == "0" ? "1" : "0";
+        if (rePick) {
+            const std::string theirs = *files::ini::Write(*before, "Visual", "GAMMA", games);
+            WriteBytes(f_.file, theirs);
+            possible_ = {theirs};
+            ever_.insert(theirs);
+        }
         static const char* const writerNames[] = {" writer", " second instance", " delete-then-rename"};
         trail_ += std::string(" save ") + value + (besides ? " list closed on its item" : "") +
-                  (held && game.Holds() ? " held" : "") +
+                  (rePick ? " re-pick after the game wrote " + games : "") + (held && game.Holds() ? " held" : "") +
                   (g_sequence.failing.empty()
                        ? ""
                        : " failing " + Names(g_sequence.failing) + " " + std::to_string(g_sequence.error)) +
@@ -219,12 +252,14 @@ private:
         files::fileio::seam::SetHook(SequenceHook);
         try {
             if (besides) files::TIniFile(f_.file).WriteStrings(EditsBesides(value, windowRead_));
+            else if (rePick) files::TIniFile(f_.file).WriteStrings(EditsAfterRePick(value, picked, games));
             else files::TIniFile(f_.file).WriteStrings(SaveEntries(value));
         } catch (const base::EIniFileException&) {
             saved = false;
         }
         files::fileio::seam::SetHook(nullptr);
-        if (saved && !besides) windowRead_ = {{"GAMMA", value}, {"HIGH_EFFECT", value}, {"HIGH_EFFECT2", value}};
+        if (saved && !besides)
+            windowRead_ = {{"GAMMA", rePick ? picked : value}, {"HIGH_EFFECT", value}, {"HIGH_EFFECT2", value}};
         std::set<std::string> bases = possible_;
         if (g_sequence.writerAt && g_sequence.writer == Writer::DeleteThenRename) {
             if (!g_sequence.wrote) {
@@ -240,7 +275,10 @@ private:
             for (const auto& b : possible_) bases.insert(WithVolume(b, g_sequence.volume));
         }
         std::set<std::string> results;
-        for (const auto& b : bases) results.insert(besides ? SavedBesides(b, value) : Saved(b, value));
+        for (const auto& b : bases)
+            results.insert(besides  ? SavedBesides(b, value)
+                           : rePick ? *files::ini::Write(Saved(b, value), "Visual", "GAMMA", picked)
+                                    : Saved(b, value));
         if (saved) {
             const std::string now = ReadBytes(f_.file);
             EXPECT_TRUE(results.count(now)) << Where() << ":\n" << now;
@@ -377,7 +415,9 @@ private:
 
 // Short random sequences of steps on one file: saves (the file free or held
 // by the game, a call of the seam failing, another program writing a value
-// of its own meanwhile), saves of a worker killed at a random moment, starts
+// of its own meanwhile; or the game writes the brightness between the
+// player's two picks of it, the second back to the value read, which the
+// save writes), saves of a worker killed at a random moment, starts
 // (the recovery), and hand edits. The other writers: a program writing in
 // place, a second instance of the tool saving at the same time, a program
 // that replaces the file by delete-then-rename. The killed saves: some leave

@@ -112,8 +112,8 @@ TEST_F(Settings, ValuesOutsideThePlainFormLoadAndSaveAsTheGameExpects) {
         {"WATEREFFECT", "\"1\"", L"Aus", "\"1\""}, // quotes: likewise
         {"EFFECT", "Default", L"Hoch", "0"},       // the word for a missing value
         {"CHARFOV", std::nullopt, L"Maximal", "0"},
-        {"RESOLUTIONWIDTH", "12345", L"1234", "1234"},
-        {"RESOLUTIONHEIGHT", "7a8", L"7a8_", "7a8"}, // "7a8 " reads the same: not rewritten
+        {"RESOLUTIONWIDTH", "12345", L"____", "12345"}, // too long for the field: not shown, kept
+        {"RESOLUTIONHEIGHT", "7a8", L"7a8_", "7a8"},    // "7a8 " reads the same: not rewritten
         {"HIGH_EFFECT", "true", L"checked", "1"},
         {"HIGH_EFFECT2", "0", nullptr, "0"}, // its own: the box was not changed
         {"WINDOWMODE", "-1", L"checked", "1"},
@@ -146,6 +146,38 @@ TEST_F(Settings, ValuesOutsideThePlainFormLoadAndSaveAsTheGameExpects) {
         EXPECT_EQ(IniRaw(saved, "Visual", row.key), row.saved) << row.key << "=" << row.stored.value_or("(missing)");
     // The window mode's box was not changed either: system.ini keeps its own.
     EXPECT_EQ(IniRaw(game->Read(L"system.ini"), "CLIENTVERSION", "MODE_WINDOW"), "0");
+}
+
+// Three screens side by side: a width longer than the field's four places is
+// not shown cut. A save of another option leaves it; a width the player types
+// is written.
+TEST_F(Settings, AWidthTooLongForItsFieldStaysThroughASaveUntilThePlayerTypesOne) {
+    const std::string wide = IniReplace(SampleSettingIni(), "RESOLUTIONWIDTH", "11520");
+    const struct {
+        const wchar_t* typed; // nullptr: the shadows are changed instead
+        const char* written;
+    } cases[] = {{nullptr, "11520"}, {L"1920", "1920"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? Narrow(c.typed) : "another option");
+        MakeGame(wide, SampleSystemIni("LANG=0"));
+        Window* w = StartWindow();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(Narrow(TextOf((*w)["MaskEdit1"])), "____");
+        if (c.typed) {
+            FocusControl(*tool, (*w)["MaskEdit1"]);
+            PressKey(VK_HOME);
+            PressKey(VK_END, false, true);
+            TypeText(c.typed);
+        } else {
+            ChooseItem((*w)["ComboBox3"], 1);
+        }
+        ASSERT_TRUE(SaveByKeyboard());
+        const std::string shadow = c.typed ? "3" : "1";
+        EXPECT_EQ(game->Read(L"setting.ini"),
+                  IniReplace(IniReplace(wide, "RESOLUTIONWIDTH", c.written), "SHADOW", shadow));
+        EXPECT_FALSE(tool->WaitMessageBox(Ms(0)).has_value());
+        tool.reset();
+    }
 }
 
 TEST_F(Settings, ReadOnlySettingIniShowsTheWriteErrorAndChangesNothing) {
