@@ -2,7 +2,7 @@
 // design-time texts, tab order and event binding, as data that TForm::Load
 // builds into components, the way a stored form is loaded. The options'
 // labels and controls come from the options table (form/option_rows.h).
-#include <algorithm>
+#include <array>
 #include <tuple>
 #include <variant>
 #include <vector>
@@ -140,31 +140,53 @@ bool MadeBefore(const ComponentDesc& a, const ComponentDesc& b) {
     return place(a) < place(b);
 }
 
+// Sorts the components from the first on by where they are made, equals kept
+// in their order: an insertion sort, since the list is short and sorted once,
+// where std::stable_sort's merging would cost the program some 4 KB.
+void SortByPlace(std::vector<ComponentDesc>& list, size_t first) {
+    for (size_t i = first + 1; i < list.size(); ++i) {
+        const ComponentDesc d = list[i];
+        size_t j = i;
+        for (; j > first && MadeBefore(d, list[j - 1]); --j) list[j] = list[j - 1];
+        list[j] = d;
+    }
+}
+
+// How many design-time items a row's list has: its own, else the German ones.
+constexpr size_t ItemCount(const rows::Row& row) {
+    return row.DesignItems.empty() ? row.Items.size() : row.DesignItems.size();
+}
+constexpr size_t AllItems = [] {
+    size_t n = 0;
+    for (const rows::Row& row : rows::Options) n += ItemCount(row);
+    return n;
+}();
+
 // The description, made once from the options table: the panel, the options'
 // labels and controls with the multiplication sign between the resolution
 // fields, then the start button and the menu.
 struct Description {
-    std::vector<std::vector<const char*>> Items; // each list's design-time items
+    std::array<const char*, AllItems> Items; // the lists' design-time items, one list after another
     std::vector<ComponentDesc> Components;
     FormDesc Form;
 
     Description() {
         Components.push_back(Panel(&TForm1::Panel1, "Panel1"));
-        std::vector<ComponentDesc> placed{Times};
-        Items.reserve(rows::Count);
+        Components.push_back(Times);
+        size_t item = 0;
         for (const rows::Row& row : rows::Options) {
             // A row with a label has the caption and the hint there.
             if (row.PlacesLabel())
-                placed.push_back(Label(row.Label, row.LabelName, row.LabelLeft, row.LabelTop, row.LabelWidth,
-                                       DesignText(row.DesignCaption, row.Caption), DesignText(row.DesignHint, row.Hint),
-                                       row.Enabled));
-            std::vector<const char*>& items = Items.emplace_back(row.DesignItems.begin(), row.DesignItems.end());
-            if (items.empty())
-                for (TextId id : row.Items) items.push_back(GermanText(id));
-            placed.push_back(OptionControl(row, items));
+                Components.push_back(Label(row.Label, row.LabelName, row.LabelLeft, row.LabelTop, row.LabelWidth,
+                                           DesignText(row.DesignCaption, row.Caption),
+                                           DesignText(row.DesignHint, row.Hint), row.Enabled));
+            const std::span<const char*> items(Items.data() + item, ItemCount(row));
+            for (size_t i = 0; i < items.size(); ++i)
+                items[i] = row.DesignItems.empty() ? GermanText(row.Items[i]) : row.DesignItems[i];
+            item += items.size();
+            Components.push_back(OptionControl(row, items));
         }
-        std::stable_sort(placed.begin(), placed.end(), MadeBefore);
-        Components.insert(Components.end(), placed.begin(), placed.end());
+        SortByPlace(Components, 1); // all but the panel
         Components.insert(Components.end(), std::begin(Tail), std::end(Tail));
         Form = {"  VYR-Edit-Tool", 505, 353, FormFont, On<&TForm1::FormCreate>, On<&TForm1::FormShow>, Components};
     }
