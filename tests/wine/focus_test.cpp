@@ -65,6 +65,7 @@ TEST_F(AfterABox, InfoClosedWithEnterLeavesTheKeysWorking) {
 
 TEST_F(AfterABox, ErrorBoxOfAFailedSaveClosedWithEnterLeavesTheKeysWorking) {
     game->SetReadOnly(L"setting.ini", true);
+    ChooseItem((*win)["ComboBox3"], 1); // a save with nothing to change writes nothing, and cannot fail
     FocusControl(*tool, (*win)["MaskEdit1"]);
     PressKey('S', true);
     auto box = tool->WaitMessageBox();
