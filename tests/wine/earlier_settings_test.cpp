@@ -208,7 +208,14 @@ TEST_F(EarlierSettings, TheHighlightedLinesHintNamesWhatTakingItWouldChange) {
     for (const Language& l :
          {Language{German, L"Schatten", L"Helligkeit"}, Language{English, L"Shadow", L"Brightness"}}) {
         SCOPED_TRACE(l.lang);
-        if (l.lang == English) Choose(TheProbe(), win->main, MenuPath({kData, kSprache, kEnglish}, German));
+        if (l.lang == English) {
+            // The command is posted: wait until the menu reads in English.
+            Choose(TheProbe(), win->main, MenuPath({kData, kSprache, kEnglish}, German));
+            ASSERT_TRUE(WaitUntil([&] {
+                const auto menu = TheProbe().Menu(win->main);
+                return FindMenu(menu, MenuPath({kData, kFrue}, English)) != nullptr;
+            })) << "the menu stayed German";
+        }
         // The arrow as the tooltip's font can draw it: plain characters where it has no arrow.
         const auto expected = [&](const wchar_t* arrow) {
             return std::wstring(l.shadow) + L": " + ComboItems(shadow)[3] + arrow + TextOf(shadow) + L"\r\n" +
