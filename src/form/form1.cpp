@@ -69,7 +69,10 @@ void TForm1::LoadSequence(bool atStart) {
         if (atStart)
             if (const auto notice = files.OtherAccountNotice()) ShowMessage(*notice);
         ApplyLanguage();
-        ShowScaling();
+        // At start the item's state waits until the window is up: it asks
+        // the registry about each client, which the window need not wait for.
+        if (atStart) vcl::GetPlatform().WhenIdle([this] { ShowScaling(); });
+        else ShowScaling();
         LoadSettings(files);
     } catch (...) {
         stopped();

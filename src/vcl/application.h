@@ -39,6 +39,12 @@ public:
     // Runs fn once on the loop's thread, between two messages, ms
     // milliseconds from now; a call replaces the one pending.
     virtual void CallLater(unsigned /*ms*/, std::function<void()> /*fn*/) {}
+    // Runs fn once on the loop's thread as soon as the loop has handled
+    // every message waiting (the window shown and drawn), or before a menu
+    // of the window opens or a command of it runs, whichever comes first:
+    // work the window need not wait for. Calls run in the order made. Where
+    // there is no loop, fn runs at once.
+    virtual void WhenIdle(std::function<void()> fn) { fn(); }
 };
 
 void SetPlatform(Platform* platform);

@@ -32,7 +32,11 @@ public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void ShowErrorBox(const std::string& text) override { errors.push_back(text); }
     void CreateWindowFor(vcl::TForm&) override {}
-    void Run(vcl::TForm& form) override { form.DoShow(); }
+    // The window shows, then the loop, finding no message, runs what waits for it.
+    void Run(vcl::TForm& form) override {
+        form.DoShow();
+        RunIdle();
+    }
     void CloseWindow(vcl::TForm&) override { ++closeRequests; }
     vcl::ScreenModes screenModes; // what the system reports for the window's monitor
     int screenModeReads = 0;
@@ -52,6 +56,11 @@ public:
     void CallLater(unsigned, std::function<void()> fn) override {
         ++callsLater;
         later = std::move(fn);
+    }
+    std::vector<std::function<void()>> idle;
+    void WhenIdle(std::function<void()> fn) override { idle.push_back(std::move(fn)); }
+    void RunIdle() {
+        for (const auto& fn : std::exchange(idle, {})) fn();
     }
     bool RunLater() {
         if (!later) return false;
@@ -204,13 +213,17 @@ protected:
     }
 
     // Starts the tool as the program does: create the main form, then show it.
-    void Start() {
+    // The window made and loaded, not yet shown.
+    void Create() {
         GameDir.clear();
         Lang = 0;
         Texts = {};
         CloseOnShow = false;
         vcl::Application->MainForm = nullptr;
         vcl::Application->CreateForm(Form1);
+    }
+    void Start() {
+        Create();
         vcl::Application->Run();
     }
 

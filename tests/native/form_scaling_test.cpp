@@ -160,6 +160,22 @@ TEST_F(Scaling, ElevatedAsAnotherAccountTheItemIsDisabledAndItsHintSaysWhy) {
     EXPECT_EQ(Value("VyrOnline.exe"), "~ HIGHDPIAWARE");
 }
 
+// The start leaves the registry to the loop: the window shows its values
+// before the item's state is asked for each client.
+TEST_F(Scaling, TheStartReadsTheItemsStateOnlyOnceTheWindowIsUp) {
+    MakeTwoClients();
+    Put("VyrOnline.exe", Kind::Text, "~ HIGHDPIAWARE");
+    Put("VyrOnlineEng.exe", Kind::Text, "~ HIGHDPIAWARE");
+    Create();
+    EXPECT_EQ(platform.layerReads, 0);
+    EXPECT_FALSE(Form1->Skal->Enabled());
+    EXPECT_FALSE(Form1->ComboBox1->Text().empty()) << "the values are loaded all the same";
+    vcl::Application->Run();
+    EXPECT_EQ(platform.layerReads, 2);
+    EXPECT_TRUE(Form1->Skal->Enabled());
+    EXPECT_TRUE(Form1->Skal->Checked());
+}
+
 // The item is off until a load has told the account: a load that stops
 // before (a language that is no number) leaves it disabled. A click asks again, so an
 // account that reads as another changes nothing, and the item says why.

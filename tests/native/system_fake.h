@@ -24,7 +24,7 @@ public:
     // in writeFailure fails to be written with that reason.
     std::map<std::filesystem::path, sys::CompatValue> layers;
     std::map<std::filesystem::path, std::string> writeFailure;
-    int layerWrites = 0;
+    int layerReads = 0, layerWrites = 0;
     sys::MonitorScale monitorScale; // 100 % unless a test says otherwise
 
     std::filesystem::path ExePath() override { return exePath; }
@@ -37,6 +37,7 @@ public:
     sys::KnownFolders GetKnownFolders() override { return knownFolders; }
     sys::UacState GetUacState() override { return uac; }
     sys::CompatValue ReadCompatLayers(const std::filesystem::path& program) override {
+        ++layerReads;
         const auto it = layers.find(program);
         return it == layers.end() ? sys::CompatValue{} : it->second;
     }

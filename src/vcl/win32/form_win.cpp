@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "resource.h" // res/: ids shared with the resource script
+#include "vcl/win32/loop_waits_win.h"
 #include "vcl/win32/menu_win.h"
 #include "vcl/win32/control_win.h"
 #include "base/win32/text_win.h"
@@ -226,9 +227,14 @@ LRESULT FormWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         // From the menu (0) or a shortcut key (1); controls send their own handle.
         if (lParam == 0 && HIWORD(wParam) <= 1) {
+            MainLoopWaits().RunIdle();
             if (menu_) menu_->Command(LOWORD(wParam));
             return 0;
         }
+        break;
+    case WM_INITMENU:
+        // The menu's items show what the work left for an idle loop finds.
+        MainLoopWaits().RunIdle();
         break;
     case WM_INITMENUPOPUP:
         if (menu_ && menu_->InitPopup(reinterpret_cast<HMENU>(wParam))) return 0;

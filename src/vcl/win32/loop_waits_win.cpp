@@ -38,7 +38,16 @@ void LoopWaits::CallLater(unsigned ms, std::function<void()> fn) {
     later_ = std::move(fn);
 }
 
+void LoopWaits::WhenIdle(std::function<void()> fn) { idle_.push_back(std::move(fn)); }
+
+void LoopWaits::RunIdle() {
+    // Taken out first: a call may ask for another.
+    for (const auto& fn : std::exchange(idle_, {})) RunSafely(fn);
+}
+
 void LoopWaits::WaitForMessage() {
+    // The queue is empty: the window has been drawn.
+    if (!idle_.empty()) return RunIdle();
     // Each callback is followed by the messages: a handle that is signalled
     // again and again (a busy folder) never keeps the window from answering.
     DWORD timeout = INFINITE;

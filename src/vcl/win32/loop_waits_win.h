@@ -18,6 +18,11 @@ public:
     void Remove(HANDLE handle);
     // fn runs once, ms milliseconds from now; a pending one is replaced.
     void CallLater(unsigned ms, std::function<void()> fn);
+    // fn runs once, when the queue is next found empty or RunIdle is called.
+    void WhenIdle(std::function<void()> fn);
+    // Runs every call waiting for the loop to be idle, now: before a menu
+    // takes over the loop, or a command that may need their work.
+    void RunIdle();
     // Waits for a message, a handle or the call due; returns once a message
     // is in the queue or after running one callback, so that the messages
     // are looked at between any two callbacks.
@@ -28,6 +33,7 @@ private:
     std::vector<std::function<void()>> onSignal_;
     ULONGLONG due_ = 0;
     std::function<void()> later_;
+    std::vector<std::function<void()>> idle_;
 };
 
 // The main loop's waits.

@@ -194,4 +194,6 @@ void Win32Platform::WatchFolders(const std::vector<base::Path>& folders, std::fu
 
 void Win32Platform::CallLater(unsigned ms, std::function<void()> fn) { MainLoopWaits().CallLater(ms, std::move(fn)); }
 
+void Win32Platform::WhenIdle(std::function<void()> fn) { MainLoopWaits().WhenIdle(std::move(fn)); }
+
 } // namespace vcl::win32

@@ -19,6 +19,7 @@ public:
     std::string DateTimeText(std::int64_t secondsSince1970) override;
     void WatchFolders(const std::vector<base::Path>& folders, std::function<void()> onChange) override;
     void CallLater(unsigned ms, std::function<void()> fn) override;
+    void WhenIdle(std::function<void()> fn) override;
 };
 
 } // namespace vcl::win32
