@@ -106,10 +106,12 @@ TEST_F(ScalingItem, WritesAndRemovesTheOverrideForEachClientAndNothingElse) {
     SetLayer(L"C:\\Games\\Other\\binary.exe", REG_BINARY, {1, 2, 3});
     const Values set = ReadLayers();
     ASSERT_TRUE(StartWindow());
-    const MenuEntry* item = FindMenu(TheProbe().Menu(win->main), {L"Data", L"Spiel ohne Windows-Skalierung"});
-    ASSERT_TRUE(item) << "no item Data > Spiel ohne Windows-Skalierung";
-    EXPECT_FALSE(item->checked);
-    EXPECT_FALSE(item->grayed);
+    // The item's state is read once the window is up.
+    ASSERT_TRUE(WaitUntil([&] {
+        const MenuEntry* item = FindMenu(TheProbe().Menu(win->main), {L"Data", L"Spiel ohne Windows-Skalierung"});
+        return item && !item->grayed;
+    })) << "no item Data > Spiel ohne Windows-Skalierung, or it stays disabled";
+    EXPECT_FALSE(ItemChecked());
 
     UseItem();
     ASSERT_TRUE(WaitUntil([&] { return Layer(client) != "(none)"; })) << "nothing written";
