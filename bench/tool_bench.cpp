@@ -346,7 +346,7 @@ void StartFigures(const fs::path& game, const fs::path& tool, const fs::path& he
         if (aimMb > 0) std::printf(" (aim <= %.2f: %s)", aimMb, mb <= aimMb ? "met" : "not met");
         std::printf("\n");
     };
-    ratio(0, 1, "same window, plain Win32:", 1.10, 1.05);
+    ratio(0, 1, "same window, plain Win32:", 1.00, 1.05);
     ratio(0, 2, "empty window:", 0, 0);
     constexpr std::uintmax_t kSizeAim = 400 * 1024;
     const std::uintmax_t size = fs::file_size(tool);
