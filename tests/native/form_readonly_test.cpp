@@ -18,7 +18,9 @@ struct ReadOnlyCase {
     const char* name;
     const char* system;   // system.ini, read-only from the start
     bool windowMode;      // the player also turns the window mode off
-    const char* atSave;   // what the save says, with %s for setting.ini's, %y for system.ini's path
+    bool statesBlocked;   // no earlier state can be kept either
+    const char* atSave;   // what the save says, with %s for setting.ini's, %y for system.ini's path,
+                          // %k for the start of the notice that no state was kept
     const char* settings; // setting.ini after the save
     friend void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -27,11 +29,17 @@ const char* const SavedShadow = "SHADOW=0";
 const char* const SavedShadowAndWindow = "SHADOW=0,WINDOWMODE=0";
 
 const ReadOnlyCase ReadOnlyCases[] = {
-    {"nothing_to_change", SystemAsWritten, false, "", SavedShadow},
+    {"nothing_to_change", SystemAsWritten, false, false, "", SavedShadow},
     // The window mode is written into both files: setting.ini first.
-    {"window_mode_changed", SystemAsWritten, true,
+    {"window_mode_changed", SystemAsWritten, true, false,
      "error: Die Optionen wurden in %s gespeichert, in %y aber nicht.\n\nThe options have been saved to %s, but not to "
      "%y.\n\nIn %y kann nicht geschrieben werden.\n",
+     SavedShadowAndWindow},
+    // The save that stops half-way still tells that setting.ini's earlier
+    // state was not kept.
+    {"window_mode_changed_states_not_kept", SystemAsWritten, true, true,
+     "error: Die Optionen wurden in %s gespeichert, in %y aber nicht.\n\nThe options have been saved to %s, but not to "
+     "%y.\n\nIn %y kann nicht geschrieben werden.\nmessage: %k…\n",
      SavedShadowAndWindow},
 };
 
@@ -56,11 +64,20 @@ protected:
         ToolTest::SetUp();
     }
 
-    // What the platform was told since the last call, a line each.
+    // Where the tool keeps its data: a file when no state can be kept.
+    fs::path AppData() const { return dir / "appdata"; }
+    std::string NotKept() const {
+        return "Gespeichert. Frühere Einstellungen können aber nicht in " + files::fileio::PathToUtf8(AppData());
+    }
+
+    // What the platform was told since the last call, a line each; the
+    // notice that no state was kept up to its folder, as its reason is the
+    // system's.
     std::string Told() {
         std::string log;
         for (const auto& e : platform.errors) log += "error: " + e + "\n";
-        for (const auto& m : platform.messages) log += "message: " + m + "\n";
+        for (const auto& m : platform.messages)
+            log += "message: " + (m.rfind(NotKept(), 0) == 0 ? NotKept() + "…" : m) + "\n";
         platform.errors.clear();
         platform.messages.clear();
         return log;
@@ -80,9 +97,14 @@ TEST_P(ReadOnlySystemIni, WritesOnlyWhatChangesAndSaysWhichFileWasSaved) {
     for (const fs::path& p : {dir, dir / "setting.ini", dir / "system.ini", dir / "VyrOnline.exe"})
         ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0) << p;
     ASSERT_EQ(::chmod((dir / "system.ini").c_str(), 0444), 0);
+    if (c.statesBlocked) scratch::Put(AppData(), "a file where the tool's data folder would be");
+    else fs::create_directory(AppData());
+    ASSERT_EQ(::chown(AppData().c_str(), 65534, 65534), 0);
+    platform.knownFolders.LocalAppData = AppData();
     const auto fill = [&](std::string text) {
         return base::FillMarks(text, {{'s', files::fileio::PathToUtf8(dir / "setting.ini")},
-                                      {'y', files::fileio::PathToUtf8(dir / "system.ini")}});
+                                      {'y', files::fileio::PathToUtf8(dir / "system.ini")},
+                                      {'k', NotKept()}});
     };
 
     const std::string shown = RunAsNobody([&] {
