@@ -205,7 +205,11 @@ TEST_F(ResolutionMenu, FieldsContextMenuShowsTheSameList) {
 
     // A choice from the context menu fills the fields too.
     ClickCenter((*win)["MaskEdit2"], true);
-    ASSERT_TRUE(WaitUntil([&] { return OpenMenuWindow(*tool) != nullptr; }));
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (menu = OpenMenuWindow(*tool)) != nullptr; }));
+    // The probe answers from the tool's thread: once the menu's entries are
+    // read, the menu's own loop runs and takes the keys.
+    ASSERT_TRUE(WaitUntil([&] { return !TheProbe().Menu(menu).empty(); }));
     PressKey(VK_END);
     PressKey(VK_RETURN);
     const Size last = SizeOf(subMenu.back().caption);
