@@ -25,15 +25,7 @@ using files::fileio::seam::Call;
 // item and leaves the special effects' box leaves to the window's rule.
 bool LeftToTheRule(const std::string& key) { return key == "GAMMA" || key == "HIGH_EFFECT" || key == "HIGH_EFFECT2"; }
 
-// Such a save of every other option at value: the file keeps its values of
-// those keys, whatever the window last read of them.
-std::string SavedBesides(std::string base, const std::string& value) {
-    for (const auto& e : SaveEntries(value))
-        if (!LeftToTheRule(e.key)) base = *files::ini::Write(base, e.section, e.key, e.value);
-    return base;
-}
-
-// Its edits, decided on the file as the write reads it by the window's rule:
+// Such a save's edits, decided on the file as the write reads it by the window's rule:
 // the list's row after the player's Return on the item it showed (base), the
 // box's row untouched, its companion key with its own base.
 files::TIniFile::Edits EditsBesides(const std::string& value, const std::map<std::string, std::string>& bases) {
@@ -275,8 +267,11 @@ private:
             for (const auto& b : possible_) bases.insert(WithVolume(b, g_sequence.volume));
         }
         std::set<std::string> results;
+        // A save left to the rule writes what the rule decides on the file it
+        // reads: the file's own values of those keys, or a key the file
+        // lacks (after a hand edit of a torn file) added.
         for (const auto& b : bases)
-            results.insert(besides  ? SavedBesides(b, value)
+            results.insert(besides  ? *files::ini::WriteMany(b, EditsBesides(value, windowRead_)(b))
                            : rePick ? *files::ini::Write(Saved(b, value), "Visual", "GAMMA", picked)
                                     : Saved(b, value));
         if (saved) {
@@ -395,7 +390,10 @@ private:
         trail_ += " hand edit;";
         const std::string hand = *files::ini::Write(ReadBytes(f_.file), "Visual", "GAMMA", "7");
         WriteBytes(f_.file, hand);
-        possible_ = {hand};
+        // Over a file a kill may have torn, the next recovery may still put
+        // back the state its copies hold, the edit with it.
+        if (cut_) possible_.insert(hand);
+        else possible_ = {hand};
         ever_.insert(hand);
         return false;
     }
