@@ -347,13 +347,19 @@ private:
     }
 
     // A start while a scanner holds a new copy sharing nothing: where its
-    // recovery copy is there too, nothing can be settled, and nothing changes.
+    // recovery copy is there too, nothing can be settled, and nothing changes
+    // but a temporary file of a save that died, which may go.
     bool StartWithANewCopyHeld() {
         const auto news = OurFiles(f_.file, L".vyr-new");
         if (news.empty()) return false;
         trail_ += " start, a new copy held;";
-        std::vector<fs::path> ours = OurFiles(f_.file, L".vyr-");
-        std::sort(ours.begin(), ours.end());
+        const auto copies = [&] {
+            std::vector<fs::path> found = OurFiles(f_.file, L".vyr-new"), olds = OurFiles(f_.file, L".vyr-old");
+            found.insert(found.end(), olds.begin(), olds.end());
+            std::sort(found.begin(), found.end());
+            return found;
+        };
+        const std::vector<fs::path> ours = copies();
         const std::string before = ReadBytes(f_.file);
         Holder scanner(news.front(), 0);
         const auto result = files::fileio::Recover(f_.file);
@@ -362,9 +368,7 @@ private:
         if (fs::exists(old)) {
             EXPECT_EQ(result, files::fileio::RecoverResult::Unreadable) << Where();
             EXPECT_EQ(ReadBytes(f_.file), before) << Where();
-            std::vector<fs::path> after = OurFiles(f_.file, L".vyr-");
-            std::sort(after.begin(), after.end());
-            EXPECT_EQ(after, ours) << Where();
+            EXPECT_EQ(copies(), ours) << Where();
         }
         return false;
     }
