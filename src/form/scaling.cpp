@@ -10,10 +10,53 @@ using base::Path;
 using sys::CompatValue;
 using sys::GetSystem;
 
+namespace {
+
+// Sets or takes away the override of one client, keeping the scaling tokens
+// it replaces and putting them back; true in changed when its value changed.
+// Returns why it was not changed, empty when it was or needed no change.
+std::string ChangeClient(const Path& client, bool on, bool& changed) {
+    sys::System& system = GetSystem();
+    const CompatValue read = system.ReadCompatLayers(client);
+    // A value that cannot be read is never written over, and one of
+    // another type is not ours to replace.
+    if (read.Is == CompatValue::Kind::Unreadable) return read.Text;
+    if (read.Is == CompatValue::Kind::Other && on) return Text(TextId::NotAString);
+    const CompatValue kept = system.ReadKeptScaling(client);
+    const bool keeps = kept.Is != CompatValue::Kind::Missing;
+    const compat::LayersChange change =
+        compat::ChangeOverride(read, on, kept.Is == CompatValue::Kind::Text ? kept.Text : std::string());
+    if (change.Is == compat::LayersChange::Kind::None) return {};
+    // What was kept is never lost unread.
+    if (kept.Is == CompatValue::Kind::Unreadable) return kept.Text;
+    std::string reason;
+    // The tokens replaced are kept before the value loses them; what an
+    // earlier setting kept goes when this one replaces nothing.
+    if (on && (keeps || !change.Replaced.empty()))
+        reason =
+            system.WriteKeptScaling(client, change.Replaced.empty() ? std::nullopt : std::optional(change.Replaced));
+    if (reason.empty())
+        reason = system.WriteCompatLayers(
+            client, change.Is == compat::LayersChange::Kind::Write ? std::optional(change.Text) : std::nullopt);
+    if (!reason.empty()) return reason;
+    changed = true;
+    // Put back: the kept tokens have served. Where they cannot be deleted,
+    // the next setting replaces or clears them.
+    if (!on && keeps) system.WriteKeptScaling(client, std::nullopt);
+    return {};
+}
+
+} // namespace
+
 std::vector<Path> TForm1::ClientsPresent() const {
     std::vector<Path> present;
-    for (const Path& client : ClientPrograms())
-        if (files::fileio::FileExists(client)) present.push_back(GetSystem().LongName(client));
+    for (const Path& client : ClientPrograms()) {
+        if (!files::fileio::FileExists(client)) continue;
+        // Windows names a program by where it really lies: through a link, a
+        // junction or a substituted drive.
+        const Path real = files::fileio::RealPath(client);
+        present.push_back(GetSystem().LongName(real.empty() ? client : real));
+    }
     return present;
 }
 
@@ -50,21 +93,8 @@ void TForm1::SkalClick(TObject*) {
     std::string failed;
     bool changed = false;
     for (const Path& client : clients) {
-        const std::string name = files::fileio::PathToUtf8(client);
-        const CompatValue read = GetSystem().ReadCompatLayers(client);
-        // A value that cannot be read is never written over, and one of
-        // another type is not ours to replace.
-        std::string reason;
-        if (read.Is == CompatValue::Kind::Unreadable) reason = read.Text;
-        else if (read.Is == CompatValue::Kind::Other && on) reason = Text(TextId::NotAString);
-        const compat::LayersChange change = compat::ChangeOverride(read, on);
-        if (reason.empty() && change.Is != compat::LayersChange::Kind::None) {
-            const std::optional<std::string> text =
-                change.Is == compat::LayersChange::Kind::Write ? std::optional(change.Text) : std::nullopt;
-            reason = GetSystem().WriteCompatLayers(client, text);
-            changed = changed || reason.empty();
-        }
-        if (!reason.empty()) failed += (failed.empty() ? "" : "\n") + name + ": " + reason;
+        const std::string reason = ChangeClient(client, on, changed);
+        if (!reason.empty()) failed += (failed.empty() ? "" : "\n") + files::fileio::PathToUtf8(client) + ": " + reason;
     }
     ShowScaling();
     if (!failed.empty()) {

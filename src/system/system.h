@@ -82,8 +82,19 @@ public:
     virtual std::string WriteCompatLayers(const base::Path& /*program*/, const std::optional<std::string>& /*text*/) {
         return "not supported";
     }
+    // The scaling tokens that setting the override replaced in a program's
+    // compatibility settings, kept in the tool's own settings for the current
+    // user under the same name, to be put back when it is taken away: read,
+    // written and deleted as the compatibility settings are (deleting what is
+    // not there succeeds).
+    virtual CompatValue ReadKeptScaling(const base::Path& /*program*/) { return {}; }
+    virtual std::string WriteKeptScaling(const base::Path& /*program*/, const std::optional<std::string>& /*text*/) {
+        return "not supported";
+    }
     // The long name of a file that exists (each short 8.3 name becomes the
-    // name it stands for); the path itself where the system cannot say.
+    // name it stands for), of any length, in the plain form (no \\?\ in
+    // front), as Windows names a program in its compatibility settings; the
+    // path itself where the system cannot say.
     virtual base::Path LongName(const base::Path& path) { return path; }
     // The scale of the monitor that shows the window (the main monitor for
     // none), for a program that declares no resolution of its own.

@@ -20,11 +20,12 @@ public:
     sys::KnownFolders knownFolders; // none unless a test names them
     sys::UacState uac;              // a plain user with the defaults unless a test says otherwise
     bool clientRunning = false;     // a game client of the folder runs
-    // The current user's compatibility settings, by program; a program named
-    // in writeFailure fails to be written with that reason.
-    std::map<std::filesystem::path, sys::CompatValue> layers;
-    std::map<std::filesystem::path, std::string> writeFailure;
-    int layerWrites = 0;
+    // The current user's compatibility settings, by program, and the scaling
+    // tokens the tool keeps beside them; a program named in writeFailure
+    // (keptFailure) fails to be written there with that reason.
+    std::map<std::filesystem::path, sys::CompatValue> layers, kept;
+    std::map<std::filesystem::path, std::string> writeFailure, keptFailure;
+    int layerWrites = 0, keptWrites = 0;
     sys::MonitorScale monitorScale; // 100 % unless a test says otherwise
 
     std::filesystem::path ExePath() override { return exePath; }
@@ -36,17 +37,31 @@ public:
     bool ProgramRunning(const std::vector<std::filesystem::path>&) override { return clientRunning; }
     sys::KnownFolders GetKnownFolders() override { return knownFolders; }
     sys::UacState GetUacState() override { return uac; }
-    sys::CompatValue ReadCompatLayers(const std::filesystem::path& program) override {
-        const auto it = layers.find(program);
-        return it == layers.end() ? sys::CompatValue{} : it->second;
-    }
+    sys::CompatValue ReadCompatLayers(const std::filesystem::path& program) override { return Read(layers, program); }
     std::string WriteCompatLayers(const std::filesystem::path& program,
                                   const std::optional<std::string>& text) override {
         ++layerWrites;
-        if (const auto it = writeFailure.find(program); it != writeFailure.end()) return it->second;
-        if (text) layers[program] = {sys::CompatValue::Kind::Text, *text};
-        else layers.erase(program);
-        return {};
+        return Write(layers, writeFailure, program, text);
+    }
+    sys::CompatValue ReadKeptScaling(const std::filesystem::path& program) override { return Read(kept, program); }
+    std::string WriteKeptScaling(const std::filesystem::path& program,
+                                 const std::optional<std::string>& text) override {
+        ++keptWrites;
+        return Write(kept, keptFailure, program, text);
     }
     sys::MonitorScale GetMonitorScale(sys::Window) override { return monitorScale; }
+
+private:
+    using Values = std::map<std::filesystem::path, sys::CompatValue>;
+    static sys::CompatValue Read(const Values& values, const std::filesystem::path& program) {
+        const auto it = values.find(program);
+        return it == values.end() ? sys::CompatValue{} : it->second;
+    }
+    static std::string Write(Values& values, const std::map<std::filesystem::path, std::string>& failure,
+                             const std::filesystem::path& program, const std::optional<std::string>& text) {
+        if (const auto it = failure.find(program); it != failure.end()) return it->second;
+        if (text) values[program] = {sys::CompatValue::Kind::Text, *text};
+        else values.erase(program);
+        return {};
+    }
 };

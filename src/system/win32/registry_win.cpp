@@ -1,4 +1,5 @@
-// The current user's per-program compatibility settings in the registry.
+// The current user's per-program compatibility settings in the registry, and
+// the scaling tokens the tool keeps beside them.
 #include "system/win32/windows_system_win.h"
 
 #include <windows.h>
@@ -18,12 +19,13 @@ namespace {
 // One value per program named by its full path. HKCU\Software is the same in
 // both views of the registry.
 const wchar_t* const kLayersKey = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers";
+// The tool's own: the tokens the scaling override replaced, by the same names.
+const wchar_t* const kKeptKey = L"Software\\VYR-Edit-Tool\\Scaling";
 
-} // namespace
-
-CompatValue WindowsSystem::ReadCompatLayers(const base::Path& program) {
+// A program's string value in a key of the current user's.
+CompatValue ReadValue(const wchar_t* keyName, const base::Path& program) {
     HKEY opened = nullptr;
-    LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, kLayersKey, 0, KEY_QUERY_VALUE, &opened);
+    LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, keyName, 0, KEY_QUERY_VALUE, &opened);
     if (status == ERROR_FILE_NOT_FOUND) return {};
     if (status != ERROR_SUCCESS) return {CompatValue::Kind::Unreadable, SystemErrorText(status)};
     UniqueKey key(opened);
@@ -45,11 +47,12 @@ CompatValue WindowsSystem::ReadCompatLayers(const base::Path& program) {
     }
 }
 
-std::string WindowsSystem::WriteCompatLayers(const base::Path& program, const std::optional<std::string>& text) {
+// Writes or deletes (nullopt) a program's string value in a key of the current user's.
+std::string WriteValue(const wchar_t* keyName, const base::Path& program, const std::optional<std::string>& text) {
     HKEY opened = nullptr;
     LSTATUS status =
-        text ? RegCreateKeyExW(HKEY_CURRENT_USER, kLayersKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr)
-             : RegOpenKeyExW(HKEY_CURRENT_USER, kLayersKey, 0, KEY_SET_VALUE, &opened);
+        text ? RegCreateKeyExW(HKEY_CURRENT_USER, keyName, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr)
+             : RegOpenKeyExW(HKEY_CURRENT_USER, keyName, 0, KEY_SET_VALUE, &opened);
     // Nothing to delete where the key is not there.
     if (!text && status == ERROR_FILE_NOT_FOUND) return {};
     if (status != ERROR_SUCCESS) return SystemErrorText(status);
@@ -62,6 +65,20 @@ std::string WindowsSystem::WriteCompatLayers(const base::Path& program, const st
     status = RegSetValueExW(key.Get(), program.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
                             static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
     return status == ERROR_SUCCESS ? std::string() : SystemErrorText(status);
+}
+
+} // namespace
+
+CompatValue WindowsSystem::ReadCompatLayers(const base::Path& program) { return ReadValue(kLayersKey, program); }
+
+std::string WindowsSystem::WriteCompatLayers(const base::Path& program, const std::optional<std::string>& text) {
+    return WriteValue(kLayersKey, program, text);
+}
+
+CompatValue WindowsSystem::ReadKeptScaling(const base::Path& program) { return ReadValue(kKeptKey, program); }
+
+std::string WindowsSystem::WriteKeptScaling(const base::Path& program, const std::optional<std::string>& text) {
+    return WriteValue(kKeptKey, program, text);
 }
 
 } // namespace sys::win32

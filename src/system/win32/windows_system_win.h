@@ -13,6 +13,8 @@ public:
     UacState GetUacState() override;
     CompatValue ReadCompatLayers(const base::Path& program) override;
     std::string WriteCompatLayers(const base::Path& program, const std::optional<std::string>& text) override;
+    CompatValue ReadKeptScaling(const base::Path& program) override;
+    std::string WriteKeptScaling(const base::Path& program, const std::optional<std::string>& text) override;
     base::Path LongName(const base::Path& path) override;
     MonitorScale GetMonitorScale(Window window) override;
 };
