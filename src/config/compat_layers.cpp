@@ -72,36 +72,31 @@ LayersChange ChangeOverride(const CompatValue& value, bool on, const std::string
     if (value.Is == CompatValue::Kind::Other || value.Is == CompatValue::Kind::Unreadable) return {};
     if (value.Is == CompatValue::Kind::Missing) {
         if (!on) return {};
-        return {LayersChange::Kind::Write, std::string("~ ") + kOverride};
+        return {LayersChange::Kind::Write, std::string("~ ") + kOverride, {}};
     }
     const Parsed p = Parse(value.Text);
     if (on && On(p)) return {};
-    // What stands where the first token that goes stood: the override, or
-    // the kept tokens.
-    std::vector<std::string> in;
-    if (on) in.push_back(kOverride);
-    else
-        for (const std::string& t : Parse(kept).tokens)
-            if (IsReplaced(t)) in.push_back(t);
-    Parsed next{on && p.prefix.empty() && p.tokens.empty() ? "~" : p.prefix, {}};
-    LayersChange change{LayersChange::Kind::Write};
+    Parsed next{on && p.prefix.empty() && p.tokens.empty() ? "~" : p.prefix, {}}, replaced;
     bool placed = false;
     for (const std::string& t : p.tokens) {
         if (on ? !IsScaling(t) : !IsOverride(t)) {
             next.tokens.push_back(t);
             continue;
         }
-        if (on && IsReplaced(t)) change.Replaced += (change.Replaced.empty() ? "" : " ") + t;
-        if (!placed) next.tokens.insert(next.tokens.end(), in.begin(), in.end());
+        if (on && IsReplaced(t)) replaced.tokens.push_back(t);
+        // Where the first token that goes stood: the override, or the kept tokens.
+        if (!placed && on) next.tokens.push_back(kOverride);
+        if (!placed && !on)
+            for (const std::string& k : Parse(kept).tokens)
+                if (IsReplaced(k)) next.tokens.push_back(k);
         placed = true;
     }
     if (!placed) {
         if (!on) return {};
         next.tokens.push_back(kOverride);
     }
-    if (next.tokens.empty()) return {LayersChange::Kind::Delete, {}};
-    change.Text = Join(next);
-    return change;
+    if (next.tokens.empty()) return {LayersChange::Kind::Delete, {}, {}};
+    return {LayersChange::Kind::Write, Join(next), Join(replaced)};
 }
 
 } // namespace compat

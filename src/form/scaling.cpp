@@ -7,6 +7,7 @@
 
 using namespace vcl;
 using base::Path;
+using sys::CompatStore;
 using sys::CompatValue;
 using sys::GetSystem;
 
@@ -17,32 +18,34 @@ namespace {
 // Returns why it was not changed, empty when it was or needed no change.
 std::string ChangeClient(const Path& client, bool on, bool& changed) {
     sys::System& system = GetSystem();
-    const CompatValue read = system.ReadCompatLayers(client);
+    const CompatValue read = system.ReadCompatValue(CompatStore::Layers, client);
     // A value that cannot be read is never written over, and one of
     // another type is not ours to replace.
     if (read.Is == CompatValue::Kind::Unreadable) return read.Text;
     if (read.Is == CompatValue::Kind::Other && on) return Text(TextId::NotAString);
-    const CompatValue kept = system.ReadKeptScaling(client);
+    const CompatValue kept = system.ReadCompatValue(CompatStore::KeptScaling, client);
     const bool keeps = kept.Is != CompatValue::Kind::Missing;
-    const compat::LayersChange change =
-        compat::ChangeOverride(read, on, kept.Is == CompatValue::Kind::Text ? kept.Text : std::string());
+    // (An unreadable kept value's text is the system's reason: it is not used.)
+    compat::LayersChange change = compat::ChangeOverride(read, on, kept.Text);
     if (change.Is == compat::LayersChange::Kind::None) return {};
     // What was kept is never lost unread.
     if (kept.Is == CompatValue::Kind::Unreadable) return kept.Text;
-    std::string reason;
     // The tokens replaced are kept before the value loses them; what an
     // earlier setting kept goes when this one replaces nothing.
-    if (on && (keeps || !change.Replaced.empty()))
-        reason =
-            system.WriteKeptScaling(client, change.Replaced.empty() ? std::nullopt : std::optional(change.Replaced));
-    if (reason.empty())
-        reason = system.WriteCompatLayers(
-            client, change.Is == compat::LayersChange::Kind::Write ? std::optional(change.Text) : std::nullopt);
+    if (on && (keeps || !change.Replaced.empty())) {
+        std::string reason =
+            system.WriteCompatValue(CompatStore::KeptScaling, client,
+                                    change.Replaced.empty() ? std::nullopt : std::optional(std::move(change.Replaced)));
+        if (!reason.empty()) return reason;
+    }
+    std::string reason = system.WriteCompatValue(
+        CompatStore::Layers, client,
+        change.Is == compat::LayersChange::Kind::Write ? std::optional(std::move(change.Text)) : std::nullopt);
     if (!reason.empty()) return reason;
     changed = true;
     // Put back: the kept tokens have served. Where they cannot be deleted,
     // the next setting replaces or clears them.
-    if (!on && keeps) system.WriteKeptScaling(client, std::nullopt);
+    if (!on && keeps) system.WriteCompatValue(CompatStore::KeptScaling, client, std::nullopt);
     return {};
 }
 
@@ -64,7 +67,7 @@ bool TForm1::ScalingOverridden() const {
     const std::vector<Path> clients = ClientsPresent();
     if (clients.empty()) return false;
     for (const Path& client : clients)
-        if (!compat::HasOverride(GetSystem().ReadCompatLayers(client))) return false;
+        if (!compat::HasOverride(GetSystem().ReadCompatValue(CompatStore::Layers, client))) return false;
     return true;
 }
 
@@ -93,8 +96,8 @@ void TForm1::SkalClick(TObject*) {
     std::string failed;
     bool changed = false;
     for (const Path& client : clients) {
-        const std::string reason = ChangeClient(client, on, changed);
-        if (!reason.empty()) failed += (failed.empty() ? "" : "\n") + files::fileio::PathToUtf8(client) + ": " + reason;
+        const std::string name = files::fileio::PathToUtf8(client), reason = ChangeClient(client, on, changed);
+        if (!reason.empty()) failed += (failed.empty() ? "" : "\n") + name + ": " + reason;
     }
     ShowScaling();
     if (!failed.empty()) {

@@ -23,7 +23,8 @@ public:
     // The current user's compatibility settings, by program, and the scaling
     // tokens the tool keeps beside them; a program named in writeFailure
     // (keptFailure) fails to be written there with that reason.
-    std::map<std::filesystem::path, sys::CompatValue> layers, kept;
+    using Values = std::map<std::filesystem::path, sys::CompatValue>;
+    Values layers, kept;
     std::map<std::filesystem::path, std::string> writeFailure, keptFailure;
     int layerWrites = 0, keptWrites = 0;
     sys::MonitorScale monitorScale; // 100 % unless a test says otherwise
@@ -37,31 +38,21 @@ public:
     bool ProgramRunning(const std::vector<std::filesystem::path>&) override { return clientRunning; }
     sys::KnownFolders GetKnownFolders() override { return knownFolders; }
     sys::UacState GetUacState() override { return uac; }
-    sys::CompatValue ReadCompatLayers(const std::filesystem::path& program) override { return Read(layers, program); }
-    std::string WriteCompatLayers(const std::filesystem::path& program,
-                                  const std::optional<std::string>& text) override {
-        ++layerWrites;
-        return Write(layers, writeFailure, program, text);
-    }
-    sys::CompatValue ReadKeptScaling(const std::filesystem::path& program) override { return Read(kept, program); }
-    std::string WriteKeptScaling(const std::filesystem::path& program,
-                                 const std::optional<std::string>& text) override {
-        ++keptWrites;
-        return Write(kept, keptFailure, program, text);
-    }
-    sys::MonitorScale GetMonitorScale(sys::Window) override { return monitorScale; }
-
-private:
-    using Values = std::map<std::filesystem::path, sys::CompatValue>;
-    static sys::CompatValue Read(const Values& values, const std::filesystem::path& program) {
+    sys::CompatValue ReadCompatValue(sys::CompatStore store, const std::filesystem::path& program) override {
+        const Values& values = store == sys::CompatStore::Layers ? layers : kept;
         const auto it = values.find(program);
         return it == values.end() ? sys::CompatValue{} : it->second;
     }
-    static std::string Write(Values& values, const std::map<std::filesystem::path, std::string>& failure,
-                             const std::filesystem::path& program, const std::optional<std::string>& text) {
+    std::string WriteCompatValue(sys::CompatStore store, const std::filesystem::path& program,
+                                 const std::optional<std::string>& text) override {
+        const bool inLayers = store == sys::CompatStore::Layers;
+        ++(inLayers ? layerWrites : keptWrites);
+        Values& values = inLayers ? layers : kept;
+        const auto& failure = inLayers ? writeFailure : keptFailure;
         if (const auto it = failure.find(program); it != failure.end()) return it->second;
         if (text) values[program] = {sys::CompatValue::Kind::Text, *text};
         else values.erase(program);
         return {};
     }
+    sys::MonitorScale GetMonitorScale(sys::Window) override { return monitorScale; }
 };
