@@ -5,6 +5,7 @@
 #include <map>
 
 #include "exe_fixture.h"
+#include "system/win32/windows_system_win.h"
 
 namespace wt {
 namespace {
@@ -181,6 +182,37 @@ TEST_F(ScalingItem, NamesTheClientByTheFolderItReallyLiesIn) {
     Values expected = before;
     expected[client] = {REG_SZ, Sz(L"~ HIGHDPIAWARE")};
     EXPECT_TRUE(ReadLayers() == expected) << "another value of the key changed";
+}
+
+// A client's name past the old limit of 260 characters: its long form in the
+// plain form, as Windows names the program in its compatibility settings,
+// whether it was asked in the plain form or the extended one, or by its short names.
+TEST(LongName, PastTheOldLimitIsThePlainLongForm) {
+    TempDir top;
+    std::vector<fs::path> folders{top.Dir()};
+    while (folders.back().wstring().size() < 270)
+        folders.push_back(folders.back() / (L"a-folder-with-a-long-name-" + std::to_wstring(folders.size())));
+    const auto extended = [](const fs::path& p) { return fs::path(L"\\\\?\\" + p.wstring()); };
+    for (std::size_t i = 1; i < folders.size(); ++i) CreateDirectoryW(extended(folders[i]).c_str(), nullptr);
+    const fs::path client = folders.back() / L"VyrOnline.exe";
+    WriteBytes(extended(client), "MZ");
+    sys::win32::WindowsSystem system;
+    EXPECT_EQ(system.LongName(client).native(), client.wstring());
+    EXPECT_EQ(system.LongName(extended(client)).native(), client.wstring());
+    // By its short names: Wine (8) hands a name in the extended form back
+    // unchanged, short names and all; Windows gives its long form.
+    wchar_t shortName[32768], asked[32768];
+    const DWORD n = GetShortPathNameW(extended(client).c_str(), shortName, 32768);
+    EXPECT_TRUE(n > 0 && n < 32768 && shortName != extended(client).wstring()) << "no short name";
+    const DWORD m = GetLongPathNameW(shortName, asked, 32768);
+    if (m > 0 && m < 32768 && std::wstring(asked) != shortName)
+        EXPECT_EQ(system.LongName(shortName).native(), client.wstring()) << Narrow(shortName);
+    // Within the limit, the short names become long in the plain form.
+    const fs::path shallow = folders[1];
+    EXPECT_TRUE(GetShortPathNameW(shallow.c_str(), shortName, 32768) > 0);
+    EXPECT_EQ(system.LongName(shortName).native(), shallow.wstring()) << Narrow(shortName);
+    DeleteFileW(extended(client).c_str());
+    for (std::size_t i = folders.size() - 1; i > 0; --i) RemoveDirectoryW(extended(folders[i]).c_str());
 }
 
 TEST_F(ScalingItem, At150PercentInWindowModeTheResolutionListNamesTheStretchedSize) {
