@@ -1,6 +1,8 @@
 // Windows' own per-program choice not to stretch the game's window on a
 // scaled screen: one menu item that sets or takes away the override for every
-// client of the game folder, in the current user's compatibility settings.
+// client of the game folder, in the current user's compatibility settings;
+// the player's own scaling choice that it replaces is kept in the tool's own
+// settings and put back when the override is taken away.
 #include "Unit1.h"
 #include "config/compat_layers.h"
 #include "files/fileio.h"
@@ -23,12 +25,12 @@ std::string ChangeClient(const Path& client, bool on, bool& changed) {
     // another type is not ours to replace.
     if (read.Is == CompatValue::Kind::Unreadable) return read.Text;
     if (read.Is == CompatValue::Kind::Other && on) return Text(TextId::NotAString);
+    // What an earlier setting kept. A kept value that cannot be read (its
+    // text is then the system's reason) is neither put back nor written over.
     const CompatValue kept = system.ReadCompatValue(CompatStore::KeptScaling, client);
     const bool keeps = kept.Is != CompatValue::Kind::Missing;
-    // (An unreadable kept value's text is the system's reason: it is not used.)
     compat::LayersChange change = compat::ChangeOverride(read, on, kept.Text);
     if (change.Is == compat::LayersChange::Kind::None) return {};
-    // What was kept is never lost unread.
     if (kept.Is == CompatValue::Kind::Unreadable) return kept.Text;
     // The tokens replaced are kept before the value loses them; what an
     // earlier setting kept goes when this one replaces nothing.

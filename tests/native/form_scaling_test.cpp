@@ -133,8 +133,9 @@ TEST_F(Scaling, TakingTheOverrideAwayGivesThePlayersValueBack) {
 }
 
 // The kept tokens are written before the value loses them: where they cannot
-// be kept, the value stays and its client is named.
-TEST_F(Scaling, WhereTheReplacedTokensCannotBeKeptTheValueIsNotChanged) {
+// be kept, the value stays and its client is named. So where what was kept
+// cannot be read.
+TEST_F(Scaling, WhereWhatIsKeptCannotBeWrittenOrReadTheValueIsNotChanged) {
     MakeTwoClients();
     Put("VyrOnline.exe", Kind::Text, "~ DPIUNAWARE");
     Put("VyrOnlineEng.exe", Kind::Text, "~ GDIDPISCALING");
@@ -147,6 +148,22 @@ TEST_F(Scaling, WhereTheReplacedTokensCannotBeKeptTheValueIsNotChanged) {
     EXPECT_EQ(Kept("VyrOnlineEng.exe"), "GDIDPISCALING");
     EXPECT_EQ(platform.layerWrites, 1);
     EXPECT_FALSE(Form1->Skal->Checked());
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Die Windows-Skalierung kann für diese Programme nicht "
+                                                          "geändert werden:\n" +
+                                                          Client("VyrOnline.exe").string() + ": Zugriff verweigert"});
+
+    TearDown();
+    SetUp();
+    MakeTwoClients();
+    Put("VyrOnline.exe", Kind::Text, "~ HIGHDPIAWARE");
+    Put("VyrOnlineEng.exe", Kind::Text, "~ HIGHDPIAWARE");
+    platform.kept[Client("VyrOnline.exe")] = {Kind::Unreadable, "Zugriff verweigert"};
+    Start();
+    ASSERT_TRUE(Form1->Skal->Checked());
+    platform.messages.clear();
+    Form1->Skal->Click();
+    EXPECT_EQ(Value("VyrOnline.exe"), "~ HIGHDPIAWARE") << "taken away without what it replaced";
+    EXPECT_EQ(Value("VyrOnlineEng.exe"), "(none)");
     EXPECT_EQ(platform.messages, std::vector<std::string>{"Die Windows-Skalierung kann für diese Programme nicht "
                                                           "geändert werden:\n" +
                                                           Client("VyrOnline.exe").string() + ": Zugriff verweigert"});
