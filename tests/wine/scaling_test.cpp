@@ -80,11 +80,21 @@ void RestoreValues(const wchar_t* keyName, const Values& before) {
 
 class ScalingItem : public ExeTest {
 protected:
-    // The Layers key and the tool's own as the test found them, put back at the end.
+    // The Layers key and the tool's own as the test found them, put back at
+    // the end; the tool's keys go where the test made them.
     Values before = ReadLayers(), keptBefore = ReadLayers(kKept);
+    const bool keptKeyThere = KeyThere(kKept), toolKeyThere = KeyThere(L"Software\\VYR-Edit-Tool");
     ~ScalingItem() override {
         RestoreValues(kLayers, before);
         RestoreValues(kKept, keptBefore);
+        if (!keptKeyThere) RegDeleteKeyW(HKEY_CURRENT_USER, kKept);
+        if (!toolKeyThere) RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\VYR-Edit-Tool");
+    }
+    static bool KeyThere(const wchar_t* keyName) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+        RegCloseKey(key);
+        return true;
     }
 
     // Alt+D, then the item's accelerator letter (Spiel ohne W&indows-Skalierung,
