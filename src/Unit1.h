@@ -134,7 +134,8 @@ public:
     // The game's client programs that the start button looks for, in its order.
     std::vector<base::Path> ClientPrograms() const;
     // Those of them that are in the game folder, each by the long form of its
-    // full path, as Windows names a program in its compatibility settings.
+    // real path (through a link, a junction or a substituted drive), as
+    // Windows names a program in its compatibility settings.
     std::vector<base::Path> ClientsPresent() const;
     // True when every client present has Windows' scaling override; false
     // when none is present.

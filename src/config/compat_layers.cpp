@@ -45,9 +45,13 @@ std::string Join(const Parsed& p) {
 
 bool IsOverride(const std::string& token) { return base::SameText(token, kOverride); }
 
-bool IsScaling(const std::string& token) {
-    return IsOverride(token) || base::SameText(token, "DPIUNAWARE") || base::SameText(token, "GDIDPISCALING");
+// The scaling tokens that the override replaces, and that taking it away
+// puts back.
+bool IsReplaced(const std::string& token) {
+    return base::SameText(token, "DPIUNAWARE") || base::SameText(token, "GDIDPISCALING");
 }
+
+bool IsScaling(const std::string& token) { return IsOverride(token) || IsReplaced(token); }
 
 bool On(const Parsed& p) {
     bool override = false;
@@ -64,30 +68,35 @@ using sys::CompatValue;
 
 bool HasOverride(const CompatValue& value) { return value.Is == CompatValue::Kind::Text && On(Parse(value.Text)); }
 
-LayersChange ChangeOverride(const CompatValue& value, bool on) {
+LayersChange ChangeOverride(const CompatValue& value, bool on, const std::string& kept) {
     if (value.Is == CompatValue::Kind::Other || value.Is == CompatValue::Kind::Unreadable) return {};
     if (value.Is == CompatValue::Kind::Missing) {
         if (!on) return {};
-        return {LayersChange::Kind::Write, std::string("~ ") + kOverride};
+        return {LayersChange::Kind::Write, std::string("~ ") + kOverride, {}};
     }
-    Parsed p = Parse(value.Text);
-    if (on) {
-        if (On(p)) return {};
-        Parsed next{p.prefix.empty() && p.tokens.empty() ? "~" : p.prefix, {}};
-        bool placed = false;
-        for (const std::string& t : p.tokens) {
-            if (!IsScaling(t)) next.tokens.push_back(t);
-            else if (!placed) next.tokens.push_back(kOverride), placed = true;
+    const Parsed p = Parse(value.Text);
+    if (on && On(p)) return {};
+    Parsed next{on && p.prefix.empty() && p.tokens.empty() ? "~" : p.prefix, {}}, replaced;
+    bool placed = false;
+    for (const std::string& t : p.tokens) {
+        if (on ? !IsScaling(t) : !IsOverride(t)) {
+            next.tokens.push_back(t);
+            continue;
         }
-        if (!placed) next.tokens.push_back(kOverride);
-        return {LayersChange::Kind::Write, Join(next)};
+        if (on && IsReplaced(t)) replaced.tokens.push_back(t);
+        // Where the first token that goes stood: the override, or the kept tokens.
+        if (!placed && on) next.tokens.push_back(kOverride);
+        if (!placed && !on)
+            for (const std::string& k : Parse(kept).tokens)
+                if (IsReplaced(k)) next.tokens.push_back(k);
+        placed = true;
     }
-    Parsed next{p.prefix, {}};
-    for (const std::string& t : p.tokens)
-        if (!IsOverride(t)) next.tokens.push_back(t);
-    if (next.tokens.size() == p.tokens.size()) return {};
-    if (next.tokens.empty()) return {LayersChange::Kind::Delete, {}};
-    return {LayersChange::Kind::Write, Join(next)};
+    if (!placed) {
+        if (!on) return {};
+        next.tokens.push_back(kOverride);
+    }
+    if (next.tokens.empty()) return {LayersChange::Kind::Delete, {}, {}};
+    return {LayersChange::Kind::Write, Join(next), Join(replaced)};
 }
 
 } // namespace compat

@@ -22,6 +22,9 @@ struct LayersChange {
     };
     Kind Is = Kind::None;
     std::string Text;
+    // Setting it: the scaling tokens it replaced (DPIUNAWARE, GDIDPISCALING),
+    // blank-separated, as they stood; empty when none.
+    std::string Replaced;
 };
 
 // The override is on: a HIGHDPIAWARE token (in any case) and no other
@@ -30,10 +33,14 @@ bool HasOverride(const sys::CompatValue& value);
 
 // Setting the override: every scaling token becomes one HIGHDPIAWARE where
 // the first stood (at the end where none did); every other token and the
-// prefix stay, in their order; a new value is "~ HIGHDPIAWARE". Taking it
-// away removes HIGHDPIAWARE only; a value left without a token is deleted. A
-// value that is not a string, or cannot be read, is left alone. A changed value is written with
+// prefix stay, in their order; a new value is "~ HIGHDPIAWARE". The change
+// names the tokens it replaced, for the caller to keep. Taking it away puts
+// the kept tokens (what an earlier setting replaced) where the first
+// HIGHDPIAWARE stood and removes every HIGHDPIAWARE: only DPIUNAWARE and
+// GDIDPISCALING come back from the kept text, which is outside input; with
+// none, a value left without a token is deleted. A value that is not a
+// string, or cannot be read, is left alone. A changed value is written with
 // one blank between its parts.
-LayersChange ChangeOverride(const sys::CompatValue& value, bool on);
+LayersChange ChangeOverride(const sys::CompatValue& value, bool on, const std::string& kept = {});
 
 } // namespace compat

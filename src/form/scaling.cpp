@@ -1,19 +1,67 @@
 // Windows' own per-program choice not to stretch the game's window on a
 // scaled screen: one menu item that sets or takes away the override for every
-// client of the game folder, in the current user's compatibility settings.
+// client of the game folder, in the current user's compatibility settings;
+// the player's own scaling choice that it replaces is kept in the tool's own
+// settings and put back when the override is taken away.
 #include "Unit1.h"
 #include "config/compat_layers.h"
 #include "files/fileio.h"
 
 using namespace vcl;
 using base::Path;
+using sys::CompatStore;
 using sys::CompatValue;
 using sys::GetSystem;
 
+namespace {
+
+// Sets or takes away the override of one client, keeping the scaling tokens
+// it replaces and putting them back; true in changed when its value changed.
+// Returns why it was not changed, empty when it was or needed no change.
+std::string ChangeClient(const Path& client, bool on, bool& changed) {
+    sys::System& system = GetSystem();
+    const CompatValue read = system.ReadCompatValue(CompatStore::Layers, client);
+    // A value that cannot be read is never written over, and one of
+    // another type is not ours to replace.
+    if (read.Is == CompatValue::Kind::Unreadable) return read.Text;
+    if (read.Is == CompatValue::Kind::Other && on) return Text(TextId::NotAString);
+    // What an earlier setting kept. A kept value that cannot be read (its
+    // text is then the system's reason) is neither put back nor written over.
+    const CompatValue kept = system.ReadCompatValue(CompatStore::KeptScaling, client);
+    const bool keeps = kept.Is != CompatValue::Kind::Missing;
+    compat::LayersChange change = compat::ChangeOverride(read, on, kept.Text);
+    if (change.Is == compat::LayersChange::Kind::None) return {};
+    if (kept.Is == CompatValue::Kind::Unreadable) return kept.Text;
+    // The tokens replaced are kept before the value loses them; what an
+    // earlier setting kept goes when this one replaces nothing.
+    if (on && (keeps || !change.Replaced.empty())) {
+        std::string reason =
+            system.WriteCompatValue(CompatStore::KeptScaling, client,
+                                    change.Replaced.empty() ? std::nullopt : std::optional(std::move(change.Replaced)));
+        if (!reason.empty()) return reason;
+    }
+    std::string reason = system.WriteCompatValue(
+        CompatStore::Layers, client,
+        change.Is == compat::LayersChange::Kind::Write ? std::optional(std::move(change.Text)) : std::nullopt);
+    if (!reason.empty()) return reason;
+    changed = true;
+    // Put back: the kept tokens have served. Where they cannot be deleted,
+    // the next setting replaces or clears them.
+    if (!on && keeps) system.WriteCompatValue(CompatStore::KeptScaling, client, std::nullopt);
+    return {};
+}
+
+} // namespace
+
 std::vector<Path> TForm1::ClientsPresent() const {
     std::vector<Path> present;
-    for (const Path& client : ClientPrograms())
-        if (files::fileio::FileExists(client)) present.push_back(GetSystem().LongName(client));
+    for (const Path& client : ClientPrograms()) {
+        if (!files::fileio::FileExists(client)) continue;
+        // Windows names a program by where it really lies: through a link, a
+        // junction or a substituted drive.
+        const Path real = files::fileio::RealPath(client);
+        present.push_back(GetSystem().LongName(real.empty() ? client : real));
+    }
     return present;
 }
 
@@ -21,7 +69,7 @@ bool TForm1::ScalingOverridden() const {
     const std::vector<Path> clients = ClientsPresent();
     if (clients.empty()) return false;
     for (const Path& client : clients)
-        if (!compat::HasOverride(GetSystem().ReadCompatLayers(client))) return false;
+        if (!compat::HasOverride(GetSystem().ReadCompatValue(CompatStore::Layers, client))) return false;
     return true;
 }
 
@@ -50,20 +98,7 @@ void TForm1::SkalClick(TObject*) {
     std::string failed;
     bool changed = false;
     for (const Path& client : clients) {
-        const std::string name = files::fileio::PathToUtf8(client);
-        const CompatValue read = GetSystem().ReadCompatLayers(client);
-        // A value that cannot be read is never written over, and one of
-        // another type is not ours to replace.
-        std::string reason;
-        if (read.Is == CompatValue::Kind::Unreadable) reason = read.Text;
-        else if (read.Is == CompatValue::Kind::Other && on) reason = Text(TextId::NotAString);
-        const compat::LayersChange change = compat::ChangeOverride(read, on);
-        if (reason.empty() && change.Is != compat::LayersChange::Kind::None) {
-            const std::optional<std::string> text =
-                change.Is == compat::LayersChange::Kind::Write ? std::optional(change.Text) : std::nullopt;
-            reason = GetSystem().WriteCompatLayers(client, text);
-            changed = changed || reason.empty();
-        }
+        const std::string name = files::fileio::PathToUtf8(client), reason = ChangeClient(client, on, changed);
         if (!reason.empty()) failed += (failed.empty() ? "" : "\n") + name + ": " + reason;
     }
     ShowScaling();

@@ -33,8 +33,14 @@ struct UacState {
     std::optional<unsigned long> EnableLua, EnableVirtualization;
 };
 
-// A program's value among the current user's per-program compatibility
-// settings (the system's Layers key).
+// Where a program's compatibility value lies, by the program's full path:
+// among the current user's per-program compatibility settings (the system's
+// Layers key), or among the scaling tokens that setting the override replaced
+// there, which the tool keeps in its own settings for the current user under
+// the same name, to put them back when it takes the override away.
+enum class CompatStore { Layers, KeptScaling };
+
+// A program's value in one of those places.
 struct CompatValue {
     enum class Kind {
         Missing,    // the program has none
@@ -73,17 +79,20 @@ public:
     virtual KnownFolders GetKnownFolders() { return {}; }
     // Elevation and the policy above.
     virtual UacState GetUacState() { return {}; }
-    // The current user's compatibility settings of a program, by its full
-    // path: read, and written as a string value or deleted (nullopt). A
-    // write returns the system's reason on failure, empty on success, and
-    // touches no other value. Where the system has no such thing, every
-    // program has none and a write fails.
-    virtual CompatValue ReadCompatLayers(const base::Path& /*program*/) { return {}; }
-    virtual std::string WriteCompatLayers(const base::Path& /*program*/, const std::optional<std::string>& /*text*/) {
+    // A program's value in a compatibility store: read, and written as a
+    // string value or deleted (nullopt; deleting what is not there
+    // succeeds). A write returns the system's reason on failure, empty on
+    // success, and touches no other value. Where the system has no such
+    // thing, every program has none and a write fails.
+    virtual CompatValue ReadCompatValue(CompatStore /*store*/, const base::Path& /*program*/) { return {}; }
+    virtual std::string WriteCompatValue(CompatStore /*store*/, const base::Path& /*program*/,
+                                         const std::optional<std::string>& /*text*/) {
         return "not supported";
     }
     // The long name of a file that exists (each short 8.3 name becomes the
-    // name it stands for); the path itself where the system cannot say.
+    // name it stands for), of any length, in the plain form (no \\?\ in
+    // front), as Windows names a program in its compatibility settings; the
+    // path itself where the system cannot say.
     virtual base::Path LongName(const base::Path& path) { return path; }
     // The scale of the monitor that shows the window (the main monitor for
     // none), for a program that declares no resolution of its own.

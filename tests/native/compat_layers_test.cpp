@@ -45,17 +45,31 @@ TEST(CompatLayers, SettingAndTakingAwayTheOverride) {
          false,
          {Write, "~ WIN7RTM DISABLEDXMAXIMIZEDWINDOWEDMODE RUNASADMIN HIGHDPIAWARE"},
          {None, ""}},
-        // Each other scaling form becomes the override where it stood; taking
-        // the override away does not bring them back.
-        {Text, "~ RUNASADMIN DPIUNAWARE WIN7RTM", false, {Write, "~ RUNASADMIN HIGHDPIAWARE WIN7RTM"}, {None, ""}},
-        {Text, "~ GDIDPISCALING DPIUNAWARE RUNASADMIN", false, {Write, "~ HIGHDPIAWARE RUNASADMIN"}, {None, ""}},
-        {Text, "~ HIGHDPIAWARE GDIDPISCALING", false, {Write, "~ HIGHDPIAWARE"}, {Write, "~ GDIDPISCALING"}},
-        {Text, "~ DPIUNAWARE HIGHDPIAWARE", false, {Write, "~ HIGHDPIAWARE"}, {Write, "~ DPIUNAWARE"}},
+        // Each other scaling form becomes the override where it stood, and
+        // the change names what it replaced, as it stood; with nothing kept,
+        // taking the override away does not bring them back.
+        {Text,
+         "~ RUNASADMIN DPIUNAWARE WIN7RTM",
+         false,
+         {Write, "~ RUNASADMIN HIGHDPIAWARE WIN7RTM", "DPIUNAWARE"},
+         {None, ""}},
+        {Text, "~ RUNASADMIN GDIDPISCALING", false, {Write, "~ RUNASADMIN HIGHDPIAWARE", "GDIDPISCALING"}, {None, ""}},
+        {Text,
+         "~ GDIDPISCALING DPIUNAWARE RUNASADMIN",
+         false,
+         {Write, "~ HIGHDPIAWARE RUNASADMIN", "GDIDPISCALING DPIUNAWARE"},
+         {None, ""}},
+        {Text,
+         "~ HIGHDPIAWARE GDIDPISCALING",
+         false,
+         {Write, "~ HIGHDPIAWARE", "GDIDPISCALING"},
+         {Write, "~ GDIDPISCALING"}},
+        {Text, "~ DPIUNAWARE HIGHDPIAWARE", false, {Write, "~ HIGHDPIAWARE", "DPIUNAWARE"}, {Write, "~ DPIUNAWARE"}},
         // Lower case and odd spacing: the tokens are the same; a changed
         // value is written with single blanks.
         {Text, "~ highdpiaware", true, {None, ""}, {Delete, ""}},
         {Text, "  ~   RunAsAdmin\tHighDpiAware  ", true, {None, ""}, {Write, "~ RunAsAdmin"}},
-        {Text, "~  runasadmin   dpiunaware ", false, {Write, "~ runasadmin HIGHDPIAWARE"}, {None, ""}},
+        {Text, "~  runasadmin   dpiunaware ", false, {Write, "~ runasadmin HIGHDPIAWARE", "dpiunaware"}, {None, ""}},
         // A value that holds no token at all.
         {Text, "", false, {Write, "~ HIGHDPIAWARE"}, {None, ""}},
         {Text, "~", false, {Write, "~ HIGHDPIAWARE"}, {None, ""}},
@@ -75,11 +89,56 @@ TEST(CompatLayers, SettingAndTakingAwayTheOverride) {
         const LayersChange set = compat::ChangeOverride(value, true), taken = compat::ChangeOverride(value, false);
         EXPECT_EQ(set.Is, r.setting.Is) << "setting";
         EXPECT_EQ(set.Text, r.setting.Text) << "setting";
+        EXPECT_EQ(set.Replaced, r.setting.Replaced) << "setting";
         EXPECT_EQ(taken.Is, r.taking.Is) << "taking away";
         EXPECT_EQ(taken.Text, r.taking.Text) << "taking away";
         // What setting writes has the override; what taking away writes has not.
         if (set.Is == Write) EXPECT_TRUE(compat::HasOverride({Text, set.Text}));
         if (taken.Is == Write) EXPECT_FALSE(compat::HasOverride({Text, taken.Text}));
+    }
+}
+
+// Taking the override away with the tokens an earlier setting replaced: they
+// come back where the first HIGHDPIAWARE stood, and only they.
+TEST(CompatLayers, TakingAwayPutsTheKeptTokensBack) {
+    struct KeptRow {
+        const char* value;
+        const char* kept;
+        LayersChange taking;
+    };
+    const KeptRow rows[] = {
+        {"~ RUNASADMIN HIGHDPIAWARE WIN7RTM", "DPIUNAWARE", {Write, "~ RUNASADMIN DPIUNAWARE WIN7RTM"}},
+        {"~ HIGHDPIAWARE", "GDIDPISCALING DPIUNAWARE", {Write, "~ GDIDPISCALING DPIUNAWARE"}},
+        {"^ highdpiaware RUNASADMIN", "gdiDpiScaling", {Write, "^ gdiDpiScaling RUNASADMIN"}},
+        // Every HIGHDPIAWARE goes; the kept tokens stand where the first did.
+        {"~ WIN7RTM HIGHDPIAWARE RUNASADMIN HIGHDPIAWARE", "DPIUNAWARE", {Write, "~ WIN7RTM DPIUNAWARE RUNASADMIN"}},
+        // The kept text is outside input: anything but the two tokens is left out.
+        {"~ HIGHDPIAWARE WIN7RTM", "RUNASADMIN ~ HIGHDPIAWARE  DPIUNAWARE\tx", {Write, "~ DPIUNAWARE WIN7RTM"}},
+        {"~ HIGHDPIAWARE WIN7RTM", "~ RUNASADMIN HIGHDPIAWARE", {Write, "~ WIN7RTM"}},
+        {"~ HIGHDPIAWARE", "DPIUNAWAREX", {Delete, ""}},
+        // Nothing to take away: the kept tokens have no place.
+        {"~ RUNASADMIN", "DPIUNAWARE", {None, ""}},
+    };
+    for (const KeptRow& r : rows) {
+        SCOPED_TRACE(std::string("value \"") + r.value + "\", kept \"" + r.kept + "\"");
+        const LayersChange taken = compat::ChangeOverride({Text, r.value}, false, r.kept);
+        EXPECT_EQ(taken.Is, r.taking.Is);
+        EXPECT_EQ(taken.Text, r.taking.Text);
+        EXPECT_EQ(taken.Replaced, "");
+        if (taken.Is == Write) EXPECT_FALSE(compat::HasOverride({Text, taken.Text}));
+    }
+    EXPECT_EQ(compat::ChangeOverride({Missing, ""}, false, "DPIUNAWARE").Is, None) << "no value, nothing to put back";
+    // Setting, then taking away with what the setting replaced: the value
+    // comes back, the kept tokens together where the first of them stood.
+    const std::pair<const char*, const char*> trips[] = {
+        {"dpiunaware", "dpiunaware"},
+        {"^ WIN7RTM GDIDPISCALING", "^ WIN7RTM GDIDPISCALING"},
+        {"~ RUNASADMIN GDIDPISCALING WIN7RTM DPIUNAWARE", "~ RUNASADMIN GDIDPISCALING DPIUNAWARE WIN7RTM"},
+    };
+    for (const auto& [value, back] : trips) {
+        SCOPED_TRACE(value);
+        const LayersChange set = compat::ChangeOverride({Text, value}, true);
+        EXPECT_EQ(compat::ChangeOverride({Text, set.Text}, false, set.Replaced).Text, back);
     }
 }
 

@@ -12,9 +12,12 @@ protected:
     fs::path Client(const char* name) const { return dir / name; }
     void Put(const char* client, Kind is, const std::string& text) { platform.layers[Client(client)] = {is, text}; }
     // The client's value as a string; "(none)" when it has none.
-    std::string Value(const char* client) const {
-        const auto it = platform.layers.find(Client(client));
-        if (it == platform.layers.end()) return "(none)";
+    std::string Value(const char* client) const { return Shown(platform.layers, client); }
+    // The scaling tokens the tool keeps for the client, the same way.
+    std::string Kept(const char* client) const { return Shown(platform.kept, client); }
+    std::string Shown(const std::map<fs::path, sys::CompatValue>& values, const char* client) const {
+        const auto it = values.find(Client(client));
+        if (it == values.end()) return "(none)";
         return it->second.Is == Kind::Text ? it->second.Text : "(not text)";
     }
     // A game folder with two of the four clients the start button looks for.
@@ -99,6 +102,112 @@ TEST_F(Scaling, AValueThatCannotBeReadOrIsNoStringIsNotWrittenAndItsClientIsName
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0], "Die Windows-Skalierung kann für diese Programme nicht geändert werden:\n" +
                                         Client("VyrOnlineEng.exe").string() + ": Zugriff verweigert");
+}
+
+// The player's own scaling choice ("System", "System (Enhanced)") is kept
+// while the override stands, and comes back when it is taken away.
+TEST_F(Scaling, TakingTheOverrideAwayGivesThePlayersValueBack) {
+    MakeTwoClients();
+    Put("VyrOnline.exe", Kind::Text, "~ RUNASADMIN DpiUnaware WIN7RTM");
+    Put("VyrOnlineEng.exe", Kind::Text, "^ GDIDPISCALING DPIUNAWARE");
+    Start();
+    Form1->Skal->Click();
+    EXPECT_EQ(Value("VyrOnline.exe"), "~ RUNASADMIN HIGHDPIAWARE WIN7RTM");
+    EXPECT_EQ(Value("VyrOnlineEng.exe"), "^ HIGHDPIAWARE");
+    EXPECT_EQ(Kept("VyrOnline.exe"), "DpiUnaware");
+    EXPECT_EQ(Kept("VyrOnlineEng.exe"), "GDIDPISCALING DPIUNAWARE");
+    EXPECT_TRUE(Form1->Skal->Checked());
+
+    // Read again at a refresh: the item takes the override away and puts
+    // the kept tokens back; a kept value that cannot be deleted is no fault
+    // of the player's value.
+    Form1->Aktu->Click();
+    platform.keptFailure[Client("VyrOnlineEng.exe")] = "Zugriff verweigert";
+    Form1->Skal->Click();
+    EXPECT_EQ(Value("VyrOnline.exe"), "~ RUNASADMIN DpiUnaware WIN7RTM");
+    EXPECT_EQ(Value("VyrOnlineEng.exe"), "^ GDIDPISCALING DPIUNAWARE");
+    EXPECT_EQ(Kept("VyrOnline.exe"), "(none)") << "the kept tokens have served";
+    EXPECT_EQ(Kept("VyrOnlineEng.exe"), "GDIDPISCALING DPIUNAWARE") << "left for the next setting to replace";
+    EXPECT_FALSE(Form1->Skal->Checked());
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+// The kept tokens are written before the value loses them: where they cannot
+// be kept, the value stays and its client is named. So where what was kept
+// cannot be read.
+TEST_F(Scaling, WhereWhatIsKeptCannotBeWrittenOrReadTheValueIsNotChanged) {
+    MakeTwoClients();
+    Put("VyrOnline.exe", Kind::Text, "~ DPIUNAWARE");
+    Put("VyrOnlineEng.exe", Kind::Text, "~ GDIDPISCALING");
+    platform.keptFailure[Client("VyrOnline.exe")] = "Zugriff verweigert";
+    Start();
+    Form1->Skal->Click();
+    EXPECT_EQ(Value("VyrOnline.exe"), "~ DPIUNAWARE");
+    EXPECT_EQ(Kept("VyrOnline.exe"), "(none)");
+    EXPECT_EQ(Value("VyrOnlineEng.exe"), "~ HIGHDPIAWARE") << "the other client is set all the same";
+    EXPECT_EQ(Kept("VyrOnlineEng.exe"), "GDIDPISCALING");
+    EXPECT_EQ(platform.layerWrites, 1);
+    EXPECT_FALSE(Form1->Skal->Checked());
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Die Windows-Skalierung kann für diese Programme nicht "
+                                                          "geändert werden:\n" +
+                                                          Client("VyrOnline.exe").string() + ": Zugriff verweigert"});
+
+    TearDown();
+    SetUp();
+    MakeTwoClients();
+    Put("VyrOnline.exe", Kind::Text, "~ HIGHDPIAWARE");
+    Put("VyrOnlineEng.exe", Kind::Text, "~ HIGHDPIAWARE");
+    platform.kept[Client("VyrOnline.exe")] = {Kind::Unreadable, "Zugriff verweigert"};
+    Start();
+    ASSERT_TRUE(Form1->Skal->Checked());
+    platform.messages.clear();
+    Form1->Skal->Click();
+    EXPECT_EQ(Value("VyrOnline.exe"), "~ HIGHDPIAWARE") << "taken away without what it replaced";
+    EXPECT_EQ(Value("VyrOnlineEng.exe"), "(none)");
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Die Windows-Skalierung kann für diese Programme nicht "
+                                                          "geändert werden:\n" +
+                                                          Client("VyrOnline.exe").string() + ": Zugriff verweigert"});
+}
+
+// What an earlier setting kept belongs to the override it set: a setting
+// that replaces nothing clears it, one that finds the override in place
+// leaves it.
+TEST_F(Scaling, ASettingThatReplacesNothingClearsWhatWasKeptBefore) {
+    MakeTwoClients();
+    Put("VyrOnlineEng.exe", Kind::Text, "~ HIGHDPIAWARE");
+    platform.kept[Client("VyrOnline.exe")] = {Kind::Text, "DPIUNAWARE"}; // the player has since removed the value
+    platform.kept[Client("VyrOnlineEng.exe")] = {Kind::Text, "GDIDPISCALING"};
+    Start();
+    ASSERT_FALSE(Form1->Skal->Checked());
+    Form1->Skal->Click();
+    EXPECT_EQ(Value("VyrOnline.exe"), "~ HIGHDPIAWARE");
+    EXPECT_EQ(Kept("VyrOnline.exe"), "(none)");
+    EXPECT_EQ(Kept("VyrOnlineEng.exe"), "GDIDPISCALING");
+    EXPECT_EQ(platform.keptWrites, 1);
+    Form1->Skal->Click();
+    EXPECT_EQ(Value("VyrOnline.exe"), "(none)") << "nothing of the stale value comes back";
+    EXPECT_EQ(Value("VyrOnlineEng.exe"), "~ GDIDPISCALING");
+    EXPECT_EQ(Kept("VyrOnlineEng.exe"), "(none)");
+    // A setting that replaces nothing where nothing is kept writes nothing there.
+    Form1->Skal->Click();
+    EXPECT_EQ(Value("VyrOnline.exe"), "~ HIGHDPIAWARE");
+    EXPECT_EQ(platform.keptWrites, 3) << "only the one for the replaced GDIDPISCALING";
+    EXPECT_EQ(Kept("VyrOnlineEng.exe"), "GDIDPISCALING");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+// Started through a link to the game folder, the clients are named by the
+// folder they really lie in, as Windows names a running program.
+TEST_F(Scaling, EachClientIsNamedByTheFolderItReallyLiesIn) {
+    MakeGame();
+    fs::create_directory_symlink(dir, dir / "link");
+    platform.exePath = dir / "link" / "VYRedittool.exe";
+    Start();
+    Form1->Skal->Click();
+    const fs::path real = fs::canonical(dir) / "VyrOnline.exe";
+    ASSERT_EQ(platform.layers.size(), 1u);
+    EXPECT_EQ(platform.layers.begin()->first, real);
+    EXPECT_EQ(platform.layers.begin()->second.Text, "~ HIGHDPIAWARE");
 }
 
 TEST_F(Scaling, WhileAClientRunsItSaysOnceThatItTakesEffectAtTheNextStart) {

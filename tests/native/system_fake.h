@@ -20,11 +20,13 @@ public:
     sys::KnownFolders knownFolders; // none unless a test names them
     sys::UacState uac;              // a plain user with the defaults unless a test says otherwise
     bool clientRunning = false;     // a game client of the folder runs
-    // The current user's compatibility settings, by program; a program named
-    // in writeFailure fails to be written with that reason.
-    std::map<std::filesystem::path, sys::CompatValue> layers;
-    std::map<std::filesystem::path, std::string> writeFailure;
-    int layerReads = 0, layerWrites = 0;
+    // The current user's compatibility settings, by program, and the scaling
+    // tokens the tool keeps beside them; a program named in writeFailure
+    // (keptFailure) fails to be written there with that reason.
+    using Values = std::map<std::filesystem::path, sys::CompatValue>;
+    Values layers, kept;
+    std::map<std::filesystem::path, std::string> writeFailure, keptFailure;
+    int layerReads = 0, layerWrites = 0, keptWrites = 0;
     sys::MonitorScale monitorScale; // 100 % unless a test says otherwise
 
     std::filesystem::path ExePath() override { return exePath; }
@@ -36,17 +38,21 @@ public:
     bool ProgramRunning(const std::vector<std::filesystem::path>&) override { return clientRunning; }
     sys::KnownFolders GetKnownFolders() override { return knownFolders; }
     sys::UacState GetUacState() override { return uac; }
-    sys::CompatValue ReadCompatLayers(const std::filesystem::path& program) override {
-        ++layerReads;
-        const auto it = layers.find(program);
-        return it == layers.end() ? sys::CompatValue{} : it->second;
+    sys::CompatValue ReadCompatValue(sys::CompatStore store, const std::filesystem::path& program) override {
+        if (store == sys::CompatStore::Layers) ++layerReads;
+        const Values& values = store == sys::CompatStore::Layers ? layers : kept;
+        const auto it = values.find(program);
+        return it == values.end() ? sys::CompatValue{} : it->second;
     }
-    std::string WriteCompatLayers(const std::filesystem::path& program,
-                                  const std::optional<std::string>& text) override {
-        ++layerWrites;
-        if (const auto it = writeFailure.find(program); it != writeFailure.end()) return it->second;
-        if (text) layers[program] = {sys::CompatValue::Kind::Text, *text};
-        else layers.erase(program);
+    std::string WriteCompatValue(sys::CompatStore store, const std::filesystem::path& program,
+                                 const std::optional<std::string>& text) override {
+        const bool inLayers = store == sys::CompatStore::Layers;
+        ++(inLayers ? layerWrites : keptWrites);
+        Values& values = inLayers ? layers : kept;
+        const auto& failure = inLayers ? writeFailure : keptFailure;
+        if (const auto it = failure.find(program); it != failure.end()) return it->second;
+        if (text) values[program] = {sys::CompatValue::Kind::Text, *text};
+        else values.erase(program);
         return {};
     }
     sys::MonitorScale GetMonitorScale(sys::Window) override { return monitorScale; }

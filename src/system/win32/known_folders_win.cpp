@@ -32,7 +32,8 @@ KnownFolders WindowsSystem::GetKnownFolders() {
 
 base::Path WindowsSystem::LongName(const base::Path& path) {
     // A name of any length: the system takes one beyond the old limit only in
-    // the extended form, and answers in the form it was given.
+    // the extended form, and answers in the form it was given; the answer is
+    // given in the plain form, as the compatibility settings name programs.
     const std::wstring asked = base::win32::ExtendedPath(path.native());
     std::wstring buffer(MAX_PATH, L'\0');
     for (int tries = 0; tries < 3; ++tries) {
@@ -40,7 +41,6 @@ base::Path WindowsSystem::LongName(const base::Path& path) {
         if (n == 0) return path;
         if (n < buffer.size()) {
             buffer.resize(n);
-            if (asked == path.native()) return base::Path(buffer);
             return base::Path(base::win32::PlainPath(buffer));
         }
         buffer.resize(n);

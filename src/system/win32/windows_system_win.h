@@ -11,8 +11,9 @@ public:
     bool ProgramRunning(const std::vector<base::Path>& programs) override;
     KnownFolders GetKnownFolders() override;
     UacState GetUacState() override;
-    CompatValue ReadCompatLayers(const base::Path& program) override;
-    std::string WriteCompatLayers(const base::Path& program, const std::optional<std::string>& text) override;
+    CompatValue ReadCompatValue(CompatStore store, const base::Path& program) override;
+    std::string WriteCompatValue(CompatStore store, const base::Path& program,
+                                 const std::optional<std::string>& text) override;
     base::Path LongName(const base::Path& path) override;
     MonitorScale GetMonitorScale(Window window) override;
 };
