@@ -168,7 +168,14 @@ void MenuBar::UpdateLevel(const std::vector<TMenuItem*>& items) {
         mii.dwTypeData = text.data();
         SetMenuItemInfoW(entry->menu, entry->position, TRUE, &mii);
     }
-    if (window_) DrawMenuBar(window_);
+    DrawBarFor(items.empty() ? nullptr : items[0]);
+}
+
+void MenuBar::DrawBarFor(const TMenuItem* item) const {
+    // Only the bar's own items are drawn with the window (and drawing the
+    // bar again lays out the window's frame: a few ms under Wine); a
+    // sub-menu's items are drawn when it opens.
+    if (window_ && item && !item->ParentItem) DrawMenuBar(window_);
 }
 
 void MenuBar::AttachTo(HWND window) {
@@ -235,14 +242,14 @@ void MenuBar::CheckedChanged(TMenuItem& item, bool checked) {
     const Entry* entry = entries_.Find(&item);
     if (!entry) return;
     CheckMenuItem(entry->menu, entry->position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
-    if (window_) DrawMenuBar(window_);
+    DrawBarFor(&item);
 }
 
 void MenuBar::EnabledChanged(TMenuItem& item, bool enabled) {
     const Entry* entry = entries_.Find(&item);
     if (!entry) return;
     EnableMenuItem(entry->menu, entry->position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
-    if (window_) DrawMenuBar(window_);
+    DrawBarFor(&item);
 }
 
 bool MenuBar::ItemRect(HMENU menu, UINT place, RECT& where) const {

@@ -60,6 +60,8 @@ private:
     void FillChoices(HMENU menu, TMenuItem& item);
     // Captions with their accelerator letters and shortcut texts, for one level.
     void UpdateLevel(const std::vector<TMenuItem*>& items);
+    // Draws the menu bar again where item is one of its own.
+    void DrawBarFor(const TMenuItem* item) const;
     const std::vector<TMenuItem*>& LevelOf(const TMenuItem& item) const;
     // Where the item at place in menu is on the screen.
     bool ItemRect(HMENU menu, UINT place, RECT& where) const;
