@@ -37,15 +37,21 @@ struct RowState {
 // True when the control holds the player's own choice.
 inline bool PlayersChoice(const RowState& row) { return row.By == SetBy::Player || row.By == SetBy::Command; }
 
+// What a control would stand for once it showed a value, found without
+// showing it.
+struct WouldShow {
+    bool Can = false;              // false: the control cannot show the value
+    std::optional<std::string> As; // what it would then stand for; nullopt: no value
+};
+
 // Who a row is set by after the player (or a command, by) set its control to
 // mine: the player's only where mine differs from what the row's base shows
-// (baseShows; nullopt where the control cannot show the base). A pick of the
-// item already chosen, or the same digits typed again, is no change: the row
-// shows the file's value as before.
+// (baseShows). A pick of the item already chosen, or the same digits typed
+// again, is no change: the row shows the file's value as before.
 inline SetBy SetByChange(const RowState& row, SetBy by, const std::optional<std::string>& mine,
-                         const std::optional<std::optional<std::string>>& baseShows) {
+                         const WouldShow& baseShows) {
     // No load has read the key: nothing to be the same as.
-    if (!row.FromFile || !baseShows || mine != *baseShows) return by;
+    if (!row.FromFile || !baseShows.Can || mine != baseShows.As) return by;
     return SetBy::Load;
 }
 

@@ -60,24 +60,23 @@ std::optional<std::string> ValueOf(const TMaskEdit& field) { return field.Text()
 std::optional<std::string> ValueOf(const TCheckBox& check) { return check.Checked() ? "1" : "0"; }
 
 // The value the control would stand for once it showed value (what ValueOf
-// would then give), without showing it; nullopt where the control cannot
-// show the value.
-using Stands = std::optional<std::optional<std::string>>;
-Stands StandsFor(const TComboBox& box, const std::string& value) {
+// would then give), without showing it.
+using options::WouldShow;
+WouldShow StandsFor(const TComboBox& box, const std::string& value) {
     int index = 0;
-    if (!TryStrToInt(value, index)) return std::nullopt;
-    if (index < 0 || index >= static_cast<int>(box.Items().size())) return std::optional<std::string>();
-    return std::optional<std::string>(IntToStr(index));
+    if (!TryStrToInt(value, index)) return {};
+    if (index < 0 || index >= static_cast<int>(box.Items().size())) return {true, std::nullopt};
+    return {true, IntToStr(index)};
 }
-Stands StandsFor(const TMaskEdit&, const std::string& value) {
-    if (!FitsField(value)) return std::nullopt;
-    return std::optional<std::string>(mask::Read(mask::Display(value)));
+WouldShow StandsFor(const TMaskEdit&, const std::string& value) {
+    if (!FitsField(value)) return {};
+    return {true, mask::Read(mask::Display(value))};
 }
-Stands StandsFor(const TCheckBox&, const std::string& value) {
+WouldShow StandsFor(const TCheckBox&, const std::string& value) {
     try {
-        return std::optional<std::string>(StrToBool(value) ? "1" : "0");
+        return {true, StrToBool(value) ? "1" : "0"};
     } catch (const base::EConvertError&) {
-        return std::nullopt;
+        return {};
     }
 }
 
@@ -267,7 +266,7 @@ bool TForm1::SaveSettings() {
         WithControl(*this, Options[i], [&](const auto& control) {
             mine[i] = ValueOf(control);
             // What a key set besides the option's stands for, by its own base.
-            if (const Stands s = StandsFor(control, ShownValue(CompanionRows[i].Base))) own[i] = *s;
+            if (const WouldShow s = StandsFor(control, ShownValue(CompanionRows[i].Base)); s.Can) own[i] = s.As;
         });
     Values written(count), writtenCompanion(count); // what each key's last write took
     const auto stopped = WriteOptions(files, OptionRows, CompanionRows, mine, own, written, writtenCompanion);

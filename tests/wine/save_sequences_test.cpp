@@ -43,7 +43,7 @@ files::TIniFile::Edits EditsBesides(const std::string& value, const std::map<std
             const RowState loaded{SetBy::Load, bases.at(key)};
             std::optional<std::string> write;
             if (key == "GAMMA") {
-                const RowState row{options::SetByChange(loaded, SetBy::Player, bases.at(key), bases.at(key)),
+                const RowState row{options::SetByChange(loaded, SetBy::Player, bases.at(key), {true, bases.at(key)}),
                                    bases.at(key)};
                 write = options::ToWrite(row, theirs("GAMMA"), bases.at(key));
             } else if (key == "HIGH_EFFECT") {
@@ -68,7 +68,7 @@ files::TIniFile::Edits EditsAfterRePick(const std::string& value, const std::str
         using options::SetBy;
         options::RowState player{SetBy::Load, picked}; // the window read it
         player.By = SetBy::Player;                     // the player's other pick
-        const options::RowState row{options::SetByChange(player, SetBy::Player, picked, games), picked};
+        const options::RowState row{options::SetByChange(player, SetBy::Player, picked, {true, games}), picked};
         std::vector<files::IniEntry> entries;
         for (const auto& e : SaveEntries(value)) {
             if (std::string(e.key) != "GAMMA") entries.push_back(e);

@@ -35,6 +35,9 @@ TEST_F(Settings, SaveWritesTheOptionsAndChangesNothingElse) {
     PressKey(VK_HOME);
     PressKey(VK_END, false, true);
     TypeText(L"800");
+    // Typed keys reach the control that has the focus when the tool takes
+    // them: the next step moves the focus only once the field shows them.
+    ASSERT_TRUE(WaitUntil([&] { return TextOf((*w)["MaskEdit1"]) == L"800_"; })) << Narrow(TextOf((*w)["MaskEdit1"]));
     ASSERT_TRUE(ToggleCheck("CheckBox1"));
     ASSERT_TRUE(ToggleCheck("CheckBox2"));
 
@@ -168,6 +171,9 @@ TEST_F(Settings, AWidthTooLongForItsFieldStaysThroughASaveUntilThePlayerTypesOne
             PressKey(VK_HOME);
             PressKey(VK_END, false, true);
             TypeText(c.typed);
+            // The save moves the focus: only once the field shows the keys.
+            ASSERT_TRUE(WaitUntil([&] { return TextOf((*w)["MaskEdit1"]) == c.typed; }))
+                << Narrow(TextOf((*w)["MaskEdit1"]));
         } else {
             ChooseItem((*w)["ComboBox3"], 1);
         }
