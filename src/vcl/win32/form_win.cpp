@@ -143,28 +143,30 @@ void FormWindow::ApplyDpi(int dpi, const RECT* suggested, bool layoutControls) {
     AdjustWindowRectForDpi(frame, kStyle, GetMenu(Hwnd()) != nullptr, kExStyle, dpi_);
     int width = frame.right - frame.left;
     int height = frame.bottom - frame.top;
-    SetWindowPos(Hwnd(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Placed and sized in one call: each call lays out the window's frame again.
+    const auto place = [&] {
+        int left, top;
+        if (suggested) {
+            left = suggested->left;
+            top = suggested->top;
+        } else {
+            // Centred on the desktop that spans all monitors, never above or left of it.
+            int deskLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
+            int deskTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
+            left = std::max(deskLeft, deskLeft + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2);
+            top = std::max(deskTop, deskTop + (GetSystemMetrics(SM_CYVIRTUALSCREEN) - height) / 2);
+        }
+        SetWindowPos(Hwnd(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    place();
     // A menu bar that wraps, or metrics that differ from the estimate: fit to the real client area.
     RECT client;
     GetClientRect(Hwnd(), &client);
     if (client.right != clientWidth || client.bottom != clientHeight) {
         width += clientWidth - client.right;
         height += clientHeight - client.bottom;
-        SetWindowPos(Hwnd(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        place();
     }
-
-    int left, top;
-    if (suggested) {
-        left = suggested->left;
-        top = suggested->top;
-    } else {
-        // Centred on the desktop that spans all monitors, never above or left of it.
-        int deskLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
-        int deskTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
-        left = std::max(deskLeft, deskLeft + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2);
-        top = std::max(deskTop, deskTop + (GetSystemMetrics(SM_CYVIRTUALSCREEN) - height) / 2);
-    }
-    SetWindowPos(Hwnd(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND FormWindow::FirstTabStop() const {
