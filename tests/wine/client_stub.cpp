@@ -3,7 +3,7 @@
 // exits with 0. Written in UTF-8: "exe=<name>\tcwd=<dir>\targs=<args>".
 // Started with the argument "--run", it runs on as a game does until
 // client-stop.txt appears in its folder, and then, as a game ending, puts
-// client-writes.ini in the place of setting.ini.
+// client-writes.ini (where there is one) in the place of setting.ini.
 #include <windows.h>
 
 #include <string>
@@ -64,9 +64,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     CloseHandle(file);
     if (Arguments() == L"--run") {
         while (GetFileAttributesW((folder + L"client-stop.txt").c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(20);
-        if (!MoveFileExW((folder + L"client-writes.ini").c_str(), (folder + L"setting.ini").c_str(),
-                         MOVEFILE_REPLACE_EXISTING))
-            return 1;
+        // Wine replaces no file that a process holds open, and the tool reads
+        // setting.ini at each change in the folder: the rename is tried until
+        // it lands, as a game's own write would be on Windows at once.
+        const std::wstring writes = folder + L"client-writes.ini";
+        bool moved = GetFileAttributesW(writes.c_str()) == INVALID_FILE_ATTRIBUTES; // nothing to write
+        for (int tries = 0; tries < 500 && !moved; ++tries) {
+            moved = MoveFileExW(writes.c_str(), (folder + L"setting.ini").c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+            if (!moved) Sleep(10);
+        }
+        if (!moved) return 1;
     }
     return ok && written == line.size() ? 0 : 1;
 }

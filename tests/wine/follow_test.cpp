@@ -212,7 +212,10 @@ TEST_F(Follow, TheGameRunningIsToldAndAnOptionItSetsBackIsNamed) {
     // The game ends and writes the options it had.
     game->Write(L"client-writes.ini", IniReplace(Sample(), "GAMMA", "1"));
     game->Write(L"client-stop.txt", "");
-    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, 0u) << "the stand-in game did not write its options";
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     box = tool->WaitMessageBox();
