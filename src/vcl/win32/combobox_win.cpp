@@ -58,25 +58,34 @@ public:
         } else if (known->fieldHeight > 0) {
             SendMessageW(Hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), known->fieldHeight);
         }
-        // A new combo box is empty, with no item selected.
-        Fill(std::move(items));
+        // A new combo box is empty, with no item selected. Its list is put in
+        // when first needed: the load's texts often replace it before the
+        // window shows, and under Wine every item costs.
+        items_ = std::move(items);
         if (index >= 0) SetItemIndex(index);
         Created();
     }
 
     void SetItems(const std::vector<std::string>& items) override {
         FromCode code(*this);
-        if (items != items_) {
+        const bool changed = items != items_;
+        if (changed && !filled_) {
+            items_ = items; // still to be put in
+        } else if (changed) {
             SendMessageW(Hwnd(), CB_RESETCONTENT, 0, 0);
             Fill(items);
-            // Other items may need another size of a stand-in font.
-            if (form_.Fonts().Replaced(form_.FontOf(control_))) Layout();
-        } else {
+        } else if (filled_ && SendMessageW(Hwnd(), CB_GETCURSEL, 0, 0) != CB_ERR) {
             // The list it already holds: only the choice goes.
             SendMessageW(Hwnd(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         }
-        SetWindowTextW(Hwnd(), L"");
+        // Other items may need another size of a stand-in font.
+        if (changed && form_.Fonts().Replaced(form_.FontOf(control_))) Layout();
+        // An empty field is left alone: under Wine each text set costs as
+        // much as a selection.
+        if (GetWindowTextLengthW(Hwnd()) > 0) SetWindowTextW(Hwnd(), L"");
     }
+
+    void BeforeShow() override { Realize(); }
 
     HFONT Font() const override {
         const TFont& font = form_.FontOf(control_);
@@ -88,6 +97,7 @@ public:
 
     void SetItemIndex(int index) override {
         FromCode code(*this);
+        Realize();
         LRESULT count = SendMessageW(Hwnd(), CB_GETCOUNT, 0, 0);
         if (index < 0 || index >= count) {
             SendMessageW(Hwnd(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
@@ -139,6 +149,7 @@ public:
         DWORD start = 0, end = 0;
         SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         std::wstring typed = WindowText(field).substr(0, start) + ch;
+        Realize();
         LRESULT found =
             SendMessageW(Hwnd(), CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed.c_str()));
         if (found == CB_ERR) return false;
@@ -201,11 +212,17 @@ private:
         for (const std::string& item : items)
             SendMessageW(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
         items_ = std::move(items);
+        filled_ = true;
+    }
+    // The list as it stands, put in where it is not yet.
+    void Realize() {
+        if (!filled_) Fill(items_);
     }
 
     HWND list_ = nullptr;
     ComboField field_;
-    std::vector<std::string> items_; // what the list holds
+    std::vector<std::string> items_; // what the list holds, or will once filled
+    bool filled_ = false;
 };
 
 LRESULT ComboField::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -25,6 +25,8 @@ public:
     TControl& Control() const { return control_; }
     // Font, place and size at the form's current resolution.
     virtual void Layout();
+    // Work a control leaves until the window first shows; done just before.
+    virtual void BeforeShow() {}
 
     // What screen readers announce: the name of the label that names the control.
     std::wstring AccessibleName() const;

@@ -182,6 +182,7 @@ HWND FormWindow::FirstTabStop() const {
 
 void FormWindow::Show() {
     if (!Hwnd()) return;
+    for (ControlPeer* peer : controls_) peer->BeforeShow();
     VYR_TRACE("showing");
     ShowWindow(Hwnd(), SW_SHOWNORMAL);
     VYR_TRACE("shown");
