@@ -151,16 +151,10 @@ bool FirstTime(std::vector<std::string>& names, const std::string& name) {
     return true;
 }
 
-// The real path of a folder; the name itself where the system cannot say.
-base::Path RealPathOr(const base::Path& folder) {
-    base::Path real = RealPath(folder);
-    return real.empty() ? folder : real;
-}
-
 } // namespace
 
 GameFiles::GameFiles(const base::Path& folder)
-    : folder_(folder), realFolder_(RealPathOr(folder)), use_(gamefile::StoreUseFor(sys::GetSystem().GetUacState())) {
+    : folder_(folder), use_(gamefile::StoreUseFor(sys::GetSystem().GetUacState())) {
     if (use_ != StoreUse::Both && use_ != StoreUse::Redirected) return;
     // The copies lie in the VirtualStore only when the game folder really
     // lies in a protected folder: a short name, a link or a substituted drive
@@ -168,8 +162,8 @@ GameFiles::GameFiles(const base::Path& folder)
     const sys::KnownFolders known = sys::GetSystem().GetKnownFolders();
     std::vector<std::string> redirected;
     for (const auto& r : known.Redirected) redirected.push_back(PathToUtf8(r));
-    if (const auto store =
-            gamefile::VirtualStoreFolder(PathToUtf8(realFolder_), redirected, PathToUtf8(known.LocalAppData)))
+    const base::Path real = RealPathOrName(folder_);
+    if (const auto store = gamefile::VirtualStoreFolder(PathToUtf8(real), redirected, PathToUtf8(known.LocalAppData)))
         store_ = PathFromUtf8(*store);
 }
 

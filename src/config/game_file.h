@@ -100,9 +100,8 @@ private:
     // or nullopt where it uses the original alone.
     std::optional<base::Path> UsedCopy(const char* name) const;
 
-    // The game folder as the tool was started from it, and where it really
-    // lies (links, short names and substituted drives followed).
-    base::Path folder_, realFolder_;
+    // The game folder as the tool was started from it.
+    base::Path folder_;
     gamefile::StoreUse use_;
     // The VirtualStore folder that stands for the game folder, where the
     // tool uses one and the folder is a protected one.

@@ -59,6 +59,12 @@ enum class WriteResult {
 // the name is a link whose file cannot be named (it leads nowhere, or the
 // system does not say where).
 Path RealPath(const Path& path);
+// The same, or the name itself where the system cannot say: for naming a
+// folder or a program as the system names it.
+inline Path RealPathOrName(const Path& path) {
+    Path real = RealPath(path);
+    return real.empty() ? path : real;
+}
 
 // A file by its real path, asked for once: a save hands it to each of its
 // steps (the recovery, the replace, the copies' folder), so the system is

@@ -15,40 +15,45 @@ using sys::GetSystem;
 
 namespace {
 
+// What setting one client came to: whether its value changed, and why it
+// was not changed (empty where it was or needed no change).
+struct ClientChange {
+    bool Changed = false;
+    std::string Refused;
+};
+
 // Sets or takes away the override of one client, keeping the scaling tokens
-// it replaces and putting them back; true in changed when its value changed.
-// Returns why it was not changed, empty when it was or needed no change.
-std::string ChangeClient(const Path& client, bool on, bool& changed) {
+// it replaces and putting them back.
+ClientChange ChangeClient(const Path& client, bool on) {
     sys::System& system = GetSystem();
     const CompatValue read = system.ReadCompatValue(CompatStore::Layers, client);
     // A value that cannot be read is never written over, and one of
     // another type is not ours to replace.
-    if (read.Is == CompatValue::Kind::Unreadable) return read.Text;
-    if (read.Is == CompatValue::Kind::Other && on) return Text(TextId::NotAString);
+    if (read.Is == CompatValue::Kind::Unreadable) return {false, read.Text};
+    if (read.Is == CompatValue::Kind::Other && on) return {false, Text(TextId::NotAString)};
     // What an earlier setting kept. A kept value that cannot be read (its
     // text is then the system's reason) is neither put back nor written over.
     const CompatValue kept = system.ReadCompatValue(CompatStore::KeptScaling, client);
     const bool keeps = kept.Is != CompatValue::Kind::Missing;
     compat::LayersChange change = compat::ChangeOverride(read, on, kept.Text);
     if (change.Is == compat::LayersChange::Kind::None) return {};
-    if (kept.Is == CompatValue::Kind::Unreadable) return kept.Text;
+    if (kept.Is == CompatValue::Kind::Unreadable) return {false, kept.Text};
     // The tokens replaced are kept before the value loses them; what an
     // earlier setting kept goes when this one replaces nothing.
     if (on && (keeps || !change.Replaced.empty())) {
         std::string reason =
             system.WriteCompatValue(CompatStore::KeptScaling, client,
                                     change.Replaced.empty() ? std::nullopt : std::optional(std::move(change.Replaced)));
-        if (!reason.empty()) return reason;
+        if (!reason.empty()) return {false, reason};
     }
     std::string reason = system.WriteCompatValue(
         CompatStore::Layers, client,
         change.Is == compat::LayersChange::Kind::Write ? std::optional(std::move(change.Text)) : std::nullopt);
-    if (!reason.empty()) return reason;
-    changed = true;
+    if (!reason.empty()) return {false, reason};
     // Put back: the kept tokens have served. Where they cannot be deleted,
     // the next setting replaces or clears them.
     if (!on && keeps) system.WriteCompatValue(CompatStore::KeptScaling, client, std::nullopt);
-    return {};
+    return {true, {}};
 }
 
 } // namespace
@@ -59,8 +64,7 @@ std::vector<Path> TForm1::ClientsPresent() const {
         if (!files::fileio::FileExists(client)) continue;
         // Windows names a program by where it really lies: through a link, a
         // junction or a substituted drive.
-        const Path real = files::fileio::RealPath(client);
-        present.push_back(GetSystem().LongName(real.empty() ? client : real));
+        present.push_back(GetSystem().LongName(files::fileio::RealPathOrName(client)));
     }
     return present;
 }
@@ -98,8 +102,10 @@ void TForm1::SkalClick(TObject*) {
     std::string failed;
     bool changed = false;
     for (const Path& client : clients) {
-        const std::string name = files::fileio::PathToUtf8(client), reason = ChangeClient(client, on, changed);
-        if (!reason.empty()) failed += (failed.empty() ? "" : "\n") + name + ": " + reason;
+        const ClientChange change = ChangeClient(client, on);
+        changed = changed || change.Changed;
+        if (!change.Refused.empty())
+            failed += (failed.empty() ? "" : "\n") + files::fileio::PathToUtf8(client) + ": " + change.Refused;
     }
     ShowScaling();
     if (!failed.empty()) {
