@@ -15,7 +15,7 @@ using namespace expect;
 struct Named {
     const char* control;
     const char* label;
-    std::array<const wchar_t*, 3> part; // added to the label's caption; design, German, English
+    std::array<const wchar_t*, 3> part{}; // added to the label's caption; design, German, English
 };
 
 const std::vector<Named>& NamedControls() {

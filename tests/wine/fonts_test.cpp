@@ -54,9 +54,10 @@ void ExpectWholeCaptions(const Window& w, Probe& probe) {
         switch (c.kind) {
         case Kind::Label: {
             EXPECT_GE(r.right - r.left, probe.Font(hwnd, text).extent.cx) << "\"" << Narrow(text) << "\" is cut";
-            if (const Control* next = NextInRow(c))
+            if (const Control* next = NextInRow(c)) {
                 EXPECT_LT(r.right, RectIn(w[next->name], w.panel).left)
                     << "\"" << Narrow(text) << "\" reaches " << next->name;
+            }
             break;
         }
         case Kind::Check: {
@@ -85,7 +86,9 @@ class CaptionsFit : public ExeTest {};
 
 TEST_F(CaptionsFit, EveryLabelCheckBoxAndListItemShowsItsWholeTextInBothLanguages) {
     const char* without = std::getenv("VYR_WITHOUT_DESIGN_FONT");
-    if (without && *without == '1') ASSERT_FALSE(FaceInstalled(L"MS Sans Serif")) << "this prefix has the design font";
+    if (without && *without == '1') {
+        ASSERT_FALSE(FaceInstalled(L"MS Sans Serif")) << "this prefix has the design font";
+    }
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
     Window* w = StartWindow();
     ASSERT_TRUE(w);

@@ -230,19 +230,19 @@ TEST(SaveFaults, EveryFailingSystemCallEndsAsItsRowSays) {
 // one call, has a scanner open the recovery copy without sharing its
 // deletion, or another program write a value of its own into the file (once).
 struct Meanwhile {
-    std::set<Call> failing;
+    std::set<Call> failing{};
     int opensBeforeFailing = 0;
-    std::optional<Call> holdOldCopyAt, secondWriterAt;
+    std::optional<Call> holdOldCopyAt{}, secondWriterAt{};
     // Another program puts state "3" in place by a rename (after it deleted
     // the file); a second instance of the tool saves SOUNDVOLUME=55.
-    std::optional<Call> replaceAt, otherSavesAt;
+    std::optional<Call> replaceAt{}, otherSavesAt{};
     // The second writer writes at every such call, a new value each time.
     bool writerEveryTime = false;
     // Another program writes state "1+55" where there was no file, after the
     // save read none and before it replaces.
     bool appearsAfterRead = false;
     int opens = 0, writes = 0;
-    fs::path file, oldCopy;
+    fs::path file{}, oldCopy{};
     HANDLE scanner = INVALID_HANDLE_VALUE;
 };
 Meanwhile g_meanwhile;
@@ -575,10 +575,13 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
                 {Save::ChangedMeanwhile, SaveWords(files::Outcome::ChangedMeanwhile, path, "")},
             };
             EXPECT_EQ(message, messages.at(row.save));
-            if (row.save == Save::Unreadable)
+            if (row.save == Save::Unreadable) {
                 EXPECT_EQ(bytesOf(files::fileio::RecoveryCopy(file.wstring()).native()), SavedState("1"));
+            }
         }
-        if (row.afterSave) EXPECT_EQ(bytesOf(file), expected(row.afterSave)) << "after the save";
+        if (row.afterSave) {
+            EXPECT_EQ(bytesOf(file), expected(row.afterSave)) << "after the save";
+        }
         game.Release();
         if (row.newCopyHeld && row.save == Save::None) {
             // The first start can settle nothing while the copy cannot be
@@ -593,11 +596,19 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
         // The next start.
         EXPECT_NE(files::fileio::Recover(named), files::fileio::RecoverResult::Failed);
         EXPECT_EQ(bytesOf(file), expected(row.afterStart)) << "after the next start";
-        if (row.kept) EXPECT_EQ(bytesOf(keptCopy), expected(row.kept));
+        if (row.kept) {
+            EXPECT_EQ(bytesOf(keptCopy), expected(row.kept));
+        }
         EXPECT_EQ(Listing(dir.Dir()), before);
-        if (row.linked) EXPECT_EQ(Listing(file.parent_path()), std::vector<std::wstring>{L"setting.ini"});
-        if (row.tempLinked) EXPECT_EQ(bytesOf(other), "the player's own");
-        if (row.oldCopyTooLarge) EXPECT_EQ(fs::file_size(largeCopy), files::fileio::kMaxFile + 1);
+        if (row.linked) {
+            EXPECT_EQ(Listing(file.parent_path()), std::vector<std::wstring>{L"setting.ini"});
+        }
+        if (row.tempLinked) {
+            EXPECT_EQ(bytesOf(other), "the player's own");
+        }
+        if (row.oldCopyTooLarge) {
+            EXPECT_EQ(fs::file_size(largeCopy), files::fileio::kMaxFile + 1);
+        }
         EXPECT_EQ(CopiesLeft(file), row.aside && row.kept ? std::vector<std::wstring>{L"setting.ini.vyr-kept"}
                                                           : std::vector<std::wstring>{});
         if (row.aside) fs::remove_all(asideFolder);

@@ -88,7 +88,9 @@ void KillDuringSaves(bool held, std::size_t padding = 0, int rounds = 200, int m
     CloseHandle(ready);
     // A rename never tears the file; a torn file is always restored, and a
     // whole one never is.
-    if (!held) EXPECT_EQ(torn, 0);
+    if (!held) {
+        EXPECT_EQ(torn, 0);
+    }
     EXPECT_EQ(restored, torn);
     std::printf("    %s, %zu bytes: of %d kills, %d came while the copies of a write in place were there, %d left "
                 "a torn file that the recovery put right\n",

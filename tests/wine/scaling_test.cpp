@@ -217,8 +217,9 @@ TEST(LongName, PastTheOldLimitIsThePlainLongForm) {
     const DWORD n = GetShortPathNameW(extended(client).c_str(), shortName, 32768);
     EXPECT_TRUE(n > 0 && n < 32768 && shortName != extended(client).wstring()) << "no short name";
     const DWORD m = GetLongPathNameW(shortName, asked, 32768);
-    if (m > 0 && m < 32768 && std::wstring(asked) != shortName)
+    if (m > 0 && m < 32768 && std::wstring(asked) != shortName) {
         EXPECT_EQ(system.LongName(shortName).native(), client.wstring()) << Narrow(shortName);
+    }
     // Within the limit, the short names become long in the plain form.
     const fs::path shallow = folders[1];
     EXPECT_TRUE(GetShortPathNameW(shallow.c_str(), shortName, 32768) > 0);

@@ -74,7 +74,9 @@ TEST_F(Startup, AnInstanceWhoseMutexCannotBeOpenedCountsAsRunning) {
     bool showedWindow = false;
     const auto code = RunSecond(game->Tool(), &showedWindow);
     EXPECT_TRUE(code) << "the instance runs beside the one it cannot see";
-    if (code) EXPECT_EQ(*code, 0u);
+    if (code) {
+        EXPECT_EQ(*code, 0u);
+    }
     EXPECT_FALSE(showedWindow);
     CloseHandle(mutex);
     EXPECT_EQ(game->Read(L"setting.ini"), setting);
@@ -131,8 +133,9 @@ TEST_P(StartupCheck, ShowsOneMessageAndEnds) {
     EXPECT_EQ(*code, 0u);
     for (const auto& [name, bytes] :
          {std::pair{L"setting.ini", row.settingIni}, std::pair{L"system.ini", row.systemIni}}) {
-        if (bytes) EXPECT_EQ(game->Read(name), *bytes) << Narrow(name) << " changed";
-        else EXPECT_FALSE(game->Exists(name)) << Narrow(name) << " was created";
+        if (bytes) {
+            EXPECT_EQ(game->Read(name), *bytes) << Narrow(name) << " changed";
+        } else EXPECT_FALSE(game->Exists(name)) << Narrow(name) << " was created";
     }
 }
 

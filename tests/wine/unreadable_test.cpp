@@ -46,7 +46,9 @@ TEST_P(HeldWhileLoading, ThePlayerSeesTheReadErrorAndASaveLosesNothing) {
     }
     auto box = tool->WaitMessageBox();
     ExpectErrorBox(box, game->File(c.file).wstring() + L" kann nicht gelesen werden.");
-    if (box) ASSERT_TRUE(tool->PressOk(*box));
+    if (box) {
+        ASSERT_TRUE(tool->PressOk(*box));
+    }
     if (c.atStart) w = FindWindow();
     ASSERT_TRUE(w) << "the window comes up";
     held.reset();

@@ -161,7 +161,9 @@ TEST_F(VirtualStore, AWriteErrorNamesTheCopy) {
     PressCtrlS();
     auto box = tool->WaitMessageBox();
     ExpectErrorBox(box, L"In " + (storeDir / L"setting.ini").wstring() + L" kann nicht geschrieben werden.");
-    if (box) EXPECT_TRUE(tool->PressOk(*box));
+    if (box) {
+        EXPECT_TRUE(tool->PressOk(*box));
+    }
     SetFileAttributesW((storeDir / L"setting.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadBytes(storeDir / L"setting.ini"), CopySettingIni());
     EXPECT_EQ(game->Read(L"setting.ini"), SampleSettingIni());

@@ -335,7 +335,9 @@ protected:
             } else {
                 EXPECT_NEAR(r.right - r.left, want.right - want.left, 2) << "width";
                 EXPECT_NEAR(r.bottom - r.top, want.bottom - want.top, 2) << "height";
-                if (c.kind == Kind::Combo) EXPECT_NEAR(font.height, -11 * scale, 1) << "font height";
+                if (c.kind == Kind::Combo) {
+                    EXPECT_NEAR(font.height, -11 * scale, 1) << "font height";
+                }
             }
         }
     }

@@ -43,8 +43,8 @@ bool WriteOver(HANDLE f, const std::string& content, bool restore) {
 // Where the copies of a write in place lie, and the lock that keeps another
 // instance's recovery from them where they lie in the tool's own folder.
 struct CopiesPlace {
-    Path place, folder;
-    std::optional<InstanceLock> lock;
+    Path place{}, folder{};
+    std::optional<InstanceLock> lock{};
     Copies copies;
     // A failure of the tool's own folder is told by that folder's name.
     WriteResult Failed(Path* keptIn) const {
