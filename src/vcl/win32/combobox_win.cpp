@@ -69,12 +69,12 @@ public:
     void SetItems(const std::vector<std::string>& items) override {
         FromCode code(*this);
         const bool changed = items != items_;
-        if (changed && !filled_) {
-            items_ = items; // still to be put in
+        if (!filled_) {
+            items_ = items; // nothing put in yet, so nothing chosen either
         } else if (changed) {
             SendMessageW(Hwnd(), CB_RESETCONTENT, 0, 0);
             Fill(items);
-        } else if (filled_ && SendMessageW(Hwnd(), CB_GETCURSEL, 0, 0) != CB_ERR) {
+        } else if (SendMessageW(Hwnd(), CB_GETCURSEL, 0, 0) != CB_ERR) {
             // The list it already holds: only the choice goes.
             SendMessageW(Hwnd(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         }
