@@ -36,7 +36,7 @@ std::vector<files::IniKey> ShownKeys() {
 
 // A key that a save writes: an option's shown key, or a key it sets besides.
 struct WrittenKey {
-    size_t Row;
+    size_t OptionIndex; // the option's index in the options table
     bool Companion;
     Key At;
 };
@@ -81,8 +81,8 @@ std::optional<std::string> WriteOptions(const GameFiles& files, const options::M
             const Values theirs = files::ini::ReadMany(current, IniKeys(keys));
             std::vector<files::IniEntry> edits;
             for (size_t k = 0; k < keys.size(); ++k) {
-                const options::State& s = model[keys[k].Row];
-                const Mine& m = mine[keys[k].Row];
+                const options::State& s = model[keys[k].OptionIndex];
+                const Mine& m = mine[keys[k].OptionIndex];
                 values[k] = keys[k].Companion
                                 ? options::CompanionToWrite(s.Shown, s.Companion, theirs[k], m.Value, m.Own)
                                 : options::ToWrite(s.Shown, theirs[k], m.Value);
@@ -98,7 +98,7 @@ std::optional<std::string> WriteOptions(const GameFiles& files, const options::M
             return save_words::SavedOnly(files.GameReads(GameIniNames[SettingIni]), fault);
         }
         for (size_t k = 0; k < keys.size(); ++k) {
-            Took& t = took[keys[k].Row];
+            Took& t = took[keys[k].OptionIndex];
             (keys[k].Companion ? t.Companion : t.Shown) = values[k];
         }
     }
@@ -162,7 +162,7 @@ void TForm1::LoadSettings(const GameFiles& files, Choices choices) {
         const std::vector<WrittenKey> keys = KeysIn(static_cast<GameIni>(file));
         const Values read = files::TIniFile(files.GameReads(GameIniNames[file])).ReadValues(IniKeys(keys));
         for (size_t k = 0; k < keys.size(); ++k) {
-            if (keys[k].Companion) companions[keys[k].Row] = read[k];
+            if (keys[k].Companion) companions[keys[k].OptionIndex] = read[k];
             else if (file == SettingIni) values.push_back(read[k]);
         }
     }
