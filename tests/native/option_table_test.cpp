@@ -79,14 +79,17 @@ TEST_F(OptionTable, TheMapsGlossaryNamesEveryOptionsControlWithItsKey) {
     std::istringstream in(map.substr(from, map.find("\n## ", from + 1) - from));
     for (std::string line; std::getline(in, line);)
         if (line.rfind("| `", 0) == 0) lines.push_back(line);
-    for (const rows::Row& row : rows::Options) {
-        const std::string control = "`" + std::string(row.Name) + "`", key = "`" + std::string(row.Shown.Name) + "`";
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [&](const std::string& l) {
-                                    return l.find(control) != std::string::npos && l.find(key) != std::string::npos;
-                                }))
+    // A key in a cell alone (`KEY`) or after its section (`[ETC] KEY`).
+    const auto names = [](const std::string& line, const std::string& word, bool keyAfterSection) {
+        for (std::size_t at = line.find(word + "`"); at != std::string::npos; at = line.find(word + "`", at + 1))
+            if (at > 0 && (line[at - 1] == '`' || (keyAfterSection && line[at - 1] == ' '))) return true;
+        return false;
+    };
+    for (const rows::Row& row : rows::Options)
+        EXPECT_TRUE(std::any_of(
+            lines.begin(), lines.end(),
+            [&](const std::string& l) { return names(l, row.Name, false) && names(l, row.Shown.Name, true); }))
             << "docs/ARCHITECTURE.md's glossary has no line for " << row.Name << " with " << row.Shown.Name;
-    }
 }
 
 } // namespace
