@@ -2,6 +2,9 @@
 // 1 MB with other sections in front of the game's own.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "form/option_rows.h"
 
 namespace bench {
 
@@ -10,20 +13,12 @@ struct Key {
     const char* key;
 };
 
-inline const Key Keys[24] = {
-    {"Visual", "TEXTURELOD"},      {"Visual", "TERRAINLOD"},
-    {"Visual", "SHADOW"},          {"Visual", "GRASSRENDERING"},
-    {"Visual", "WATEREFFECT"},     {"Visual", "GAMMA"},
-    {"Visual", "CHARFOV"},         {"Visual", "DUNGEONS_SIGHT"},
-    {"Visual", "TERRAIN_SIGHT"},   {"Visual", "EFFECT"},
-    {"Visual", "RENEWALLUI"},      {"Visual", "POSTPROCESS"},
-    {"Visual", "OBJECTLOADTYPE"},  {"ETC", "GUIDE"},
-    {"ETC", "CHATTINGTYPE"},       {"ETC", "FILTERONOFF"},
-    {"ETC", "SHOWMELMET"},         {"ETC", "HPNUMSHOW"},
-    {"ETC", "SHOWHONORGRADE"},     {"ETC", "BATTLEINDICATOR"},
-    {"Visual", "RESOLUTIONWIDTH"}, {"Visual", "RESOLUTIONHEIGHT"},
-    {"Visual", "HIGH_EFFECT"},     {"Visual", "WINDOWMODE"},
-};
+// The keys a load reads, one per option, in the options table's order.
+inline const std::vector<Key> Keys = [] {
+    std::vector<Key> keys;
+    for (const rows::Row& row : rows::Options) keys.push_back({row.Shown.Section, row.Shown.Name});
+    return keys;
+}();
 
 inline std::string Realistic() {
     std::string visual = "[Visual]\r\n", etc = "\r\n[ETC]\r\n";

@@ -21,7 +21,7 @@ std::string Content(const benchmark::State& state) { return state.range(0) ? Lar
 void TextLoad(benchmark::State& state) {
     std::string file = Content(state);
     for (auto _ : state)
-        for (int i = 0; i < 24; ++i) benchmark::DoNotOptimize(files::ini::Read(file, Keys[i].section, Keys[i].key));
+        for (const auto& k : Keys) benchmark::DoNotOptimize(files::ini::Read(file, k.section, k.key));
     state.SetLabel(state.range(0) ? "1 MB" : "realistic");
 }
 BENCHMARK(TextLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

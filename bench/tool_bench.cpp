@@ -1,5 +1,5 @@
 // Prints figures, each beside its reference measured in the same run:
-//  - a load (24 reads) and a save (26 writes) with our INI layer against the
+//  - a load (one read per option) and a save (every key written) with our INI layer against the
 //    system's private-profile functions, on a realistic file and a 1 MB one;
 //  - start-up of VYRedittool.exe until its window is shown and its peak
 //    working set, against a plain program that builds the same window and
@@ -116,11 +116,12 @@ void IniFigures(const fs::path& dir, const char* name, const std::string& conten
             WritePrivateProfileStringW(nullptr, nullptr, nullptr, sys.c_str());
         });
     };
-    Row((std::string("load, 24 reads, ") + name).c_str(), loadOurs, loadTheirs, "private-profile");
+    Row(("load, " + std::to_string(keys.size()) + " reads, " + name).c_str(), loadOurs, loadTheirs, "private-profile");
     const double oneOurs = saveOurs(false), oneTheirs = saveTheirs(false);
     Row((std::string("save, one value changed, ") + name).c_str(), oneOurs, oneTheirs, "private-profile");
     const double allOurs = saveOurs(true), allTheirs = saveTheirs(true);
-    Row((std::string("save, all 26 changed, ") + name).c_str(), allOurs, allTheirs, "private-profile");
+    const std::string all = "save, all " + std::to_string(SaveEntries(0, true).size() + 1) + " changed, " + name;
+    Row(all.c_str(), allOurs, allTheirs, "private-profile");
 }
 
 // A save while another program holds the file open as a C runtime does

@@ -16,6 +16,7 @@
 
 #include "Unit1.h"
 #include "scratch_dir.h"
+#include "../common/options.h"
 #include "system_fake.h"
 #include "files/inifile.h"
 
@@ -140,8 +141,9 @@ inline PlayerPeer& Player(vcl::TControl* control) {
     return p;
 }
 
-// A complete setting.ini as the game writes it, every option away from 0.
-inline const char* const FullSettings =
+// A complete setting.ini as the game writes it, every option away from 0: as
+// written down, and each option of the table beyond it.
+inline const std::string FullSettings = options::WithEveryOption(
     "[Visual]\r\n"
     "TEXTURELOD=2\r\nTERRAINLOD=1\r\nSHADOW=3\r\nGRASSRENDERING=1\r\nWATEREFFECT=1\r\nGAMMA=4\r\n"
     "CHARFOV=3\r\nDUNGEONS_SIGHT=4\r\nTERRAIN_SIGHT=2\r\nEFFECT=1\r\nRENEWALLUI=1\r\nPOSTPROCESS=2\r\n"
@@ -149,7 +151,8 @@ inline const char* const FullSettings =
     "WINDOWMODE=1\r\nSOUNDVOLUME=80\r\n"
     "[ETC]\r\n"
     "GUIDE=1\r\nCHATTINGTYPE=1\r\nFILTERONOFF=1\r\nSHOWMELMET=2\r\nHPNUMSHOW=1\r\nSHOWHONORGRADE=2\r\n"
-    "BATTLEINDICATOR=1\r\n";
+    "BATTLEINDICATOR=1\r\n",
+    options::SampleValue);
 
 // Runs work in a child process as the user nobody and returns what it
 // returned. Root may read and write anywhere, so a refused access needs

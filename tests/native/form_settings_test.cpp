@@ -106,21 +106,32 @@ TEST_F(ToolTest, SaveWritesEveryChoiceAndTheCompanionKeys) {
     EXPECT_LT(s.find("HIGH_EFFECT=1"), s.find("HIGH_EFFECT2=1"));
 }
 
+// The keys of a game file as a save of an untouched window adds them to a
+// file without them: by section, in the order of the options, each companion
+// key right after the key its control shows; a list or a box 0, a field its
+// four places "0   ".
+std::string AddedKeys(rows::GameIni file) {
+    std::vector<std::pair<std::string, std::string>> sections; // name, lines
+    for (const rows::Row& row : rows::Options)
+        for (const rows::Key* key : {&row.Shown, row.Also ? &*row.Also : nullptr}) {
+            if (!key || key->File != file) continue;
+            auto at = std::find_if(sections.begin(), sections.end(), [&](auto& s) { return s.first == key->Section; });
+            if (at == sections.end()) at = sections.insert(at, {key->Section, ""});
+            at->second +=
+                std::string(key->Name) + (key == &row.Shown && options::IsField(row) ? "=0   " : "=0") + "\r\n";
+        }
+    std::string bytes;
+    for (const auto& [name, lines] : sections) bytes += "[" + name + "]\r\n" + lines;
+    return bytes;
+}
+
 TEST_F(ToolTest, SaveIntoFilesWithoutTheKeysAddsEachInTheOrderOfTheOptions) {
     MakeGame("[Visual]\r\n", "[EDITTOOL]\r\nLANG=0\r\n");
     Start();
     Form1->Spei->Click();
     ASSERT_TRUE(platform.errors.empty()) << platform.errors[0];
-    // Each companion key right after the key its control shows.
-    EXPECT_EQ(Settings(), "[Visual]\r\n"
-                          "TEXTURELOD=0\r\nTERRAINLOD=0\r\nSHADOW=0\r\nGRASSRENDERING=0\r\nWATEREFFECT=0\r\n"
-                          "GAMMA=0\r\nCHARFOV=0\r\nDUNGEONS_SIGHT=0\r\nTERRAIN_SIGHT=0\r\nEFFECT=0\r\n"
-                          "RENEWALLUI=0\r\nPOSTPROCESS=0\r\nOBJECTLOADTYPE=0\r\nRESOLUTIONWIDTH=0   \r\n"
-                          "RESOLUTIONHEIGHT=0   \r\nHIGH_EFFECT=0\r\nHIGH_EFFECT2=0\r\nWINDOWMODE=0\r\n"
-                          "[ETC]\r\n"
-                          "GUIDE=0\r\nCHATTINGTYPE=0\r\nFILTERONOFF=0\r\nSHOWMELMET=0\r\nHPNUMSHOW=0\r\n"
-                          "SHOWHONORGRADE=0\r\nBATTLEINDICATOR=0\r\n");
-    EXPECT_EQ(System(), "[EDITTOOL]\r\nLANG=0\r\n[CLIENTVERSION]\r\nMODE_WINDOW=0\r\n");
+    EXPECT_EQ(Settings(), AddedKeys(rows::SettingIni));
+    EXPECT_EQ(System(), "[EDITTOOL]\r\nLANG=0\r\n" + AddedKeys(rows::SystemIni));
 }
 
 TEST_F(ToolTest, TextTypedThatNoItemBeginsKeepsTheStoredValue) {

@@ -18,31 +18,44 @@ struct Named {
     std::array<const wchar_t*, 3> part{}; // added to the label's caption; design, German, English
 };
 
+// As first written down, and each labelled option of the table beyond them.
 const std::vector<Named>& NamedControls() {
-    static const std::vector<Named> rows = {
-        {"ComboBox1", "Label3"},
-        {"ComboBox2", "Label2"},
-        {"ComboBox3", "Label11"},
-        {"ComboBox4", "Label5"},
-        {"ComboBox5", "Label12"},
-        {"ComboBox6", "Label6"},
-        {"ComboBox7", "Label1"},
-        {"ComboBox8", "Label9"},
-        {"ComboBox9", "Label10"},
-        {"ComboBox10", "Label13"},
-        {"ComboBox11", "Label8"},
-        {"ComboBox12", "Label15"},
-        {"ComboBox13", "Label16"},
-        {"ComboBox14", "Label17"},
-        {"ComboBox15", "Label19"},
-        {"ComboBox16", "Label18"},
-        {"ComboBox17", "Label21"},
-        {"ComboBox18", "Label22"},
-        {"ComboBox19", "Label23"},
-        {"ComboBox20", "Label24"},
-        {"MaskEdit1", "Label14", {L" Breite", L" Breite", L" width"}},
-        {"MaskEdit2", "Label14", {L" Höhe", L" Höhe", L" height"}},
-    };
+    static const std::vector<Named> rows = [] {
+        std::vector<Named> rows = {
+            {"ComboBox1", "Label3"},
+            {"ComboBox2", "Label2"},
+            {"ComboBox3", "Label11"},
+            {"ComboBox4", "Label5"},
+            {"ComboBox5", "Label12"},
+            {"ComboBox6", "Label6"},
+            {"ComboBox7", "Label1"},
+            {"ComboBox8", "Label9"},
+            {"ComboBox9", "Label10"},
+            {"ComboBox10", "Label13"},
+            {"ComboBox11", "Label8"},
+            {"ComboBox12", "Label15"},
+            {"ComboBox13", "Label16"},
+            {"ComboBox14", "Label17"},
+            {"ComboBox15", "Label19"},
+            {"ComboBox16", "Label18"},
+            {"ComboBox17", "Label21"},
+            {"ComboBox18", "Label22"},
+            {"ComboBox19", "Label23"},
+            {"ComboBox20", "Label24"},
+            {"MaskEdit1", "Label14", {L" Breite", L" Breite", L" width"}},
+            {"MaskEdit2", "Label14", {L" Höhe", L" Höhe", L" height"}},
+        };
+        for (const ::rows::Row* row : rows_beyond::Rows()) {
+            if (!row->Label) continue;
+            Named named{row->Name, row->LabelName};
+            if (row->NamePart != ::rows::NoText)
+                named.part = {rows_beyond::Wide(std::string(" ") + TextIn(0, row->NamePart)),
+                              rows_beyond::Wide(std::string(" ") + TextIn(0, row->NamePart)),
+                              rows_beyond::Wide(std::string(" ") + TextIn(1, row->NamePart))};
+            rows.push_back(named);
+        }
+        return rows;
+    }();
     return rows;
 }
 

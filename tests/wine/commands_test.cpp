@@ -1,6 +1,8 @@
 // The menu commands and the start button.
 #include "exe_fixture.h"
 
+#include "../common/options.h"
+
 namespace wt {
 namespace {
 
@@ -14,7 +16,8 @@ bool SameFolder(const std::wstring& a, const fs::path& b) {
     return _wcsicmp(strip(a).c_str(), strip(b.wstring()).c_str()) == 0;
 }
 
-// Every value of setting.ini changed against the sample.
+// Every value of setting.ini changed against the sample: as written down,
+// and each option of the table beyond them to another value.
 std::string ChangedSettingIni() {
     std::string ini = SampleSettingIni();
     for (auto [key, value] : {std::pair{"TEXTURELOD", "0"},
@@ -42,6 +45,10 @@ std::string ChangedSettingIni() {
                               {"HIGH_EFFECT", "0"},
                               {"WINDOWMODE", "1"}})
         ini = IniReplace(ini, key, value);
+    for (const ::rows::Row* row : rows_beyond::Rows()) {
+        const std::string now = *IniRaw(ini, row->Shown.Section, row->Shown.Name);
+        ini = IniReplace(ini, row->Shown.Name, options::OtherValue(*row, now));
+    }
     return ini;
 }
 
@@ -119,14 +126,16 @@ TEST_F(Commands, F5ShowsWhatWasStoredOutsideAndDropsUnsavedChanges) {
     ChooseItem((*w)["ComboBox3"], 0); // not saved
     game->Write(L"setting.ini", ChangedSettingIni());
     ASSERT_TRUE(RefreshByKeyboard());
-    ExpectShowsValues(*w, German,
-                      SampleShown().With(
-                          {{"ComboBox1", L"0"},    {"ComboBox2", L"2"},    {"ComboBox3", L"1"},  {"ComboBox4", L"0"},
-                           {"ComboBox5", L"1"},    {"ComboBox6", L"0"},    {"ComboBox7", L"3"},  {"ComboBox8", L"0"},
-                           {"ComboBox9", L"1"},    {"ComboBox10", L"2"},   {"ComboBox11", L"0"}, {"ComboBox12", L"2"},
-                           {"ComboBox13", L"0"},   {"ComboBox14", L"1"},   {"ComboBox15", L"0"}, {"ComboBox16", L"0"},
-                           {"ComboBox17", L"2"},   {"ComboBox18", L"0"},   {"ComboBox19", L"2"}, {"ComboBox20", L"1"},
-                           {"MaskEdit1", L"1920"}, {"MaskEdit2", L"1080"}, {"CheckBox1", L"0"},  {"CheckBox2", L"1"}}));
+    ExpectShowsValues(
+        *w, German,
+        CompletedFrom(
+            Shown{{{"ComboBox1", L"0"},    {"ComboBox2", L"2"},    {"ComboBox3", L"1"},  {"ComboBox4", L"0"},
+                   {"ComboBox5", L"1"},    {"ComboBox6", L"0"},    {"ComboBox7", L"3"},  {"ComboBox8", L"0"},
+                   {"ComboBox9", L"1"},    {"ComboBox10", L"2"},   {"ComboBox11", L"0"}, {"ComboBox12", L"2"},
+                   {"ComboBox13", L"0"},   {"ComboBox14", L"1"},   {"ComboBox15", L"0"}, {"ComboBox16", L"0"},
+                   {"ComboBox17", L"2"},   {"ComboBox18", L"0"},   {"ComboBox19", L"2"}, {"ComboBox20", L"1"},
+                   {"MaskEdit1", L"1920"}, {"MaskEdit2", L"1080"}, {"CheckBox1", L"0"},  {"CheckBox2", L"1"}}},
+            ChangedSettingIni()));
     EXPECT_EQ(game->Read(L"setting.ini"), ChangedSettingIni()) << "a refresh writes no option";
 }
 

@@ -1,5 +1,7 @@
 #include "exe_fixture.h"
 
+#include "../common/options.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
@@ -50,9 +52,8 @@ std::wstring HintOf(const std::vector<Tip>& tips, const Window& win, HWND contro
     return L"";
 }
 
-} // namespace
-
-std::string SampleSettingIni() {
+// The sample as first written down.
+std::string WrittenSettingIni() {
     return "; VYR-Online options\r\n"
            "[Visual]\r\n"
            "TEXTURELOD=2\r\n"
@@ -86,6 +87,13 @@ std::string SampleSettingIni() {
            "\r\n"
            "[Sound]\r\n"
            "BGM=1\r\n";
+}
+
+} // namespace
+
+std::string SampleSettingIni() {
+    // As written down, and each option of the table beyond it.
+    return options::WithEveryOption(WrittenSettingIni(), options::SampleValue);
 }
 
 std::string SampleSystemIni(const std::string& langLine) {
@@ -147,27 +155,30 @@ Shown Shown::With(std::initializer_list<std::pair<const std::string, std::wstrin
     return shown;
 }
 
+Shown CompletedFrom(Shown shown, const std::string& settingIni) {
+    // An option control that shown does not name shows the file's value: a
+    // list's item by its number, a field's digits, a check box's 0 or 1.
+    for (const auto& o : expect::Options()) {
+        if (shown.controls.count(o.control)) continue;
+        const std::string value = Trim(IniRaw(settingIni, o.section, o.key).value_or("0"));
+        std::wstring wide(value.begin(), value.end());
+        if (o.kind == expect::Value::Resolution) wide.resize(4, L'_');
+        shown.controls[o.control] = wide;
+    }
+    return shown;
+}
+
 const Shown& SampleShown() {
-    static const Shown shown = [] {
-        Shown shown{{
-            {"ComboBox1", L"2"},    {"ComboBox2", L"1"},    {"ComboBox3", L"3"},  {"ComboBox4", L"1"},
-            {"ComboBox5", L"0"},    {"ComboBox6", L"3"},    {"ComboBox7", L"2"},  {"ComboBox8", L"4"},
-            {"ComboBox9", L"3"},    {"ComboBox10", L"1"},   {"ComboBox11", L"1"}, {"ComboBox12", L"1"},
-            {"ComboBox13", L"1"},   {"ComboBox14", L"0"},   {"ComboBox15", L"1"}, {"ComboBox16", L"1"},
-            {"ComboBox17", L"1"},   {"ComboBox18", L"1"},   {"ComboBox19", L"1"}, {"ComboBox20", L"0"},
-            {"MaskEdit1", L"1024"}, {"MaskEdit2", L"768_"}, {"CheckBox1", L"1"},  {"CheckBox2", L"0"},
-        }};
-        // An option beyond those written down shows the sample file's value: a
-        // list's item by its number, a field's digits, a check box's 0 or 1.
-        for (const auto& o : expect::Options()) {
-            if (shown.controls.count(o.control)) continue;
-            const std::string value = Trim(IniRaw(SampleSettingIni(), o.section, o.key).value_or("0"));
-            std::wstring wide(value.begin(), value.end());
-            if (o.kind == expect::Value::Resolution) wide.resize(4, L'_');
-            shown.controls[o.control] = wide;
-        }
-        return shown;
-    }();
+    static const Shown shown =
+        CompletedFrom(Shown{{
+                          {"ComboBox1", L"2"},    {"ComboBox2", L"1"},    {"ComboBox3", L"3"},  {"ComboBox4", L"1"},
+                          {"ComboBox5", L"0"},    {"ComboBox6", L"3"},    {"ComboBox7", L"2"},  {"ComboBox8", L"4"},
+                          {"ComboBox9", L"3"},    {"ComboBox10", L"1"},   {"ComboBox11", L"1"}, {"ComboBox12", L"1"},
+                          {"ComboBox13", L"1"},   {"ComboBox14", L"0"},   {"ComboBox15", L"1"}, {"ComboBox16", L"1"},
+                          {"ComboBox17", L"1"},   {"ComboBox18", L"1"},   {"ComboBox19", L"1"}, {"ComboBox20", L"0"},
+                          {"MaskEdit1", L"1024"}, {"MaskEdit2", L"768_"}, {"CheckBox1", L"1"},  {"CheckBox2", L"0"},
+                      }},
+                      SampleSettingIni());
     return shown;
 }
 

@@ -107,6 +107,8 @@ struct Shown {
 };
 // What the window shows for SampleSettingIni().
 const Shown& SampleShown();
+// shown, with each option control it does not name showing settingIni's value.
+Shown CompletedFrom(Shown shown, const std::string& settingIni);
 // Every option control shows what shown says (a list also the item's text).
 void ExpectShowsValues(const Window& win, int lang, const Shown& shown);
 // The same for the sample file: settingIni must be SampleSettingIni().

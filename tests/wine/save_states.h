@@ -4,20 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "../common/options.h"
 #include "files/inifile.h"
 
 namespace wt {
 
 inline std::vector<files::IniEntry> SaveEntries(const std::string& value) {
-    static const char* const visual[] = {
-        "TEXTURELOD",     "TERRAINLOD",      "SHADOW",           "GRASSRENDERING", "WATEREFFECT",  "GAMMA",
-        "CHARFOV",        "DUNGEONS_SIGHT",  "TERRAIN_SIGHT",    "EFFECT",         "RENEWALLUI",   "POSTPROCESS",
-        "OBJECTLOADTYPE", "RESOLUTIONWIDTH", "RESOLUTIONHEIGHT", "HIGH_EFFECT",    "HIGH_EFFECT2", "WINDOWMODE"};
-    static const char* const etc[] = {"GUIDE",     "CHATTINGTYPE",   "FILTERONOFF",    "SHOWMELMET",
-                                      "HPNUMSHOW", "SHOWHONORGRADE", "BATTLEINDICATOR"};
     std::vector<files::IniEntry> entries;
-    for (const char* key : visual) entries.push_back({"Visual", key, value});
-    for (const char* key : etc) entries.push_back({"ETC", key, value});
+    for (const auto& key : options::KeysIn(rows::SettingIni)) entries.push_back({key.section, key.key, value});
     return entries;
 }
 

@@ -167,7 +167,9 @@ protected:
 
 TEST_F(WindowKeys, TabWalksTheFocusableControlsInTabOrder) {
     auto order = TabOrder();
-    ASSERT_EQ(order.size(), 23u);
+    // Every enabled option's control takes the focus, and nothing else does.
+    ASSERT_EQ(order.size(), static_cast<size_t>(std::count_if(std::begin(::rows::Options), std::end(::rows::Options),
+                                                              [](const ::rows::Row& row) { return row.Enabled; })));
     FocusControl(*tool, (*win)[order[0]->name]);
     ASSERT_EQ(FocusedControl(), order[0]->name);
     // Once round and back to the first: the start button is never reached.
