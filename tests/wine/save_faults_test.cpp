@@ -672,7 +672,7 @@ TEST(SaveFaults, AFileHeldOpenIsSavedInPlaceAndOneHeldWithoutSharingIsRefused) {
     SaveFolder f;
     Holder holder(f.file, 0);
     ASSERT_TRUE(holder.Holds());
-    EXPECT_THROW(files::TIniFile(f.file).WriteStrings(SaveEntries("2")), base::EIniFileException);
+    EXPECT_THROW(files::TIniFile(f.file).WriteStrings(SaveEntries("2")), files::WriteFault);
     holder.Release();
     EXPECT_EQ(ReadBytes(f.file), SavedState("1"));
     EXPECT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"});

@@ -246,7 +246,7 @@ private:
             if (besides) files::TIniFile(f_.file).WriteStrings(EditsBesides(value, windowRead_));
             else if (rePick) files::TIniFile(f_.file).WriteStrings(EditsAfterRePick(value, picked, games));
             else files::TIniFile(f_.file).WriteStrings(SaveEntries(value));
-        } catch (const base::EIniFileException&) {
+        } catch (const files::WriteFault&) {
             saved = false;
         }
         files::fileio::seam::SetHook(nullptr);
