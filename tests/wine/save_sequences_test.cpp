@@ -12,6 +12,7 @@
 #include "save_helpers.h"
 #include "files/fileio.h"
 #include "files/inifile.h"
+#include "files/outcome.h"
 #include "vcl/sysutils.h"
 #include "files/win32/fileio_seam_win.h"
 #include "config/option_rule.h"
