@@ -1,8 +1,9 @@
 // The operating system's own services that the tool uses beside its window:
 // the registry, the accounts, the processes, the known folders and the
-// monitor's scale and modes. Every such question goes through here. Windows supplies the real ones; where the system
-// has no such thing (the native build) each answers as a plain user's system with nothing set, and native tests supply
-// a fake.
+// monitor's scale and modes; every such question of the tool goes through
+// here. Windows supplies the real ones; where the system has no such thing
+// (the native build) each answers as a plain user's system with nothing set,
+// and native tests supply a fake.
 #pragma once
 #include <optional>
 #include <string>

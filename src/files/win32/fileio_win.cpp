@@ -102,7 +102,8 @@ bool OwnedByUser(HANDLE f, std::vector<unsigned char>* owner) {
     // administrators), as the system tells them.
     for (const std::string& id : Answers().OwnerIds()) {
         std::vector<unsigned char> mine(id.begin(), id.end());
-        if (!mine.empty() && IsValidSid(mine.data()) && GetLengthSid(mine.data()) == mine.size() &&
+        // No shorter than a security id's fixed part, and one whole id.
+        if (mine.size() >= 8 && IsValidSid(mine.data()) && GetLengthSid(mine.data()) == mine.size() &&
             EqualSid(sid, mine.data())) {
             *owner = std::move(mine);
             return true;
