@@ -29,6 +29,7 @@
 #include "files/kept_states.h"
 #include "Unit1.h"
 #include "system/win32/windows_system_win.h"
+#include "config/system_answers.h"
 #include "vcl/win32/platform_win.h"
 
 namespace fs = std::filesystem;
@@ -213,6 +214,7 @@ void MenuFigure(const fs::path& dir, int runs) {
     vcl::SetPlatform(&platform);
     sys::win32::WindowsSystem system;
     sys::SetSystem(&system);
+    system_answers::HandToFiles();
     const fs::path game = dir / "menu-game";
     fs::create_directories(game);
     GameDir = (game / "").native();

@@ -12,6 +12,7 @@
 #include "vcl/win32/trace_win.h"
 #include "vcl/win32/platform_win.h"
 #include "system/win32/windows_system_win.h"
+#include "config/system_answers.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     vcl::SetPlatform(&platform);
     sys::win32::WindowsSystem system;
     sys::SetSystem(&system);
+    system_answers::HandToFiles();
     VYR_TRACE("common controls initialised");
 
     try {

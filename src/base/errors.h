@@ -7,31 +7,25 @@
 
 namespace base {
 
-// An error and its text. Our own, not the library's runtime_error: that one
-// keeps its text in a second kind of string that would be linked in for it
-// alone.
-class Error : public std::exception {
+// Base of every error the player reads; what() is the exact text the error
+// box shows. Our own, not the library's runtime_error: that one keeps its
+// text in a second kind of string that would be linked in for it alone.
+class Exception : public std::exception {
 public:
-    explicit Error(std::string message) : message_(std::move(message)) {}
-    explicit Error(const char* message) : message_(message) {}
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    explicit Exception(const char* message) : message_(message) {}
     const char* what() const noexcept override { return message_.c_str(); }
 
 private:
     std::string message_;
 };
 
-// Base of every framework error; what() is the exact text the user sees.
-class Exception : public Error {
-public:
-    using Error::Error;
-};
-
 // A fault of the program itself, never of the player's files (a description
 // row without its member, a menu the system would not make); the error box
 // shows it all the same.
-class InternalError : public Error {
+class InternalError : public Exception {
 public:
-    using Error::Error;
+    using Exception::Exception;
 };
 
 // A text that does not convert to a number or a truth value.

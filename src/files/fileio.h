@@ -130,9 +130,9 @@ Path NewCopy(const Path& path, const std::string& tag);
 Path TempCopy(const Path& path);
 
 // The tool's own folder for the copies of a file whose folder takes no new
-// files: under the user's local application data, one folder per file, named
-// after the file's full name (two game folders never share one). Empty where
-// the system names no such place.
+// files: under the user's local application data (as SystemAnswers names
+// it), one folder per file, named after the file's full name (two game
+// folders never share one). Empty where the system names no such place.
 Path CopiesFolder(const RealFile& file);
 Path CopiesFolder(const Path& path);
 // A path's UTF-8 text as Windows compares names: letters folded by the one
@@ -141,8 +141,6 @@ std::string FoldedName(std::string_view utf8);
 // A folder's name made from a file's real path, so that one file always
 // gives one folder: 16 hex digits of the FNV-1a hash of its FoldedName.
 std::string FolderNameFor(const Path& realPath);
-// The user's local application data folder.
-Path LocalDataFolder();
 
 // Removes a file; true when it is gone (or was never there). A file of ours
 // whose access list no longer lets us delete it gets one that does first.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/fileio.h"
+#include "files/system_answers.h"
 #include "base/codepoints.h"
 
 namespace files::fileio {
@@ -112,7 +113,7 @@ Path KeptCopy(const Path& path) {
 }
 
 Path CopiesFolder(const RealFile& file) {
-    const Path base = LocalDataFolder();
+    const Path base = Answers().LocalDataFolder();
     if (base.empty() || file.path.empty()) return {};
     return base / PathFromUtf8("VYR-Edit-Tool") / PathFromUtf8("copies") / PathFromUtf8(FolderNameFor(file.path));
 }

@@ -79,8 +79,8 @@ public:
     // Writes every entry, in order, as one edit of the file: the file holds
     // what the writes one by one would leave, and is replaced once, so that
     // it holds either all of them or none. On disk when it returns; on
-    // failure the file is unchanged and EIniFileException "In %s kann nicht
-    // geschrieben werden" is raised.
+    // failure the file is unchanged and a WriteFault (files/outcome.h) says
+    // why.
     void WriteStrings(const std::vector<IniEntry>& entries, WriteObserver* written = nullptr);
     // The entries to write, decided on the file's bytes as the write read them
     // (empty where there is no file).

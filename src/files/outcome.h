@@ -2,11 +2,11 @@
 // came to where the player is to be told: the file layer reports the outcome
 // and the files involved, and the layer above words it.
 #pragma once
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "base/errors.h"
 #include "files/fileio.h"
 
 namespace files {
@@ -48,12 +48,14 @@ struct Report {
 // The outcome of a recovery, nullopt where there was nothing to settle.
 std::optional<Report> ReportOf(fileio::RecoverResult result, const base::Path& file, const base::Path& other);
 
-// A write that did not happen. what() names the file alone: the player reads
-// the words the layer above gives report.
-class WriteFault : public base::EIniFileException {
+// A write that did not happen: its outcome and the files it names, no words.
+// Not an error the player reads as it is: the layer above words report()
+// (config's SaveFault). what() names the file alone.
+class WriteFault : public std::exception {
 public:
-    explicit WriteFault(Report report) : EIniFileException(report.file), report_(std::move(report)) {}
+    explicit WriteFault(Report report) : report_(std::move(report)) {}
     const Report& report() const { return report_; }
+    const char* what() const noexcept override { return report_.file.c_str(); }
 
 private:
     Report report_;

@@ -5,10 +5,13 @@
 #include <optional>
 
 #include "Unit1.h"
+#include "system/system.h"
 
 using namespace vcl;
 using namespace files;
 using base::Path;
+using sys::ScreenModes;
+using sys::ScreenSize;
 
 namespace {
 
@@ -44,8 +47,8 @@ bool Fits(ScreenSize size, ScreenSize room) { return size.Width <= room.Width &&
 } // namespace
 
 void TForm1::AuflPopup(TObject*) {
-    const ScreenModes modes = GetPlatform().GetScreenModes(*this);
-    const std::vector<ScreenSize> sizes = FullScreenSizes(modes.Modes);
+    const ScreenModes modes = sys::GetSystem().GetScreenModes(Handle());
+    const std::vector<ScreenSize> sizes = sys::FullScreenSizes(modes.Modes);
     const std::optional<ScreenSize> fields = FieldSize(*MaskEdit1, *MaskEdit2);
     const bool listed = fields && std::find(sizes.begin(), sizes.end(), *fields) != sizes.end();
 
@@ -58,12 +61,12 @@ void TForm1::AuflPopup(TObject*) {
     std::vector<TMenuChoice> choices;
     // Only a warning: the game may know modes that the system does not list.
     if (fields && !listed && !CheckBox2->Checked())
-        choices.push_back({SizeText(*fields) + ": " + Text(TextId::NotFullScreenMode), false, false, {}});
+        choices.push_back({sys::SizeText(*fields) + ": " + Text(TextId::NotFullScreenMode), false, false, {}});
     if (fields && stretched) {
         const ScreenSize window = Stretched(*fields, scale.Dpi);
         const std::string percent = IntToStr((scale.Dpi * 100 + 48) / 96) + " %";
         std::string line =
-            Text(TextId::WindowScaled, {{'p', percent}, {'s', SizeText(*fields)}, {'z', SizeText(window)}});
+            Text(TextId::WindowScaled, {{'p', percent}, {'s', sys::SizeText(*fields)}, {'z', sys::SizeText(window)}});
         if (modes.Current.Width > 0 && !Fits(window, modes.Current)) line += Text(TextId::LargerThanScreen);
         choices.push_back({line, false, false, {}});
     }
@@ -74,7 +77,7 @@ void TForm1::AuflPopup(TObject*) {
         if (size == modes.Current) marks = Text(TextId::CurrentMode);
         if (stretched && workArea.Width > 0 && !Fits(Stretched(size, scale.Dpi), workArea))
             marks += (marks.empty() ? "" : ", ") + Text(TextId::TooLargeAsWindow);
-        std::string caption = SizeCaption(size);
+        std::string caption = sys::SizeCaption(size);
         if (!marks.empty()) caption += "\t" + marks;
         choices.push_back({caption, fields == size, true, [this, size](TObject*) {
                                // As if the player had typed the size: shown now, saved by a save.

@@ -1,14 +1,16 @@
 // The operating system's own services that the tool uses beside its window:
 // the registry, the accounts, the processes, the known folders and the
-// monitor's scale. Windows supplies the real ones; where the system has no
-// such thing (the native build) each answers as a plain user's system with
-// nothing set, and native tests supply a fake.
+// monitor's scale and modes; every such question of the tool goes through
+// here. Windows supplies the real ones; where the system has no such thing
+// (the native build) each answers as a plain user's system with nothing set,
+// and native tests supply a fake.
 #pragma once
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/path.h"
+#include "system/display_modes.h"
 
 namespace sys {
 
@@ -98,6 +100,15 @@ public:
     // The scale of the monitor that shows the window (the main monitor for
     // none), for a program that declares no resolution of its own.
     virtual MonitorScale GetMonitorScale(Window /*window*/) { return {}; }
+    // The modes of the monitor that shows the window (the main monitor for
+    // none), read at each call: monitors, drivers and docks change while
+    // the tool runs.
+    virtual ScreenModes GetScreenModes(Window /*window*/) { return {}; }
+    // The owners whose files are this process's own, as security ids in the
+    // system's binary form: its account, and the owner its new files get (an
+    // elevated process's: the administrators). None where the system cannot
+    // say or has no such thing.
+    virtual std::vector<std::string> OwnerIds() { return {}; }
 };
 
 // The system the tool runs on; a plain one (above) until one is set.

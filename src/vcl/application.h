@@ -24,9 +24,6 @@ public:
     virtual void Run(TForm& form) = 0;
     // Asks the native window to close (the form is already marked closed).
     virtual void CloseWindow(TForm& form) = 0;
-    // The modes of the monitor that shows the form's window (the nearest one
-    // when it has none yet), read from the system at each call.
-    virtual ScreenModes GetScreenModes(const TForm&) { return {}; }
     // A moment (seconds since 1970, UTC) as the user reads it: the date and
     // the time without seconds, in the user's own format and time zone. Where
     // the system has no such thing: "DD.MM.YYYY hh:mm" in UTC.

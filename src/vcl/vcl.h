@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "vcl/display_modes.h"
 #include "base/path.h"
 #include "vcl/mask.h"
 #include "vcl/sysutils.h"

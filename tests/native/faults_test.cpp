@@ -92,21 +92,33 @@ TEST_F(ToolTest, GameRewritingSettingsWhileOpenIsSeenByRefresh) {
 }
 
 // A save cut short while it wrote setting.ini in place: the next start puts
-// the old options back, says so once, and shows them.
+// the old options back, says so once, and shows them. Its copies lie beside
+// the file, or in the tool's own folder under the local data folder that the
+// system names (a folder that takes no new files).
 TEST_F(ToolTest, StartAfterASaveCutShortInPlaceRestoresTheOptions) {
     const std::string torn = std::string(FullSettings).substr(0, 100);
-    MakeGame(torn);
-    scratch::Put(files::fileio::RecoveryCopy(dir / "setting.ini"), FullSettings);
-    Start();
-    EXPECT_TRUE(platform.errors.empty());
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].rfind(
-                  "Das Speichern in " + files::fileio::PathToUtf8(dir / "setting.ini") + " wurde unterbrochen", 0),
-              0u)
-        << platform.messages[0];
-    EXPECT_EQ(Settings(), FullSettings);
-    EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);
-    EXPECT_FALSE(fs::exists(files::fileio::RecoveryCopy(dir / "setting.ini")));
+    for (const bool aside : {false, true}) {
+        SCOPED_TRACE(aside ? "copies in the tool's folder" : "copies beside the file");
+        MakeGame(torn);
+        platform.messages.clear();
+        const fs::path file = dir / "setting.ini";
+        platform.knownFolders.LocalAppData = dir / "local data";
+        const fs::path place = aside ? platform.knownFolders.LocalAppData / "VYR-Edit-Tool" / "copies" /
+                                           files::fileio::FolderNameFor(fs::canonical(file)) / "setting.ini"
+                                     : file;
+        fs::create_directories(place.parent_path());
+        scratch::Put(files::fileio::RecoveryCopy(place), FullSettings);
+        Start();
+        EXPECT_TRUE(platform.errors.empty());
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].rfind(
+                      "Das Speichern in " + files::fileio::PathToUtf8(file) + " wurde unterbrochen", 0),
+                  0u)
+            << platform.messages[0];
+        EXPECT_EQ(Settings(), FullSettings);
+        EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);
+        EXPECT_FALSE(fs::exists(files::fileio::RecoveryCopy(place)));
+    }
 }
 
 // Every load settles a save cut short first, as the start does: a torn file
@@ -186,7 +198,7 @@ TEST_F(ToolTest, FilesTooLargeToBeOursAreNotReadAndStopNothing) {
                 }
             },
             base::EIniFileException);
-        EXPECT_THROW(files::TIniFile(file).WriteStrings({{"Visual", "GAMMA", "1"}}), base::EIniFileException);
+        EXPECT_THROW(files::TIniFile(file).WriteStrings({{"Visual", "GAMMA", "1"}}), files::WriteFault);
         EXPECT_EQ(fs::file_size(file), tooLarge);
         EXPECT_EQ(scratch::Names(dir), (std::vector<std::string>{"VyrOnline.exe", "setting.ini", "system.ini"}));
     }

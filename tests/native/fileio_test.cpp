@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "scratch_dir.h"
+#include "system_fake.h"
+#include "config/system_answers.h"
 #include "files/fileio.h"
 #include "files/inifile.h"
 #include "config/save_words.h"
@@ -285,13 +287,19 @@ TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
          a,
          true},
     };
-    // The tool's own folder in each row's folder; the one of the run back at the end.
-    const char* const dataHome = std::getenv("XDG_DATA_HOME");
-    const std::optional<std::string> runDataHome = dataHome ? std::optional<std::string>(dataHome) : std::nullopt;
+    // The tool's own folder in each row's folder, as the system names it.
+    FakeSystem system;
+    const struct Using {
+        explicit Using(sys::System* s) {
+            sys::SetSystem(s);
+            system_answers::HandToFiles();
+        }
+        ~Using() { sys::SetSystem(nullptr); }
+    } using_(&system);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         scratch::Dir dir;
-        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        system.knownFolders.LocalAppData = dir / "data";
         const fs::path path = dir / "setting.ini";
         const fs::path aside = files::fileio::CopiesFolder(path);
         const fs::path place = c.aside ? aside / "setting.ini" : path;
@@ -328,8 +336,6 @@ TEST(FileIo, RecoverPutsBackAWholeStateAndClearsUp) {
         if (c.result == RecoverResult::TooLarge) EXPECT_EQ(kept, files::fileio::RecoveryCopy(place, c.copiesTag));
         if (c.aside) EXPECT_EQ(scratch::Names(aside), std::vector<std::string>{"setting.ini.vyr-kept"});
     }
-    if (runDataHome) ::setenv("XDG_DATA_HOME", runDataHome->c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
 }
 
 // A later kept state never takes the name of an earlier one.

@@ -18,6 +18,7 @@
 #include "scratch_dir.h"
 #include "../common/options.h"
 #include "system_fake.h"
+#include "config/system_answers.h"
 #include "files/inifile.h"
 
 namespace fs = std::filesystem;
@@ -39,12 +40,6 @@ public:
         RunIdle();
     }
     void CloseWindow(vcl::TForm&) override { ++closeRequests; }
-    vcl::ScreenModes screenModes; // what the system reports for the window's monitor
-    int screenModeReads = 0;
-    vcl::ScreenModes GetScreenModes(const vcl::TForm&) override {
-        ++screenModeReads;
-        return screenModes;
-    }
     // The folders watched and what a change in them runs; what the loop runs
     // later. RunLater runs it as the loop does when it is due.
     std::vector<fs::path> watched;
@@ -197,6 +192,7 @@ protected:
         platform.exePath = dir / "VYRedittool.exe";
         vcl::SetPlatform(&platform);
         sys::SetSystem(&platform);
+        system_answers::HandToFiles();
     }
 
     void TearDown() override {

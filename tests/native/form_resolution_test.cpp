@@ -3,7 +3,7 @@
 
 namespace {
 
-using vcl::ScreenSize;
+using sys::ScreenSize;
 
 TEST(FullScreenSizes, EachSizeOnceLargestFirstNoneTooSmallOrTooWide) {
     // A size comes once for each refresh rate and colour depth.
@@ -11,8 +11,8 @@ TEST(FullScreenSizes, EachSizeOnceLargestFirstNoneTooSmallOrTooWide) {
                                      {1920, 1200}, {800, 600},   {639, 480},    {640, 479},   {320, 200},
                                      {1280, 720},  {1280, 1024}, {10240, 4320}, {1920, 1080}};
     std::vector<ScreenSize> expected{{1920, 1200}, {1920, 1080}, {1280, 1024}, {1280, 720}, {800, 600}, {640, 480}};
-    EXPECT_EQ(vcl::FullScreenSizes(reported), expected);
-    EXPECT_TRUE(vcl::FullScreenSizes({}).empty());
+    EXPECT_EQ(sys::FullScreenSizes(reported), expected);
+    EXPECT_TRUE(sys::FullScreenSizes({}).empty());
 }
 
 TEST(AspectName, NamesPlayersUse) {
@@ -44,9 +44,9 @@ TEST(AspectName, NamesPlayersUse) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.size.Width) + " x " + std::to_string(r.size.Height));
-        EXPECT_EQ(vcl::AspectName(r.size), r.name);
+        EXPECT_EQ(sys::AspectName(r.size), r.name);
     }
-    EXPECT_EQ(vcl::SizeCaption({1920, 1080}), "1920 \u00d7 1080 (16:9)");
+    EXPECT_EQ(sys::SizeCaption({1920, 1080}), "1920 \u00d7 1080 (16:9)");
 }
 
 // The menu as the tool makes it from what the system reports.

@@ -50,6 +50,8 @@ public:
     std::map<std::filesystem::path, std::string> writeFailure, keptFailure;
     int layerReads = 0, layerWrites = 0, keptWrites = 0;
     sys::MonitorScale monitorScale; // 100 % unless a test says otherwise
+    sys::ScreenModes screenModes;   // what the system reports for the window's monitor
+    int screenModeReads = 0;
 
     std::filesystem::path ExePath() override { return exePath; }
     std::string StartProgram(const std::filesystem::path& file, const std::filesystem::path& workDir,
@@ -83,4 +85,8 @@ public:
         return {};
     }
     sys::MonitorScale GetMonitorScale(sys::Window) override { return monitorScale; }
+    sys::ScreenModes GetScreenModes(sys::Window) override {
+        ++screenModeReads;
+        return screenModes;
+    }
 };

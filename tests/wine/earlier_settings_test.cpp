@@ -5,7 +5,7 @@
 #include "files/fileio.h"
 #include "files/kept_states.h"
 #include "exe_fixture.h"
-#include "base/win32/folders_win.h"
+#include "system/win32/windows_system_win.h"
 #include "vcl/win32/platform_win.h"
 
 namespace wt {
@@ -41,7 +41,7 @@ protected:
     // A game folder whose states folder holds nothing yet.
     void MakeFreshGame() {
         MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
-        states = fs::path(files::states::FolderFor(base::win32::LocalAppDataFolder(),
+        states = fs::path(files::states::FolderFor(sys::win32::WindowsSystem().GetKnownFolders().LocalAppData,
                                                    files::fileio::RealPath(game->File(L"setting.ini").wstring()))
                               .native());
         std::error_code ec;

@@ -218,7 +218,7 @@ TEST_F(IniCompare, ReplacesAFileTheSystemHoldsOpenWithSharingAndRefusesOneWithou
         HANDLE exclusive =
             CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
-        EXPECT_THROW((files::TIniFile(path).WriteStrings({{"A", "k", "3"}})), base::EIniFileException);
+        EXPECT_THROW((files::TIniFile(path).WriteStrings({{"A", "k", "3"}})), files::WriteFault);
         CloseHandle(exclusive);
         EXPECT_EQ(Bytes(path), "[A]\r\nk=2\r\n");
     }

@@ -6,6 +6,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <set>
@@ -16,6 +17,7 @@
 #include "exe_fixture.h"
 #include "files/fileio.h"
 #include "files/inifile.h"
+#include "files/system_answers.h"
 #include "config/save_words.h"
 #include "vcl/sysutils.h"
 #include "files/win32/fileio_seam_win.h"
@@ -660,6 +662,27 @@ TEST(SaveFaults, ALeftoverWithASecondNameKeepsThePlayersFileAsItIs) {
     ASSERT_TRUE(SetDacl(other, L"D:(A;;FA;;;WD)"));
 }
 
+// A file this process makes is owned by one of the owners the file layer is
+// told are its own (by the system, through config): the clean-up of a
+// left-over of ours that refuses its deletion takes only such a file.
+TEST(SaveFaults, AFileTheToolMakesHasAnOwnerTheFileLayerKnowsAsItsOwn) {
+    SaveFolder f;
+    DWORD need = 0;
+    GetFileSecurityW(f.file.c_str(), OWNER_SECURITY_INFORMATION, nullptr, 0, &need);
+    std::vector<unsigned char> sd(need);
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    ASSERT_TRUE(need > 0 && GetFileSecurityW(f.file.c_str(), OWNER_SECURITY_INFORMATION, sd.data(), need, &need) &&
+                GetSecurityDescriptorOwner(sd.data(), &owner, &defaulted) && owner);
+    std::vector<std::string> ids = files::Answers().OwnerIds();
+    EXPECT_TRUE(std::any_of(ids.begin(), ids.end(),
+                            [&](std::string& id) {
+                                return IsValidSid(id.data()) && GetLengthSid(id.data()) == id.size() &&
+                                       EqualSid(owner, id.data());
+                            }))
+        << ids.size() << " owners told";
+}
+
 TEST(SaveFaults, AFileHeldOpenIsSavedInPlaceAndOneHeldWithoutSharingIsRefused) {
     {
         SaveFolder f;
@@ -672,7 +695,7 @@ TEST(SaveFaults, AFileHeldOpenIsSavedInPlaceAndOneHeldWithoutSharingIsRefused) {
     SaveFolder f;
     Holder holder(f.file, 0);
     ASSERT_TRUE(holder.Holds());
-    EXPECT_THROW(files::TIniFile(f.file).WriteStrings(SaveEntries("2")), base::EIniFileException);
+    EXPECT_THROW(files::TIniFile(f.file).WriteStrings(SaveEntries("2")), files::WriteFault);
     holder.Release();
     EXPECT_EQ(ReadBytes(f.file), SavedState("1"));
     EXPECT_EQ(Listing(f.dir.Dir()), std::vector<std::wstring>{L"setting.ini"});

@@ -5,9 +5,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "windows_system.h"
 #include "files/fileio.h"
 
 namespace wt {
+
+namespace {
+// Every test of this program that saves in-process finds the system set.
+[[maybe_unused]] const bool systemSet = (UseWindowsSystem(), true);
+} // namespace
 
 using files::fileio::seam::Call;
 

@@ -12,6 +12,7 @@
 #include "save_helpers.h"
 #include "files/fileio.h"
 #include "files/inifile.h"
+#include "files/outcome.h"
 #include "vcl/sysutils.h"
 #include "files/win32/fileio_seam_win.h"
 #include "config/options_model.h"
@@ -249,7 +250,7 @@ private:
             if (besides) files::TIniFile(f_.file).WriteStrings(EditsBesides(value, windowRead_));
             else if (rePick) files::TIniFile(f_.file).WriteStrings(EditsAfterRePick(value, picked, games));
             else files::TIniFile(f_.file).WriteStrings(SaveEntries(value));
-        } catch (const base::EIniFileException&) {
+        } catch (const files::WriteFault&) {
             saved = false;
         }
         files::fileio::seam::SetHook(nullptr);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "save_states.h"
+#include "windows_system.h"
 #include "files/fileio.h"
 #include "files/inifile.h"
 #include "files/win32/fileio_seam_win.h"
@@ -100,6 +101,7 @@ unsigned long KilledAtCall(files::fileio::seam::Call call) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) return 2;
+    wt::UseWindowsSystem();
     g_file = argv[1];
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);

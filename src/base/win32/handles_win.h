@@ -50,7 +50,6 @@ inline void CloseFont(HFONT h) { DeleteObject(h); }
 inline void CloseMenu(HMENU h) { DestroyMenu(h); }
 inline void CloseIcon(HICON h) { DestroyIcon(h); }
 inline void CloseAccel(HACCEL h) { DestroyAcceleratorTable(h); }
-inline void CloseKey(HKEY h) { RegCloseKey(h); }
 
 // A file handle, whose failure value is INVALID_HANDLE_VALUE.
 struct FileTraits {
@@ -67,6 +66,5 @@ using UniqueFont = UniqueHandle<NullInvalidTraits<HFONT, CloseFont>>;
 using UniqueMenu = UniqueHandle<NullInvalidTraits<HMENU, CloseMenu>>;
 using UniqueIcon = UniqueHandle<NullInvalidTraits<HICON, CloseIcon>>;
 using UniqueAccel = UniqueHandle<NullInvalidTraits<HACCEL, CloseAccel>>;
-using UniqueKey = UniqueHandle<NullInvalidTraits<HKEY, CloseKey>>;
 
 } // namespace base::win32

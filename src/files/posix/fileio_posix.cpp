@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -164,12 +163,6 @@ bool LockHeld(const Path& lock) {
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return true;
     ::unlink(lock.c_str()); // left behind: its instance has ended
     return false;
-}
-
-Path LocalDataFolder() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return Path(data);
-    if (const char* home = std::getenv("HOME"); home && *home) return Path(home) / ".local" / "share";
-    return {};
 }
 
 WriteResult ReplaceAll(const Path& path, const std::string& bytes, Path* keptIn, Expected expected) {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/win32/folders_win.h"
 #include "base/win32/extended_path_win.h"
 #include "base/win32/text_win.h"
+#include "files/system_answers.h"
 
 namespace files::fileio {
 
@@ -63,23 +63,6 @@ std::wstring FinalName(HANDLE f) {
     return Plain(name);
 }
 
-// A user's security identifier, as the token gives it.
-std::vector<unsigned char> TokenSid(TOKEN_INFORMATION_CLASS what) {
-    base::win32::UniqueKernelHandle token;
-    HANDLE t = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &t)) return {};
-    token.Reset(t);
-    DWORD need = 0;
-    GetTokenInformation(t, what, nullptr, 0, &need);
-    std::vector<unsigned char> info(need);
-    if (need == 0 || !GetTokenInformation(t, what, info.data(), need, &need)) return {};
-    PSID sid = what == TokenUser ? reinterpret_cast<TOKEN_USER*>(info.data())->User.Sid
-                                 : reinterpret_cast<TOKEN_OWNER*>(info.data())->Owner;
-    std::vector<unsigned char> out(GetLengthSid(sid));
-    if (!CopySid(static_cast<DWORD>(out.size()), out.data(), sid)) return {};
-    return out;
-}
-
 // A left-over as its open handle shows it.
 struct Leftover {
     BY_HANDLE_FILE_INFORMATION info{};
@@ -115,10 +98,13 @@ bool OwnedByUser(HANDLE f, std::vector<unsigned char>* owner) {
     if (need == 0 || !GetKernelObjectSecurity(f, OWNER_SECURITY_INFORMATION, sd.data(), need, &need) ||
         !GetSecurityDescriptorOwner(sd.data(), &sid, &defaulted) || !sid)
         return false;
-    // The user, or the owner the user's new files get (an elevated one's: the administrators).
-    for (TOKEN_INFORMATION_CLASS what : {TokenUser, TokenOwner}) {
-        auto mine = TokenSid(what);
-        if (!mine.empty() && EqualSid(sid, mine.data())) {
+    // The user, or the owner the user's new files get (an elevated one's: the
+    // administrators), as the system tells them.
+    for (const std::string& id : Answers().OwnerIds()) {
+        std::vector<unsigned char> mine(id.begin(), id.end());
+        // No shorter than a security id's fixed part, and one whole id.
+        if (mine.size() >= 8 && IsValidSid(mine.data()) && GetLengthSid(mine.data()) == mine.size() &&
+            EqualSid(sid, mine.data())) {
             *owner = std::move(mine);
             return true;
         }
@@ -312,8 +298,6 @@ Path RealPath(const Path& path) {
     if (final.size() >= MAX_PATH - 12 && final.rfind(L"\\\\", 0) != 0) final = L"\\\\?\\" + final;
     return Path(final);
 }
-
-Path LocalDataFolder() { return Path(base::win32::LocalAppDataFolder()); }
 
 bool Remove(const Path& path) { return Delete(Win32Path(path)); }
 

@@ -3,12 +3,33 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 #include "base/win32/extended_path_win.h"
-#include "base/win32/folders_win.h"
 
 namespace sys::win32 {
 
-using base::win32::RegistryFolder;
+namespace {
+
+// A folder as the system keeps it under root\key\value, with its variables
+// expanded; empty when it has none (a 32-bit Windows has no Program Files
+// (x86)). Read in the registry rather than through the shell's known-folder
+// functions, whose library costs every start-up a megabyte.
+std::wstring RegistryFolder(HKEY root, const wchar_t* key, const wchar_t* value) {
+    std::wstring raw(32768, L'\0');
+    DWORD size = static_cast<DWORD>(raw.size() * sizeof(wchar_t));
+    if (RegGetValueW(root, key, value, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, raw.data(),
+                     &size) != ERROR_SUCCESS)
+        return {};
+    raw.resize(wcsnlen(raw.c_str(), raw.size()));
+    std::wstring expanded(32768, L'\0');
+    const DWORD n = ExpandEnvironmentStringsW(raw.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
+    if (n == 0 || n > expanded.size()) return {};
+    expanded.resize(n - 1);
+    return expanded;
+}
+
+} // namespace
 
 KnownFolders WindowsSystem::GetKnownFolders() {
     // They do not change while the tool runs.
@@ -24,7 +45,9 @@ KnownFolders WindowsSystem::GetKnownFolders() {
         wchar_t windows[MAX_PATH];
         UINT n = GetSystemWindowsDirectoryW(windows, MAX_PATH);
         if (n > 0 && n < MAX_PATH) f.Redirected.push_back(base::Path(std::wstring(windows, n)));
-        f.LocalAppData = base::Path(base::win32::LocalAppDataFolder());
+        f.LocalAppData = base::Path(RegistryFolder(
+            HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+            L"Local AppData"));
         return f;
     }();
     return folders;

@@ -16,6 +16,8 @@ public:
                                  const std::optional<std::string>& text) override;
     base::Path LongName(const base::Path& path) override;
     MonitorScale GetMonitorScale(Window window) override;
+    ScreenModes GetScreenModes(Window window) override;
+    std::vector<std::string> OwnerIds() override;
 };
 
 } // namespace sys::win32

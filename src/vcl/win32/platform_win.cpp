@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "vcl/win32/display_modes_win.h"
 #include "vcl/win32/form_win.h"
 #include "vcl/win32/gdi_win.h"
 #include "vcl/win32/loop_waits_win.h"
@@ -88,8 +87,6 @@ void Win32Platform::Run(TForm& form) {
 void Win32Platform::CloseWindow(TForm& form) {
     if (FormWindow* window = FormWindow::Of(form)) window->RequestClose();
 }
-
-ScreenModes Win32Platform::GetScreenModes(const TForm& form) { return ScreenModesOf(static_cast<HWND>(form.Handle())); }
 
 std::string Win32Platform::DateTimeText(std::int64_t seconds) {
     // FILETIME counts 100 ns steps since 1601, up to the largest signed

@@ -15,7 +15,6 @@ public:
     void CreateWindowFor(TForm& form) override;
     void Run(TForm& form) override;
     void CloseWindow(TForm& form) override;
-    ScreenModes GetScreenModes(const TForm& form) override;
     std::string DateTimeText(std::int64_t secondsSince1970) override;
     void WatchFolders(const std::vector<base::Path>& folders, std::function<void()> onChange) override;
     void CallLater(unsigned ms, std::function<void()> fn) override;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vcl {
+namespace sys {
 
 struct ScreenSize {
     int Width = 0;
@@ -34,4 +34,4 @@ std::string SizeText(ScreenSize size);
 // "1920 × 1080 (16:9)".
 std::string SizeCaption(ScreenSize size);
 
-} // namespace vcl
+} // namespace sys

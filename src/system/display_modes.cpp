@@ -1,10 +1,10 @@
-#include "vcl/display_modes.h"
+#include "system/display_modes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-namespace vcl {
+namespace sys {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::string SizeText(ScreenSize size) { return std::to_string(size.Width) + " \u
 
 std::string SizeCaption(ScreenSize size) { return SizeText(size) + " (" + AspectName(size) + ")"; }
 
-} // namespace vcl
+} // namespace sys
