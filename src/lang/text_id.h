@@ -142,6 +142,8 @@ enum class TextId : int {
     NothingDiffers,
     NotInState,
     AndMore,
+    // The window can no longer follow the game's files; F5 loads them.
+    NotFollowing,
     // One past the last place: the size of the table. New texts go above it.
     Count
 };
