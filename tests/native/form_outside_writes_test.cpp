@@ -530,8 +530,9 @@ TEST_F(Follow, ASaveEndsByShowingAChangeThatCameBeforeIt) {
     EXPECT_EQ(Form1->ComboBox3->ItemIndex(), 0);
 }
 
-// Notices for another file of the folder (a log the game writes) read
-// setting.ini, and never start its quiet time anew while it reads the same.
+// Notices that bring setting.ini no new bytes (more notices of one write, a
+// list of changes that overflowed while a log beside it grew) never start its
+// quiet time anew.
 TEST_F(Follow, NoticesOfAnotherFileDoNotHoldTheFollowBack) {
     MakeGame(FullSettings, SystemWithMode);
     Start();

@@ -42,7 +42,7 @@ public:
         vcl::SetPlatform(this);
         sys::SetSystem(&system_);
         GameDir = (gameDir / L"").native();
-        Lang = 0;
+        ::Lang = 0;
         FillTexts();
         form = std::make_unique<TForm1>();
         form->AktuClick(nullptr);

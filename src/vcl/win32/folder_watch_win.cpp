@@ -9,6 +9,7 @@
 #include "base/win32/extended_path_win.h"
 #include "base/win32/handles_win.h"
 #include "base/win32/strict_calls_win.h"
+#include "base/win32/text_win.h"
 
 namespace vcl::win32 {
 namespace {
