@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <thread>
+
 #include "loop_helpers.h"
 #include "save_helpers.h"
 #include "base/win32/strict_calls_win.h"
@@ -34,11 +37,7 @@ TEST_F(FolderWatch, ReportsChangesOfTheNameWatchedAndNoOthers) {
         {"a log beside it, appended to 20 times",
          [](const fs::path& dir) {
              for (int i = 0; i < 20; ++i) {
-                 HANDLE h = CreateFileW((dir / L"game.log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                        OPEN_ALWAYS, 0, nullptr);
-                 DWORD wrote = 0;
-                 WriteFile(h, "line\r\n", 6, &wrote, nullptr);
-                 CloseHandle(h);
+                 AppendLine(dir / L"game.log");
                  Sleep(10);
              }
          },
@@ -71,6 +70,33 @@ TEST_F(FolderWatch, ReportsChangesOfTheNameWatchedAndNoOthers) {
         WriteBytes(f.file, SavedState("1"));
         EXPECT_TRUE(PumpUntil([&] { return watched.changes > before; })) << "a write of setting.ini was not seen";
     }
+}
+
+// While a log beside setting.ini grows every 10 ms, setting.ini written in
+// place, again and again, is still seen each time: the watch of the files'
+// contents that the log keeps busy is held back for moments, never dropped.
+TEST_F(FolderWatch, WritesInPlaceAreSeenWhileALogBesideGrows) {
+    SaveFolder f;
+    WatchedFile watched(f.file);
+    ASSERT_TRUE(watched.Watch());
+    std::atomic<bool> stop{false};
+    std::thread log([&] {
+        while (!stop) {
+            AppendLine(f.dir.Dir() / L"game.log");
+            Sleep(10);
+        }
+    });
+    Pump(300);
+    int seen = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int before = watched.changes;
+        WriteBytes(f.file, SavedState(i % 2 ? "1" : "2"));
+        seen += PumpUntil([&] { return watched.changes > before; }, 1500);
+        Pump(300);
+    }
+    stop = true;
+    log.join();
+    EXPECT_EQ(seen, 3);
 }
 
 // A folder on the way to a file watched that is not there yet: its making

@@ -262,12 +262,8 @@ TEST_F(Follow, AChangeShowsWhileALogBesideItGrowsEvery10Ms) {
     ASSERT_TRUE(w);
     std::atomic<bool> stop{false};
     std::thread log([&] {
-        for (int n = 0; !stop; ++n) {
-            HANDLE h = CreateFileW(game->File(L"game.log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                   OPEN_ALWAYS, 0, nullptr);
-            DWORD wrote = 0;
-            WriteFile(h, "line\r\n", 6, &wrote, nullptr);
-            CloseHandle(h);
+        while (!stop) {
+            AppendLine(game->File(L"game.log"));
             Sleep(10);
         }
     });

@@ -20,6 +20,13 @@ bool PumpUntil(const std::function<bool()>& done, unsigned ms) {
     return done();
 }
 
+void AppendLine(const fs::path& log) {
+    HANDLE h = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
+    DWORD wrote = 0;
+    WriteFile(h, "line\r\n", 6, &wrote, nullptr);
+    CloseHandle(h);
+}
+
 void Pump(unsigned ms) {
     PumpUntil([] { return false; }, ms);
 }

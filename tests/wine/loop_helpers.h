@@ -16,6 +16,9 @@ bool PumpUntil(const std::function<bool()>& done, unsigned ms = 3000);
 // Runs them for ms milliseconds.
 void Pump(unsigned ms);
 
+// Appends a line to a log as a running game does: opened, written, closed.
+void AppendLine(const fs::path& log);
+
 // A file watched through the platform, counting what its watch reports;
 // unwatched at the end.
 struct WatchedFile {

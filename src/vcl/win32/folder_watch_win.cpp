@@ -19,31 +19,43 @@ using base::win32::UniqueKernelHandle;
 
 // How often a folder that is there and cannot be watched is tried again.
 constexpr LONG kRetryMs = 1000;
-// Names of folders too: a folder on the way to a watched file that does not
-// exist yet is made in its nearest folder that does.
-constexpr DWORD kChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_SIZE |
-                           FILE_NOTIFY_CHANGE_LAST_WRITE;
+// Each folder has two watches. One sees names made, renamed or removed (a
+// file renamed over setting.ini, a folder on the way to a watched file made):
+// the changes of other names in it are rare. The other sees files written,
+// and wakes for every line a game adds to its log beside setting.ini; while
+// such changes name no file watched, it is armed again at most this often,
+// the system keeping its changes meanwhile.
+constexpr DWORD kNames = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME;
+constexpr DWORD kContents = FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE;
+constexpr ULONGLONG kBusyMs = 200;
 
-// A folder asked for, the names in it that are watched, and its watch: the
-// folder opened for listing, with one read of its changes pending that
-// signals event. Never moved, as the pending read writes into it.
-struct Folder {
-    base::Path path;
-    std::vector<std::wstring> names;
+// One watch of a folder: the folder opened for listing, with one read of
+// its changes pending that signals event. Never moved, as the pending read
+// writes into it.
+struct Watch {
+    explicit Watch(DWORD changes) : changes(changes) {}
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    // The read lets go of the list before it goes.
+    ~Watch() {
+        DWORD n = 0;
+        if (reading && CancelIoEx(dir.Get(), &overlapped)) GetOverlappedResult(dir.Get(), &overlapped, &n, TRUE);
+    }
+    const DWORD changes;
     UniqueFile dir;
     UniqueKernelHandle event;
     OVERLAPPED overlapped{};
     bool reading = false;
-    alignas(DWORD) unsigned char changes[8192];
+    ULONGLONG armed = 0;     // when it was last armed
+    UniqueKernelHandle hold; // while set, a timer that arms it again
+    alignas(DWORD) unsigned char list[4096];
+};
 
-    Folder() = default;
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    // The read lets go of the buffer before it goes.
-    ~Folder() {
-        DWORD n = 0;
-        if (reading && CancelIoEx(dir.Get(), &overlapped)) GetOverlappedResult(dir.Get(), &overlapped, &n, TRUE);
-    }
+// A folder asked for, the names in it that are watched, and its watches.
+struct Folder {
+    base::Path path;
+    std::vector<std::wstring> names;
+    Watch byName{kNames}, byContent{kContents};
 };
 
 struct Watches {
@@ -63,42 +75,64 @@ bool IsFolder(const base::Path& folder) {
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Asks for the folder's next changes.
-bool Arm(Folder& f, bool again) {
+// Asks for the watch's next changes.
+bool Arm(Watch& w, bool again) {
     if (base::win32::WatchArmFails() || (again && base::win32::WatchRearmFails())) return false;
-    ResetEvent(f.event.Get());
-    f.reading = ReadDirectoryChangesW(f.dir.Get(), f.changes, sizeof f.changes, FALSE, kChanges, nullptr, &f.overlapped,
-                                      nullptr);
-    return f.reading;
+    ResetEvent(w.event.Get());
+    w.armed = GetTickCount64();
+    w.reading =
+        ReadDirectoryChangesW(w.dir.Get(), w.list, sizeof w.list, FALSE, w.changes, nullptr, &w.overlapped, nullptr);
+    return w.reading;
 }
 
-// Ends the folder's watch: nothing pending, nothing waited for.
-void Stop(Folder& f) {
-    if (f.event) MainLoopWaits().Remove(f.event.Get());
+// Ends the watch: nothing pending, nothing waited for.
+void Stop(Watch& w) {
+    for (HANDLE h : {w.event.Get(), w.hold.Get()})
+        if (h) MainLoopWaits().Remove(h);
     DWORD n = 0;
-    if (f.reading && CancelIoEx(f.dir.Get(), &f.overlapped)) GetOverlappedResult(f.dir.Get(), &f.overlapped, &n, TRUE);
-    f.reading = false;
-    f.dir.Reset();
-    f.event.Reset();
+    if (w.reading && CancelIoEx(w.dir.Get(), &w.overlapped)) GetOverlappedResult(w.dir.Get(), &w.overlapped, &n, TRUE);
+    w.reading = false;
+    w.dir.Reset();
+    w.event.Reset();
+    w.hold.Reset();
 }
 
-void OnChanges(Folder& f);
+void Stop(Folder& f) {
+    Stop(f.byName);
+    Stop(f.byContent);
+}
 
-// Opens the folder and asks for its changes; false where it cannot be watched.
-bool Start(Folder& f) {
-    f.dir.Reset(CreateFileW(base::win32::Checked(base::win32::ExtendedPath(f.path.native())), FILE_LIST_DIRECTORY,
+// A watch that holds: reading, or held back for a moment.
+bool Holds(const Watch& w) { return w.reading || w.hold; }
+
+void OnChanges(Folder& f, Watch& w);
+
+// Opens the folder for one watch and asks for its changes; false where it
+// cannot be watched.
+bool Start(Folder& f, Watch& w) {
+    w.dir.Reset(CreateFileW(base::win32::Checked(base::win32::ExtendedPath(f.path.native())), FILE_LIST_DIRECTORY,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
-    f.event.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    f.overlapped = {};
-    f.overlapped.hEvent = f.event.Get();
-    if (!f.dir || !f.event || !Arm(f, false)) {
-        Stop(f);
+    w.event.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    w.overlapped = {};
+    w.overlapped.hEvent = w.event.Get();
+    if (!w.dir || !w.event || !Arm(w, false)) {
+        Stop(w);
         return false;
     }
     Folder* folder = &f;
-    MainLoopWaits().Add(f.event.Get(), [folder] { OnChanges(*folder); });
+    Watch* watch = &w;
+    MainLoopWaits().Add(w.event.Get(), [folder, watch] { OnChanges(*folder, *watch); });
     return true;
+}
+
+// Both watches of the folder, where one is not there; false where one
+// cannot be made.
+bool Start(Folder& f) {
+    bool started = true;
+    for (Watch* w : {&f.byName, &f.byContent})
+        if (!Holds(*w)) started = Start(f, *w) && started;
+    return started;
 }
 
 void Retry();
@@ -107,8 +141,9 @@ void Retry();
 // watched; whether one is.
 bool KeepTrying() {
     Watches& w = TheWatches();
-    w.lost = std::any_of(w.folders.begin(), w.folders.end(),
-                         [](const std::unique_ptr<Folder>& f) { return !f->reading && IsFolder(f->path); });
+    w.lost = std::any_of(w.folders.begin(), w.folders.end(), [](const std::unique_ptr<Folder>& f) {
+        return !(Holds(f->byName) && Holds(f->byContent)) && IsFolder(f->path);
+    });
     if (w.lost && !w.retry) {
         w.retry.Reset(CreateWaitableTimerW(nullptr, FALSE, nullptr));
         LARGE_INTEGER due;
@@ -135,16 +170,16 @@ void Tell(bool changed, bool was) {
 void Retry() {
     const bool was = TheWatches().lost;
     for (const auto& f : TheWatches().folders)
-        if (!f->reading && IsFolder(f->path)) Start(*f);
+        if (IsFolder(f->path)) Start(*f);
     KeepTrying();
     Tell(false, was);
 }
 
 // Whether the changes the system listed name a watched file; a list that
 // overflowed (empty) may have lost one.
-bool NamesWatched(const Folder& f, DWORD bytes) {
+bool NamesWatched(const Folder& f, const Watch& w, DWORD bytes) {
     for (DWORD at = 0; bytes && at + sizeof(FILE_NOTIFY_INFORMATION) <= bytes;) {
-        const auto* info = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(f.changes + at);
+        const auto* info = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(w.list + at);
         const int length = static_cast<int>(info->FileNameLength / sizeof(wchar_t));
         // A short name (with a tilde) may stand for a watched one.
         if (std::find(info->FileName, info->FileName + length, L'~') != info->FileName + length) return true;
@@ -158,27 +193,61 @@ bool NamesWatched(const Folder& f, DWORD bytes) {
     return true;
 }
 
-void OnChanges(Folder& f) {
+// A watch that cannot be armed again (a share dropped) replaced by a new
+// one, or, where that fails too, tried again on a timer.
+void Replace(Folder& f, Watch& w) {
+    Stop(w);
+    if (IsFolder(f.path)) Start(f, w);
+    KeepTrying();
+}
+
+// Arms the watch again once a moment has passed since it was last armed;
+// false where that cannot be asked, and it is armed at once.
+bool HoldBack(Folder& f, Watch& w) {
+    const ULONGLONG now = GetTickCount64();
+    if (now - w.armed >= kBusyMs) return false;
+    if (!w.hold) w.hold.Reset(CreateWaitableTimerW(nullptr, FALSE, nullptr));
+    LARGE_INTEGER due;
+    due.QuadPart = -10000LL * static_cast<LONGLONG>(w.armed + kBusyMs - now);
+    if (!w.hold || !SetWaitableTimer(w.hold.Get(), &due, 0, nullptr, nullptr, FALSE)) {
+        w.hold.Reset();
+        return false;
+    }
+    MainLoopWaits().Remove(w.event.Get());
+    Folder* folder = &f;
+    Watch* watch = &w;
+    MainLoopWaits().Add(w.hold.Get(), [folder, watch] {
+        MainLoopWaits().Remove(watch->hold.Get());
+        watch->hold.Reset();
+        MainLoopWaits().Add(watch->event.Get(), [folder, watch] { OnChanges(*folder, *watch); });
+        const bool was = TheWatches().lost;
+        if (!Arm(*watch, true)) {
+            Replace(*folder, *watch);
+            Tell(true, was);
+        }
+    });
+    return true;
+}
+
+void OnChanges(Folder& f, Watch& w) {
     DWORD bytes = 0;
-    bool read = GetOverlappedResult(f.dir.Get(), &f.overlapped, &bytes, FALSE);
+    bool read = GetOverlappedResult(w.dir.Get(), &w.overlapped, &bytes, FALSE);
     const DWORD error = read ? 0 : GetLastError();
     if (error == ERROR_IO_INCOMPLETE) return;
-    f.reading = false;
+    w.reading = false;
     // Too many changes to list: the watch holds, and one may be watched.
     if (error == ERROR_NOTIFY_ENUM_DIR) {
         read = true;
         bytes = 0;
     }
-    bool changed = !read || NamesWatched(f, bytes);
-    // Armed again first, so that a change made meanwhile is not missed. A
-    // watch that cannot be armed again (a share dropped) is replaced by a new
-    // one at once; a change between the two counts as made.
+    bool changed = !read || NamesWatched(f, w, bytes);
+    if (read && !changed && &w == &f.byContent && HoldBack(f, w)) return;
+    // Armed again first, so that a change made meanwhile is not missed; a
+    // change between a watch and its replacement counts as made.
     const bool was = TheWatches().lost;
-    if (!read || !Arm(f, true)) {
-        Stop(f);
+    if (!read || !Arm(w, true)) {
+        Replace(f, w);
         changed = true;
-        if (IsFolder(f.path)) Start(f);
-        KeepTrying();
     }
     Tell(changed, was);
 }
@@ -211,8 +280,7 @@ bool WatchFiles(const std::vector<base::Path>& files, std::function<void(WatchNe
     for (const auto& old : w.folders)
         if (old) Stop(*old);
     w.folders = std::move(asked);
-    for (const auto& f : w.folders)
-        if (!f->reading) Start(*f);
+    for (const auto& f : w.folders) Start(*f);
     return !KeepTrying();
 }
 

@@ -1,6 +1,6 @@
 // The files the window follows, watched by name in their folders: each
-// folder has one read of its changes pending, which the main loop waits for;
-// a change of another name in the folder costs the loop one look at the list
+// folder has reads of its changes pending, which the main loop waits for; a
+// change of another name in the folder costs the loop one look at the list
 // the system gives, and nothing more. No thread.
 #pragma once
 #include <functional>
