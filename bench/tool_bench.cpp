@@ -4,8 +4,9 @@
 //  - start-up of VYRedittool.exe until its window is shown and its peak
 //    working set, against a plain program that builds the same window and
 //    against one that shows an empty window; the tool's size;
-//  - the open tool: the CPU time it takes while left alone, and the time from
-//    an outside write of setting.ini until its window shows the new value.
+//  - the open tool: the CPU time it takes while left alone and while a log
+//    beside setting.ini grows, and the time from an outside write of
+//    setting.ini until its window shows the new value.
 // A failure says what failed on a "tool_bench:" line and ends it with exit code 1,
 // and so does a program above its size aim;
 // a run that printed every figure ends with "tool_bench: every figure printed".
@@ -436,7 +437,32 @@ std::optional<double> FollowOnce(const fs::path& game, HWND field, const std::st
     }
 }
 
-// The tool open and left alone: the CPU time it takes over 10 s; then the
+// Appends a line to the game folder's log every 10 ms, as a running game
+// writes one, until stop.
+void WriteLog(const fs::path& game, const std::atomic<bool>& stop) {
+    for (int n = 0; !stop; ++n) {
+        std::ofstream(game / "game.log", std::ios::binary | std::ios::app) << "line " << n << "\r\n";
+        Sleep(10);
+    }
+}
+
+// The CPU time the open tool takes over 5 s while a log beside setting.ini
+// grows every 10 ms: changes of a file it does not follow.
+void BesideALogFigure(const fs::path& game, HANDLE tool) {
+    std::atomic<bool> stop{false};
+    std::thread log([&] { WriteLog(game, stop); });
+    Sleep(500);
+    const double before = CpuMs(tool);
+    Sleep(5000);
+    const double took = CpuMs(tool) - before;
+    stop = true;
+    log.join();
+    std::printf("Tool beside a log written every 10 ms, CPU time taken over 5 s: %.1f ms (aim <= 30 ms: %s)\n", took,
+                took <= 30 ? "met" : "not met");
+}
+
+// The tool open and left alone: the CPU time it takes over 10 s, and beside
+// a log that grows; then the
 // time from an outside write of setting.ini until the window shows its value.
 void FollowFigures(const fs::path& game) {
     const fs::path exe = game / "VYRedittool.exe";
@@ -455,7 +481,10 @@ void FollowFigures(const fs::path& game) {
         Sleep(1000);
         const double before = CpuMs(pi.hProcess);
         Sleep(10000);
-        std::printf("\nIdle tool, CPU time taken over 10 s: %.1f ms\n", CpuMs(pi.hProcess) - before);
+        const double idle = CpuMs(pi.hProcess) - before;
+        std::printf("\nIdle tool, CPU time taken over 10 s: %.1f ms (aim 0 ms: %s)\n", idle,
+                    idle == 0 ? "met" : "not met");
+        BesideALogFigure(game, pi.hProcess);
         // A first write finds the width's field; each measured write then
         // asks that field alone, every millisecond.
         WriteAll(game / "setting.ini", WithWidth("1600"));
@@ -484,12 +513,7 @@ void FollowFigures(const fs::path& game) {
         // The same while a log beside setting.ini grows every 10 ms, as a
         // running game writes one, and setting.ini is renamed in whole.
         std::atomic<bool> stop{false};
-        std::thread log([&] {
-            for (int n = 0; !stop; ++n) {
-                std::ofstream(game / "game.log", std::ios::binary | std::ios::app) << "line " << n << "\r\n";
-                Sleep(10);
-            }
-        });
+        std::thread log([&] { WriteLog(game, stop); });
         std::vector<double> busy;
         for (int i = 0; field && i < 11; ++i) {
             Sleep(300);

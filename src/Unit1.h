@@ -185,10 +185,13 @@ private:
     // were replaced (a language command).
     void ShowPlayersChoices();
 
-    // Following the game's files while the tool runs: the folders of the
-    // files that the game reads are watched; a change is read at once and
-    // shown once the file has been left alone for a moment and reads the same.
+    // Following the game's files while the tool runs: the files that the
+    // game reads are watched by name; a change is read at once and shown
+    // once the file has been left alone for a moment and reads the same.
     void WatchGameFiles(const GameFiles& files);
+    void WatchFollowed();
+    // A folder watched cannot be watched now (lost), or every one is again.
+    void FollowLost(bool lost);
     void FollowSoon();
     void FollowGameFiles();
     std::optional<std::string> ReadFollowed() const;
@@ -196,7 +199,9 @@ private:
     // shows the file's value; a list that is dropped down follows when it closes.
     void ShowFileValues(const std::string& bytes);
     std::optional<GameFiles> Followed;     // the game's files as the last load or save found them
-    std::vector<base::Path> Watched;       // the folders watched for them
+    std::vector<base::Path> Watched;       // the files watched for them
+    bool NotFollowing = false;             // a folder of them is not watched
+    bool NotFollowingTold = false;         // and the player was told so
     std::optional<std::string> FollowRead; // setting.ini as read at its last change
     bool FollowPending = false;            // a follow waits for the quiet time
     bool FollowWhenClosed = false;

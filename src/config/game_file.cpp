@@ -171,25 +171,28 @@ GameFiles::GameFiles(const base::Path& folder) : folder_(folder) {
 
 base::Path GameFiles::InFolder(const base::Path& folder, const char* name) { return folder / PathFromUtf8(name); }
 
-std::vector<base::Path> GameFiles::WatchedFolders() const {
-    std::vector<base::Path> folders{folder_};
-    const auto add = [&](const base::Path& folder) {
-        if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
-            folders.push_back(folder);
+std::vector<base::Path> GameFiles::WatchedFiles() const {
+    std::vector<base::Path> files{InGameFolder("setting.ini")};
+    const auto add = [&](const base::Path& file) {
+        if (!file.empty() && std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
     };
     if (const auto copy = UsedCopy("setting.ini")) {
         // A VirtualStore folder that is not there yet: the game's first
-        // redirected write makes it, which its nearest folder that is there sees.
-        base::Path folder = copy->parent_path();
-        while (!FolderExists(folder) && folder.has_parent_path() && !(folder.parent_path() == folder))
-            folder = folder.parent_path();
-        add(folder);
+        // redirected write makes it, which the folder that is there above it
+        // shows by the name of the first folder made.
+        base::Path name = *copy;
+        for (base::Path folder = name.parent_path();
+             !FolderExists(folder) && folder.has_parent_path() && !(folder.parent_path() == folder);
+             folder = folder.parent_path())
+            name = folder;
+        add(name);
     }
-    // A setting.ini that is a link: its file is written where it really lies.
+    // A setting.ini that is a link: its file is written where it really
+    // lies, under its own name.
     const base::Path read = GameReads("setting.ini");
     const base::Path real = RealPath(read);
-    if (!real.empty() && !(real.parent_path() == RealPath(read.parent_path()))) add(real.parent_path());
-    return folders;
+    if (!real.empty() && !(real == RealPath(read.parent_path()) / read.filename())) add(real);
+    return files;
 }
 
 std::optional<base::Path> GameFiles::UsedCopy(const char* name) const {

@@ -67,11 +67,12 @@ public:
     // The file the game reads when started normally: its VirtualStore copy
     // where the tool uses one and it exists, else the file in the game folder.
     base::Path GameReads(const char* name) const;
-    // The folders of the files the game reads, the VirtualStore's included
-    // where the tool uses it (its nearest folder that exists, until it does),
-    // and the folder where a setting.ini that is a link really lies: what the
-    // window watches for outside writes. Asks the system each time.
-    std::vector<base::Path> WatchedFolders() const;
+    // What the window watches for outside writes of setting.ini, by name in
+    // its folder: the file in the game folder; its VirtualStore copy where
+    // the tool uses one (until the copy's folder exists, the first folder on
+    // its way that does not, in the one above it that does); and the file a
+    // setting.ini that is a link really names. Asks the system each time.
+    std::vector<base::Path> WatchedFiles() const;
 
     // Writes entries into a game file wherever the game reads it: the copy,
     // the original, or both when the tool runs elevated. A write that changes

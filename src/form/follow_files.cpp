@@ -19,8 +19,27 @@ constexpr unsigned RetryMs = 500;
 
 void TForm1::WatchGameFiles(const GameFiles& files) {
     Followed = files;
-    Watched = files.WatchedFolders();
-    vcl::GetPlatform().WatchFolders(Watched, [this] { FollowSoon(); });
+    Watched = files.WatchedFiles();
+    WatchFollowed();
+}
+
+void TForm1::WatchFollowed() {
+    const bool watched = vcl::GetPlatform().WatchFiles(Watched, [this](vcl::WatchNews news) {
+        if (news != vcl::WatchNews::Changed) FollowLost(news == vcl::WatchNews::Lost);
+        // Back: a change made while the folder was not watched shows.
+        if (news != vcl::WatchNews::Lost) FollowSoon();
+    });
+    FollowLost(!watched);
+}
+
+void TForm1::FollowLost(bool lost) {
+    if (!lost) NotFollowingTold = false;
+    if (std::exchange(NotFollowing, lost) || !lost) return;
+    // Told once the window is up, in its language, unless the follow is back
+    // by then; once, until it is back. The platform tries again meanwhile.
+    vcl::GetPlatform().WhenIdle([this] {
+        if (NotFollowing && !std::exchange(NotFollowingTold, true)) vcl::ShowMessage(Text(TextId::NotFollowing));
+    });
 }
 
 // The file the game reads now: its VirtualStore copy once one exists.
@@ -30,17 +49,17 @@ std::optional<std::string> TForm1::ReadFollowed() const {
 
 void TForm1::FollowSoon() {
     // The file the game reads may be another one now (a VirtualStore copy
-    // made, a folder on its way made, a link): its folders are watched.
-    if (Followed) {
-        std::vector<base::Path> folders = Followed->WatchedFolders();
-        if (folders != Watched) {
-            Watched = std::move(folders);
-            vcl::GetPlatform().WatchFolders(Watched, [this] { FollowSoon(); });
-        }
+    // made, a folder on its way made, a link): its names are watched. Asked
+    // again once watched, for a folder on the way made meanwhile.
+    for (int round = 0; Followed && round < 3; ++round) {
+        std::vector<base::Path> files = Followed->WatchedFiles();
+        if (files == Watched) break;
+        Watched = std::move(files);
+        WatchFollowed();
     }
     // Read at once. The quiet time starts anew only where setting.ini's bytes
-    // differ from its last read: a change of another file in its folder (a
-    // log the game writes) costs a read, and never holds the follow back.
+    // differ from its last read: another notice of the same write never
+    // holds the follow back.
     std::optional<std::string> bytes = ReadFollowed();
     if (FollowPending && bytes == FollowRead) return;
     FollowRead = std::move(bytes);

@@ -146,6 +146,8 @@ enum class TextId : int {
     // Said once at start by a tool that runs, not elevated, under another
     // account than the desktop's (OtherAccountEdits when elevated).
     OtherAccountEditsNotElevated,
+    // The window can no longer follow the game's files; F5 loads them.
+    NotFollowing,
     // One past the last place: the size of the table. New texts go above it.
     Count
 };

@@ -205,6 +205,11 @@ constexpr Entry Table[] = {
     {TextId::NothingDiffers, "Keine Option anders als im Fenster", "No option differs from the window"},
     {TextId::NotInState, "nicht in diesem Stand", "not in this state"},
     {TextId::AndMore, "und %d weitere", "and %d more"},
+    {TextId::NotFollowing,
+     "Das Tool verfolgt die Dateien des Spiels nicht mehr: Was ein anderes Programm an ihnen ändert, erscheint erst "
+     "nach Aktuellisieren (F5).",
+     "The tool no longer follows the game's files: what another program changes in them shows only after Refresh "
+     "(F5)."},
 };
 
 // Every place of the table but the two unused ones has exactly one row, with

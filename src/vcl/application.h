@@ -7,8 +7,15 @@
 
 namespace vcl {
 
+// What a watch of files reports (Platform::WatchFiles).
+enum class WatchNews {
+    Changed, // a file watched changed, or a change may have been missed
+    Lost,    // a folder that is there can no longer be watched
+    Back,    // every folder that is there is watched again
+};
+
 // What the window framework needs from the operating system: the boxes, the
-// native windows and their message loop, what waits in that loop (the folders
+// native windows and their message loop, what waits in that loop (the files
 // watched, a call later), and the user's way of writing a moment. Windows supplies the real one; native tests
 // supply a recorder.
 class Platform {
@@ -28,11 +35,17 @@ public:
     // the time without seconds, in the user's own format and time zone. Where
     // the system has no such thing: "DD.MM.YYYY hh:mm" in UTC.
     virtual std::string DateTimeText(std::int64_t secondsSince1970);
-    // Runs onChange on the loop's thread, between two messages, whenever
-    // something in one of the folders changes (a file written, made, renamed
-    // or removed). A call replaces the folders watched before; a folder that
-    // is not there is not watched.
-    virtual void WatchFolders(const std::vector<base::Path>&, std::function<void()> /*onChange*/) {}
+    // Watches the files named, each in its folder: runs onNews(Changed) on
+    // the loop's thread, between two messages, whenever one of them (or a
+    // folder of that name) is written, made, renamed or removed; a change of
+    // another name in those folders runs nothing. A call replaces the files
+    // watched before; a file whose folder is not there is not watched. A
+    // folder whose watch dies while it is there (a share dropped) is watched
+    // anew at once; where that fails, its watch is tried again on a timer,
+    // with onNews(Lost) then and onNews(Back) once every folder is watched
+    // again. Returns false where a folder that is there cannot be watched
+    // now (tried again as for a watch that died, with no Lost).
+    virtual bool WatchFiles(const std::vector<base::Path>&, std::function<void(WatchNews)> /*onNews*/) { return true; }
     // Runs fn once on the loop's thread, between two messages, ms
     // milliseconds from now; a call replaces the one pending.
     virtual void CallLater(unsigned /*ms*/, std::function<void()> /*fn*/) {}

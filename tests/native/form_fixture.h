@@ -40,13 +40,18 @@ public:
         RunIdle();
     }
     void CloseWindow(vcl::TForm&) override { ++closeRequests; }
-    // The folders watched and what a change in them runs; what the loop runs
-    // later. RunLater runs it as the loop does when it is due.
+    // The files watched and what their watch reports runs; what the loop
+    // runs later. RunLater runs it as the loop does when it is due. While
+    // watchFails, a watch of them fails.
     std::vector<fs::path> watched;
+    std::function<void(vcl::WatchNews)> onWatchNews;
     std::function<void()> onFolderChange, later;
-    void WatchFolders(const std::vector<fs::path>& folders, std::function<void()> onChange) override {
-        watched = folders;
-        onFolderChange = std::move(onChange);
+    bool watchFails = false;
+    bool WatchFiles(const std::vector<fs::path>& files, std::function<void(vcl::WatchNews)> onNews) override {
+        watched = files;
+        onWatchNews = std::move(onNews);
+        onFolderChange = [this] { onWatchNews(vcl::WatchNews::Changed); };
+        return !watchFails;
     }
     int callsLater = 0; // how often a call later was asked for: each one starts its time anew
     void CallLater(unsigned, std::function<void()> fn) override {

@@ -281,7 +281,7 @@ protected:
 TEST_F(Follow, ControlsThePlayerHasNotChangedShowTheFilesNewValuesAndTheirsStay) {
     MakeGame(FullSettings, SystemWithMode);
     Start();
-    EXPECT_EQ(platform.watched, std::vector<fs::path>{dir / ""});
+    EXPECT_EQ(platform.watched, std::vector<fs::path>{dir / "setting.ini"});
     Player(Form1->ComboBox3).Chooses(1); // before the outside change
     const std::string theirs =
         Replaced(FullSettings,
@@ -531,8 +531,9 @@ TEST_F(Follow, ASaveEndsByShowingAChangeThatCameBeforeIt) {
     EXPECT_EQ(Form1->ComboBox3->ItemIndex(), 0);
 }
 
-// Notices for another file of the folder (a log the game writes) read
-// setting.ini, and never start its quiet time anew while it reads the same.
+// Notices that bring setting.ini no new bytes (more notices of one write, a
+// list of changes that overflowed while a log beside it grew) never start its
+// quiet time anew.
 TEST_F(Follow, NoticesOfAnotherFileDoNotHoldTheFollowBack) {
     MakeGame(FullSettings, SystemWithMode);
     Start();
@@ -557,10 +558,39 @@ TEST_F(Follow, ALinkedSettingIniIsWatchedWhereItsFileLies) {
     fs::rename(dir / "setting.ini", elsewhere / "setting.ini");
     fs::create_symlink(elsewhere / "setting.ini", dir / "setting.ini");
     Start();
-    EXPECT_EQ(platform.watched, (std::vector<fs::path>{dir / "", fs::canonical(elsewhere)}));
+    EXPECT_EQ(platform.watched, (std::vector<fs::path>{dir / "setting.ini", fs::canonical(elsewhere) / "setting.ini"}));
     scratch::Put(elsewhere / "setting.ini", Replaced(FullSettings, {{"RESOLUTIONWIDTH", "1600"}}));
     Changed();
     EXPECT_EQ(Form1->MaskEdit1->Text(), "1600");
+}
+
+// A folder of the followed files cannot be watched: the player is told once
+// the window is up, in its language, and once while it lasts (an F5 that
+// cannot watch it either says nothing more); a loss over before the window is
+// idle is not told. The follow back shows what the file holds by then, and a
+// later loss is told again.
+TEST_F(Follow, ALostFollowIsToldOnceAndItsReturnShowsTheFile) {
+    MakeGame(FullSettings, "[EDITTOOL]\r\nLANG=1\r\n");
+    platform.watchFails = true;
+    Start();
+    const std::vector<std::string> told{TextIn(1, TextId::NotFollowing)};
+    EXPECT_EQ(platform.messages, told);
+    Form1->Aktu->Click();
+    platform.onWatchNews(vcl::WatchNews::Lost);
+    platform.RunIdle();
+    EXPECT_EQ(platform.messages, told);
+
+    scratch::Put(dir / "setting.ini", Replaced(FullSettings, {{"RESOLUTIONWIDTH", "1600"}}));
+    platform.onWatchNews(vcl::WatchNews::Back);
+    for (int i = 0; i < 10 && platform.RunLater();) ++i;
+    EXPECT_EQ(Form1->MaskEdit1->Text(), "1600");
+    platform.onWatchNews(vcl::WatchNews::Lost);
+    platform.onWatchNews(vcl::WatchNews::Back);
+    platform.RunIdle();
+    EXPECT_EQ(platform.messages, told);
+    for (auto news : {vcl::WatchNews::Lost, vcl::WatchNews::Back, vcl::WatchNews::Lost}) platform.onWatchNews(news);
+    platform.RunIdle();
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{told[0], told[0]}));
 }
 
 TEST_F(Follow, WhileTheGameRunsASaveSaysSoOnceAndTheOptionsItSetsBackAreNamedOnce) {
@@ -625,7 +655,7 @@ TEST_F(Follow, ALoadThatStopsStillFollowsTheFile) {
             else Start();
             std::string log =
                 platform.errors.size() == 1 ? "stopped" : "errors: " + std::to_string(platform.errors.size());
-            if (platform.watched != std::vector<fs::path>{dir / ""}) log += ", not watched";
+            if (platform.watched != std::vector<fs::path>{dir / "setting.ini"}) log += ", not watched";
             // The loop runs what becomes due, before and after the file is
             // usable again; no notice comes.
             for (int i = 0; i < 10 && platform.RunLater();) ++i;

@@ -347,18 +347,20 @@ TEST_F(RefusedAccess, ACopyThatCannotBeMadeIsNamedAndNothingIsWritten) {
 
 namespace {
 
-// No VirtualStore folder yet: its nearest folder that exists is watched, so
-// the game's first redirected write is seen; the folder made is watched then,
+// No VirtualStore folder yet: the name of its first folder is watched in the
+// folder above, so the game's first redirected write is seen; the copy is
+// watched then,
 // and the window shows the copy, the file the game reads from then on.
 TEST_F(VirtualStore, TheGamesFirstRedirectedWriteIsFollowed) {
     scratch::Put(game / "setting.ini", FullSettings);
     scratch::Put(game / "system.ini", GameSystem);
     Start();
-    EXPECT_EQ(platform.watched, (std::vector<fs::path>{game / "", dir / "AppData" / "Local"}));
+    EXPECT_EQ(platform.watched,
+              (std::vector<fs::path>{game / "setting.ini", dir / "AppData" / "Local" / "VirtualStore"}));
     PutCopy("setting.ini", CopySettings);
     ASSERT_TRUE(platform.onFolderChange);
     platform.onFolderChange();
-    EXPECT_EQ(platform.watched, (std::vector<fs::path>{game / "", store}));
+    EXPECT_EQ(platform.watched, (std::vector<fs::path>{game / "setting.ini", store / "setting.ini"}));
     for (int i = 0; i < 10 && platform.RunLater();) ++i;
     EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 0); // the copy's; 2 in the original
     EXPECT_EQ(Form1->ComboBox3->ItemIndex(), 1);

@@ -7,6 +7,12 @@
 #include <set>
 #include <thread>
 
+#include "loop_helpers.h"
+#include "Unit1.h"
+#include "base/win32/strict_calls_win.h"
+#include "system/win32/windows_system_win.h"
+#include "vcl/win32/loop_waits_win.h"
+
 namespace wt {
 namespace {
 
@@ -26,6 +32,96 @@ protected:
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     }
 };
+
+// The window's logic in this process, on the platform's own waits and
+// watches and the system's own services, with its boxes recorded: the hooks
+// of the watch reach it. Loads as F5 does.
+class InProcessTool final : public vcl::Platform {
+public:
+    explicit InProcessTool(const fs::path& gameDir) {
+        vcl::SetPlatform(this);
+        sys::SetSystem(&system_);
+        GameDir = (gameDir / L"").native();
+        ::Lang = 0;
+        FillTexts();
+        form = std::make_unique<TForm1>();
+        form->AktuClick(nullptr);
+    }
+    ~InProcessTool() override {
+        // Nothing of the form's may run after it: its watch, its call later
+        // and what waits for an idle loop.
+        real_.WatchFiles({}, nullptr);
+        real_.CallLater(0, [] {});
+        vcl::win32::MainLoopWaits().RunIdle();
+        form.reset();
+        vcl::SetPlatform(nullptr);
+        sys::SetSystem(nullptr);
+        base::win32::SetWatchRearmFails(false);
+        base::win32::SetWatchArmFails(false);
+    }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowErrorBox(const std::string& text) override { messages.push_back("error: " + text); }
+    void CreateWindowFor(vcl::TForm&) override {}
+    void Run(vcl::TForm&) override {}
+    void CloseWindow(vcl::TForm&) override {}
+    bool WatchFiles(const std::vector<base::Path>& files, std::function<void(vcl::WatchNews)> onNews) override {
+        return real_.WatchFiles(files, std::move(onNews));
+    }
+    void CallLater(unsigned ms, std::function<void()> fn) override { real_.CallLater(ms, std::move(fn)); }
+    void WhenIdle(std::function<void()> fn) override { real_.WhenIdle(std::move(fn)); }
+
+    // Pumps the loop until the width's field shows width; false after 3 s.
+    bool Shows(const std::string& width) {
+        return PumpUntil([&] { return form->MaskEdit1->Text() == width; });
+    }
+
+    std::unique_ptr<TForm1> form;
+    std::vector<std::string> messages;
+
+private:
+    vcl::win32::Win32Platform real_;
+    sys::win32::WindowsSystem system_;
+};
+
+// Every change finds the folder's watch unable to be armed again: each is
+// still followed, by the watch that replaces it, without F5 and without a word.
+TEST_F(Follow, ADeadWatchIsReplacedAndTheNextChangeFollowedWithoutF5) {
+    MakeGame(Sample(), SampleSystemIni("LANG=0"));
+    InProcessTool tool(game->Dir());
+    ASSERT_EQ(tool.form->MaskEdit1->Text(), "1024");
+    base::win32::SetWatchRearmFails(true);
+    for (const char* width : {"1600", "1280", "1600"}) {
+        game->Write(L"setting.ini", IniReplace(Sample(), "RESOLUTIONWIDTH", width));
+        EXPECT_TRUE(tool.Shows(width)) << "the window still shows " << tool.form->MaskEdit1->Text();
+    }
+    EXPECT_EQ(tool.messages, std::vector<std::string>{});
+}
+
+// The folder cannot be watched again at all: the change that came is shown,
+// the player is told once (F5 included) that the window no longer follows,
+// and once the folder can be watched the window follows again by itself.
+TEST_F(Follow, AWatchThatCannotBeReplacedIsToldOnceAndFollowsAgainOnceItCan) {
+    MakeGame(Sample(), SampleSystemIni("LANG=0"));
+    InProcessTool tool(game->Dir());
+    base::win32::SetWatchArmFails(true);
+    game->Write(L"setting.ini", IniReplace(Sample(), "RESOLUTIONWIDTH", "1600"));
+    EXPECT_TRUE(tool.Shows("1600"));
+    const std::vector<std::string> told{TextIn(0, TextId::NotFollowing)};
+    EXPECT_TRUE(PumpUntil([&] { return !tool.messages.empty(); }));
+    game->Write(L"setting.ini", IniReplace(Sample(), "RESOLUTIONWIDTH", "1280"));
+    tool.form->AktuClick(nullptr); // F5 shows the file, and cannot watch it either
+    EXPECT_EQ(tool.form->MaskEdit1->Text(), "1280");
+    game->Write(L"setting.ini", IniReplace(Sample(), "RESOLUTIONWIDTH", "1152"));
+    Pump(2500); // the timer tries again, twice, in vain
+    EXPECT_EQ(tool.form->MaskEdit1->Text(), "1280");
+    EXPECT_EQ(tool.messages, told);
+
+    base::win32::SetWatchArmFails(false);
+    EXPECT_TRUE(tool.Shows("1152")) << "the change made meanwhile was not followed";
+    game->Write(L"setting.ini", IniReplace(Sample(), "RESOLUTIONWIDTH", "1600"));
+    EXPECT_TRUE(tool.Shows("1600")) << "the next change was not followed";
+    EXPECT_EQ(tool.messages, told);
+}
 
 TEST_F(Follow, AnOutsideWriteShowsWithinASecondAndASaveKeepsItBesideThePlayersChanges) {
     MakeGame(Sample(), SampleSystemIni("LANG=0"));
@@ -166,12 +262,8 @@ TEST_F(Follow, AChangeShowsWhileALogBesideItGrowsEvery10Ms) {
     ASSERT_TRUE(w);
     std::atomic<bool> stop{false};
     std::thread log([&] {
-        for (int n = 0; !stop; ++n) {
-            HANDLE h = CreateFileW(game->File(L"game.log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                   OPEN_ALWAYS, 0, nullptr);
-            DWORD wrote = 0;
-            WriteFile(h, "line\r\n", 6, &wrote, nullptr);
-            CloseHandle(h);
+        while (!stop) {
+            AppendLine(game->File(L"game.log"));
             Sleep(10);
         }
     });

@@ -2,52 +2,22 @@
 // which every file, folder-watch and lock call given such a raw name fails,
 // as on Windows (Wine takes such names): a save, a save of a held file, the
 // next start's recovery, the kept states and the folder watch of a game
-// folder that deep. And a folder watch that cannot be armed again, as when a
-// share drops or a disk is pulled out.
+// folder that deep.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cwchar>
-#include <functional>
 
+#include "loop_helpers.h"
 #include "save_helpers.h"
 #include "base/win32/strict_calls_win.h"
 #include "files/fileio.h"
 #include "files/inifile.h"
 #include "files/kept_states.h"
-#include "vcl/win32/loop_waits_win.h"
-#include "vcl/win32/platform_win.h"
 
 namespace wt {
 namespace {
-
-// Runs the main loop's waits until done says so or about three seconds have
-// passed; done's last answer.
-bool PumpUntil(const std::function<bool()>& done, int rounds = 60) {
-    for (int i = 0; i < rounds && !done(); ++i) {
-        vcl::win32::MainLoopWaits().CallLater(50, [] {});
-        vcl::win32::MainLoopWaits().WaitForMessage();
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    }
-    return done();
-}
-
-// A folder watched through the platform as the window watches the game's,
-// counting the changes it reports; unwatched at the end.
-struct Watched {
-    explicit Watched(const fs::path& dir) : folder(dir) { Watch(); }
-    ~Watched() {
-        platform.WatchFolders({}, [] {});
-    }
-    void Watch() {
-        platform.WatchFolders({folder.wstring()}, [this] { ++changes; });
-    }
-    vcl::win32::Win32Platform platform;
-    fs::path folder;
-    int changes = 0;
-};
 
 // The name in the long form, for the test's own calls: the C runtime's
 // calls under the test's files refuse a raw name this long.
@@ -137,7 +107,8 @@ TEST_F(LongPaths, AGameFolderPastTheOldLimitIsSavedItsStatesKeptAndWatched) {
     EXPECT_EQ(files::states::List(states.wstring(), Narrow(file.wstring()), keys).states.size(), 2u);
 
     // Another program's write shows through the folder's watch.
-    Watched watched(dir);
+    WatchedFile watched(file);
+    EXPECT_TRUE(watched.Watch());
     WriteBytes(Long(file), SavedState("3"));
     EXPECT_TRUE(PumpUntil([&] { return watched.changes > 0; })) << "the change was not seen";
 }
@@ -184,27 +155,6 @@ TEST_F(LongPaths, AWriteInPlaceLeavesNothingAndACutOneIsRecovered) {
     EXPECT_EQ(files::fileio::Recover(file.wstring(), &named), files::fileio::RecoverResult::RestoredOld)
         << Narrow(named.native());
     EXPECT_EQ(ReadBytes(Long(file)), SavedState("1"));
-}
-
-// A watch that cannot be armed again reports the change that came, is
-// dropped rather than left signalled (which would run it without end), and
-// the next load's watch sees the next change.
-TEST(FolderWatch, AWatchThatCannotBeArmedAgainIsDroppedAndTheNextWatchSeesChanges) {
-    SaveFolder f;
-    Watched watched(f.dir.Dir());
-    base::win32::SetWatchRearmFails(true);
-    WriteBytes(f.file, SavedState("2"));
-    EXPECT_TRUE(PumpUntil([&] { return watched.changes > 0; })) << "the change was not seen";
-    base::win32::SetWatchRearmFails(false);
-    PumpUntil([] { return false; }, 10);
-    EXPECT_EQ(watched.changes, 1) << "a watch that could not be armed again ran on";
-    WriteBytes(f.file, SavedState("1"));
-    PumpUntil([] { return false; }, 10);
-    EXPECT_EQ(watched.changes, 1) << "the dropped watch still reports";
-
-    watched.Watch();
-    WriteBytes(f.file, SavedState("2"));
-    EXPECT_TRUE(PumpUntil([&] { return watched.changes > 1; })) << "the next watch does not see the change";
 }
 
 } // namespace

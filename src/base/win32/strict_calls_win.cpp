@@ -7,7 +7,7 @@
 namespace base::win32 {
 namespace {
 
-bool g_strict = false, g_rearmFails = false;
+bool g_strict = false, g_rearmFails = false, g_armFails = false;
 
 } // namespace
 
@@ -25,5 +25,9 @@ const wchar_t* Checked(const std::wstring& name) { return Checked(name.c_str());
 void SetWatchRearmFails(bool on) { g_rearmFails = on; }
 
 bool WatchRearmFails() { return g_rearmFails; }
+
+void SetWatchArmFails(bool on) { g_armFails = on; }
+
+bool WatchArmFails() { return g_armFails; }
 
 } // namespace base::win32

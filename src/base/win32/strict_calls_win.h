@@ -1,7 +1,7 @@
 // Tests' hold on the system's calls beyond a save's own (those have
 // files::fileio::seam): a strict mode in which a raw name too long for
-// Windows fails as on Windows, and a folder watch that cannot be armed again.
-// Both are off unless a test turns them on.
+// Windows fails as on Windows, and folder watches that cannot be armed (again).
+// Each is off unless a test turns it on.
 #pragma once
 #include <string>
 
@@ -20,5 +20,9 @@ const wchar_t* Checked(const wchar_t* name);
 // or a disk pulled out.
 void SetWatchRearmFails(bool on);
 bool WatchRearmFails();
+// While on, arming any folder watch fails, a new one's included, as for a
+// folder that is there and cannot be watched at all.
+void SetWatchArmFails(bool on);
+bool WatchArmFails();
 
 } // namespace base::win32

@@ -4,21 +4,17 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "vcl/win32/folder_watch_win.h"
 #include "vcl/win32/form_win.h"
 #include "vcl/win32/gdi_win.h"
 #include "vcl/win32/loop_waits_win.h"
-#include "base/win32/extended_path_win.h"
-#include "base/win32/handles_win.h"
-#include "base/win32/strict_calls_win.h"
 #include "base/win32/text_win.h"
 
 namespace vcl::win32 {
 
-using base::win32::SameFileName;
 using base::win32::Widen;
 namespace {
 
@@ -63,7 +59,7 @@ void Win32Platform::Run(TForm& form) {
     if (!form.Closed()) window->Show();
 
     // Between messages the loop waits for them and for what else it was
-    // asked to wait for (folders watched, a call later), and uses no CPU
+    // asked to wait for (files watched, a call later), and uses no CPU
     // while nothing comes.
     MSG msg;
     for (;;) {
@@ -106,87 +102,8 @@ std::string Win32Platform::DateTimeText(std::int64_t seconds) {
     return base::win32::Narrow(date) + " " + base::win32::Narrow(time);
 }
 
-namespace {
-
-using base::win32::UniqueHandle;
-
-// A change notification, closed by its own function.
-struct ChangeTraits {
-    using Handle = HANDLE;
-    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
-    static bool Valid(Handle h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
-    static void Close(Handle h) { FindCloseChangeNotification(h); }
-};
-
-// A folder watched: its change notification and what a change runs.
-struct Watch {
-    Path folder;
-    UniqueHandle<ChangeTraits> handle;
-    std::shared_ptr<std::function<void()>> onChange;
-};
-
-std::vector<Watch>& Watches() {
-    static std::vector<Watch> watches;
-    return watches;
-}
-
-bool IsFolder(const Path& folder) {
-    const DWORD attr = GetFileAttributesW(base::win32::Checked(base::win32::ExtendedPath(folder.native())));
-    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void StopWatching(HANDLE handle) {
-    MainLoopWaits().Remove(handle);
-    auto& watches = Watches();
-    for (auto at = watches.begin(); at != watches.end(); ++at)
-        if (at->handle.Get() == handle) {
-            watches.erase(at);
-            return;
-        }
-}
-
-} // namespace
-
-void Win32Platform::WatchFolders(const std::vector<base::Path>& folders, std::function<void()> onChange) {
-    LoopWaits& waits = MainLoopWaits();
-    const auto shared = std::make_shared<std::function<void()>>(std::move(onChange));
-    // A folder watched before and still asked for keeps its notification,
-    // and with it a change that is signalled and not yet run.
-    std::vector<Watch> kept;
-    for (Watch& watch : Watches()) {
-        const bool asked = std::any_of(folders.begin(), folders.end(),
-                                       [&](const Path& f) { return SameFileName(f.c_str(), watch.folder.c_str()); });
-        if (!asked) {
-            waits.Remove(watch.handle.Get());
-            continue;
-        }
-        *watch.onChange = *shared;
-        kept.push_back(std::move(watch));
-    }
-    Watches() = std::move(kept);
-    for (const Path& folder : folders) {
-        if (std::any_of(Watches().begin(), Watches().end(),
-                        [&](const Watch& w) { return SameFileName(w.folder.c_str(), folder.c_str()); }))
-            continue;
-        // Names of folders too: a folder on the way to a watched file that
-        // does not exist yet is made in its nearest folder that does.
-        UniqueHandle<ChangeTraits> handle(
-            FindFirstChangeNotificationW(base::win32::Checked(base::win32::ExtendedPath(folder.native())), FALSE,
-                                         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
-                                             FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
-        if (!handle) continue;
-        HANDLE h = handle.Get();
-        const auto run = std::make_shared<std::function<void()>>(*shared);
-        waits.Add(h, [h, folder, run] {
-            // Armed again first, so that a change made meanwhile is not
-            // missed. A notification that cannot be armed again, or whose
-            // folder is gone (a share dropped, a disk pulled), would stay
-            // signalled: it is closed, and the next load or save watches anew.
-            if (base::win32::WatchRearmFails() || !FindNextChangeNotification(h) || !IsFolder(folder)) StopWatching(h);
-            (*run)();
-        });
-        Watches().push_back({folder, std::move(handle), run});
-    }
+bool Win32Platform::WatchFiles(const std::vector<base::Path>& files, std::function<void(WatchNews)> onNews) {
+    return win32::WatchFiles(files, std::move(onNews));
 }
 
 void Win32Platform::CallLater(unsigned ms, std::function<void()> fn) { MainLoopWaits().CallLater(ms, std::move(fn)); }

@@ -16,7 +16,7 @@ public:
     void Run(TForm& form) override;
     void CloseWindow(TForm& form) override;
     std::string DateTimeText(std::int64_t secondsSince1970) override;
-    void WatchFolders(const std::vector<base::Path>& folders, std::function<void()> onChange) override;
+    bool WatchFiles(const std::vector<base::Path>& files, std::function<void(WatchNews)> onNews) override;
     void CallLater(unsigned ms, std::function<void()> fn) override;
     void WhenIdle(std::function<void()> fn) override;
 };
