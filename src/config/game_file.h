@@ -79,9 +79,9 @@ public:
     // file it could not write, worded.
     // written, if given, is told of each file the write changed.
     void Write(const char* name, const std::vector<files::IniEntry>& entries,
-               files::WriteObserver written = nullptr) const;
+               files::WriteObserver* written = nullptr) const;
     // The same, with the entries decided on each file's bytes as its write reads them.
-    void Write(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver written = nullptr) const;
+    void Write(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver* written = nullptr) const;
     // Write, but never makes a game file: false, with nothing written, where
     // the file that the write comes to is missing.
     bool WriteIfThere(const char* name, const std::vector<files::IniEntry>& entries) const;
@@ -101,7 +101,7 @@ public:
 private:
     // Write, its fault as the file layer reports it; false where ifMissing
     // is Leave and a file the write comes to is missing.
-    bool WriteFiles(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver written,
+    bool WriteFiles(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver* written,
                     files::IfMissing ifMissing) const;
     // The VirtualStore copy of name that the tool uses beside the original,
     // or nullopt where it uses the original alone.

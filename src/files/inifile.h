@@ -56,8 +56,14 @@ std::string ReadsAs(const std::string& value);
 // name it was written under and the file's real path, what it held before
 // (null when there was no file) and what it holds now. Must not throw; a
 // write never fails because of it.
-using WriteObserver = void (*)(const Path& fileName, const Path& realPath, const std::string* before,
-                               const std::string& after);
+class WriteObserver {
+public:
+    virtual void Written(const Path& fileName, const Path& realPath, const std::string* before,
+                         const std::string& after) = 0;
+
+protected:
+    ~WriteObserver() = default;
+};
 
 // What a write does where the file is not there: make it of the entries
 // alone, or leave it missing and write nothing.
@@ -79,7 +85,7 @@ public:
     // it holds either all of them or none. On disk when it returns; on
     // failure the file is unchanged and EIniFileException "In %s kann nicht
     // geschrieben werden" is raised.
-    void WriteStrings(const std::vector<IniEntry>& entries, WriteObserver written = nullptr);
+    void WriteStrings(const std::vector<IniEntry>& entries, WriteObserver* written = nullptr);
     // The entries to write, decided on the file's bytes as the write read them
     // (empty where there is no file).
     using Edits = std::function<std::vector<IniEntry>(const std::string& current)>;
@@ -88,7 +94,7 @@ public:
     // decided again on what it holds then. written, if given, is told when
     // the write changed the file. False, with nothing written, where the file
     // is missing when the write comes to it and ifMissing is Leave.
-    bool WriteStrings(const Edits& edits, WriteObserver written = nullptr, IfMissing ifMissing = IfMissing::Make);
+    bool WriteStrings(const Edits& edits, WriteObserver* written = nullptr, IfMissing ifMissing = IfMissing::Make);
 
 private:
     Path fileName_;
