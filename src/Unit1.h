@@ -156,10 +156,11 @@ public:
 
     // The game's client programs that the start button looks for, in its order.
     std::vector<base::Path> ClientPrograms() const;
-    // Those of them that are in the game folder, each by the long form of its
-    // real path (through a link, a junction or a substituted drive), as
-    // Windows names a program in its compatibility settings.
-    std::vector<base::Path> ClientsPresent() const;
+    // The clients that the scaling override is for: those of them that are
+    // in the game folder, each by the long form of its real path (through a
+    // link, a junction or a substituted drive), as Windows names a program in
+    // its compatibility settings.
+    std::vector<base::Path> ScalingClients() const;
     // True when every client present has Windows' scaling override; false
     // when none is present.
     bool ScalingOverridden() const;
@@ -217,7 +218,11 @@ private:
     // Shows the message for a missing setting.ini or system.ini and returns
     // false; at a check, also marks the window to close when first shown.
     bool GameFilesPresent(const GameFiles& files, bool atCheck);
-    bool ClientPresent(const GameFiles& files);
+    bool TellMissing(TextId message, bool atCheck);
+    // Whether one of the clients that the folder check and the save require
+    // is in the game folder. The start button's own list also holds
+    // VyrOnline0.exe, which this check has never counted.
+    bool CheckedClientPresent(const GameFiles& files);
 };
 
 // Unit-level state.

@@ -109,17 +109,17 @@ using gamefile::StoreUse;
 // with the change, so that the game never reads a part of it. A copy that the
 // game made meanwhile is never replaced: the edits go onto it. A copy that
 // cannot be made is reported by its own name.
-void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const files::TIniFile::Edits& edits,
-                      files::WriteObserver* written) {
+bool WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const files::TIniFile::Edits& edits,
+                      files::WriteObserver* written, files::IfMissing ifMissing) {
     const auto notMade = [&] {
         return files::WriteFault({files::Outcome::CopyNotMade, PathToUtf8(copy), PathToUtf8(original)});
     };
     const auto bytes = ReadAll(original);
     // An original that cannot be read either gives its own write error.
-    if (!bytes) return files::TIniFile(original).WriteStrings(edits, written);
+    if (!bytes) return files::TIniFile(original).WriteStrings(edits, written, ifMissing);
     const auto next = files::ini::WriteMany(*bytes, edits(*bytes));
     if (!next) throw notMade();
-    if (*next == *bytes) return;
+    if (*next == *bytes) return true;
     if (!CreateFolders(copy.parent_path())) throw notMade();
     const RealFile real(copy);
     // The copy was missing when the save looked: one the game made since is
@@ -128,10 +128,9 @@ void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const 
     case WriteResult::Ok:
         // The copy starts from the original, which is what the game read before.
         if (written) written->Written(copy, real.path, &*bytes, *next);
-        return;
+        return true;
     case WriteResult::Changed:
-        files::TIniFile(copy).WriteStrings(edits, written);
-        return;
+        return files::TIniFile(copy).WriteStrings(edits, written, ifMissing);
     default:
         throw notMade();
     }
@@ -212,35 +211,39 @@ void GameFiles::Write(const char* name, const std::vector<files::IniEntry>& entr
 }
 
 void GameFiles::Write(const char* name, const files::TIniFile::Edits& entries, files::WriteObserver* written) const {
+    WriteFiles(name, entries, written, files::IfMissing::Make);
+}
+
+bool GameFiles::WriteIfThere(const char* name, const std::vector<files::IniEntry>& entries) const {
+    return WriteFiles(
+        name, [&](const std::string&) { return entries; }, nullptr, files::IfMissing::Leave);
+}
+
+bool GameFiles::WriteFiles(const char* name, const files::TIniFile::Edits& entries, files::WriteObserver* written,
+                           files::IfMissing ifMissing) const {
     // The file layer says what stopped the write; the player reads it worded.
     try {
-        WriteFiles(name, entries, written);
+        const base::Path original = InGameFolder(name);
+        const auto copy = UsedCopy(name);
+        const bool copyExists = copy && FileExists(*copy);
+        if (use_ == StoreUse::Both) {
+            // Each file keeps its other bytes. A copy without an original gets
+            // no new original made of the keys alone.
+            bool there = false;
+            if (!copyExists || FileExists(original))
+                there = files::TIniFile(original).WriteStrings(entries, written, ifMissing);
+            if (copyExists) there = files::TIniFile(*copy).WriteStrings(entries, written, ifMissing) || there;
+            return there;
+        }
+        if (copyExists) return files::TIniFile(*copy).WriteStrings(entries, written, ifMissing);
+        if (copy && AccessDenied(original)) return WriteIntoNewCopy(original, *copy, entries, written, ifMissing);
+        return files::TIniFile(original).WriteStrings(entries, written, ifMissing);
     } catch (const files::WriteFault& fault) {
         throw SaveFault(fault.report(), save_words::Stage::Save);
     }
 }
 
-void GameFiles::WriteFiles(const char* name, const files::TIniFile::Edits& entries,
-                           files::WriteObserver* written) const {
-    const base::Path original = InGameFolder(name);
-    const auto copy = UsedCopy(name);
-    const bool copyExists = copy && FileExists(*copy);
-    if (use_ == StoreUse::Both) {
-        // Each file keeps its other bytes. A copy without an original gets
-        // no new original made of the keys alone.
-        if (!copyExists || FileExists(original)) files::TIniFile(original).WriteStrings(entries, written);
-        if (copyExists) files::TIniFile(*copy).WriteStrings(entries, written);
-        return;
-    }
-    if (copyExists) {
-        files::TIniFile(*copy).WriteStrings(entries, written);
-        return;
-    }
-    if (copy && AccessDenied(original)) return WriteIntoNewCopy(original, *copy, entries, written);
-    files::TIniFile(original).WriteStrings(entries, written);
-}
-
-GameFiles::Recovered GameFiles::Recover() const {
+GameFiles::Recovered GameFiles::Recover(bool atStart) const {
     Recovered recovered;
     for (const char* name : {"setting.ini", "system.ini"}) {
         // An elevated tool saves into the game folder's file and its copy.
@@ -259,7 +262,8 @@ GameFiles::Recovered GameFiles::Recover() const {
             // A copy too large to be ours is no hindrance: named the first time only.
             if (result == files::fileio::RecoverResult::TooLarge && !FirstTime(TooLargeNamed(), report->other))
                 continue;
-            recovered.Messages.push_back(save_words::Of(*report, save_words::Stage::Load));
+            recovered.Messages.push_back(
+                save_words::Of(*report, atStart ? save_words::Stage::Start : save_words::Stage::Load));
         }
     }
     return recovered;

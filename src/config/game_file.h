@@ -84,20 +84,27 @@ public:
                files::WriteObserver* written = nullptr) const;
     // The same, with the entries decided on each file's bytes as its write reads them.
     void Write(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver* written = nullptr) const;
+    // Write, but never makes a game file: false, with nothing written, where
+    // the file that the write comes to is missing.
+    bool WriteIfThere(const char* name, const std::vector<files::IniEntry>& entries) const;
     // Puts right the game files that a save cut short left torn, and what
     // to tell the player of it, in order; Settled is false where a file stays
-    // unsettled (it is then not to be loaded).
+    // unsettled (it is then not to be loaded). The load at start, before the
+    // language is read, says it in German and English; a later load in the
+    // window's language.
     struct Recovered {
         bool Settled = true;
         std::vector<std::string> Messages;
     };
-    Recovered Recover() const;
+    Recovered Recover(bool atStart) const;
     // Under another account, what to tell: which files the tool edits.
     std::optional<std::string> OtherAccountNotice() const;
 
 private:
-    // Write, its fault as the file layer reports it.
-    void WriteFiles(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver* written) const;
+    // Write, its fault as the file layer reports it; false where ifMissing
+    // is Leave and a file the write comes to is missing.
+    bool WriteFiles(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver* written,
+                    files::IfMissing ifMissing) const;
     // The VirtualStore copy of name that the tool uses beside the original,
     // or nullopt where it uses the original alone.
     std::optional<base::Path> UsedCopy(const char* name) const;

@@ -44,13 +44,14 @@ std::string Of(const files::Report& report, Stage stage) {
     // The commonest fault keeps the framework's German words in either language.
     if (row == TextId::CannotWrite) return TextIn(0, row, {{'s', report.file}});
     // A copy too large to be ours is the one name it is about.
-    if (report.outcome == files::Outcome::TooLargeCopy) return TextInBoth(row, {{'s', report.other}});
-    return TextInBoth(row, {{'s', report.file}, {'k', report.other}});
+    const std::string& first = report.outcome == files::Outcome::TooLargeCopy ? report.other : report.file;
+    if (stage == Stage::Start) return TextInBoth(row, {{'s', first}, {'k', report.other}});
+    return TextIn(Lang, row, {{'s', first}, {'k', report.other}});
 }
 
 std::string SavedOnly(const base::Path& saved, const SaveFault& fault) {
     const std::string savedName = files::fileio::PathToUtf8(saved);
-    return TextInBoth(TextId::SavedOnly, {{'s', savedName}, {'k', fault.File()}}) + "\n\n" + fault.what();
+    return TextIn(Lang, TextId::SavedOnly, {{'s', savedName}, {'k', fault.File()}}) + "\n\n" + fault.what();
 }
 
 } // namespace save_words

@@ -1,8 +1,8 @@
 // The words of what a write of a game file, or the recovery of one, came to:
 // the one place that turns the file layer's outcomes into the messages the
-// player reads. Their rows are in the text table (lang/texts.cpp); most are
-// said in German and in English, one after the other, as a load's recovery
-// speaks before the tool's language is known.
+// player reads. Their rows are in the text table (lang/texts.cpp). They are
+// said in the window's language; only a load at start, whose recovery speaks
+// before the tool's language is read, says them in German and in English.
 #pragma once
 #include <string>
 
@@ -14,7 +14,9 @@ namespace save_words {
 
 // Whether a load or a save met the outcome: a save cut short earlier stops a
 // save ("not saved") but only tells a load ("not loaded", or the load goes on).
-enum class Stage { Load, Save };
+// Start is the load at start, before the language is known: it words as a
+// load, in both languages.
+enum class Stage { Start, Load, Save };
 
 // The message of the outcome.
 std::string Of(const files::Report& report, Stage stage);

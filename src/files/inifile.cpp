@@ -95,7 +95,7 @@ Outcome ReplaceFailure(fileio::WriteResult result) {
 
 } // namespace
 
-void TIniFile::WriteStrings(const Edits& edits, WriteObserver* written) {
+bool TIniFile::WriteStrings(const Edits& edits, WriteObserver* written, IfMissing ifMissing) {
     const std::string file = fileio::PathToUtf8(fileName_);
     // Replacing a link that leads nowhere would replace the link itself.
     const fileio::RealFile real(fileName_);
@@ -107,19 +107,20 @@ void TIniFile::WriteStrings(const Edits& edits, WriteObserver* written) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         bool exists = false;
         const std::string current = BytesNow(fileName_, file, exists);
+        if (!exists && ifMissing == IfMissing::Leave) return false;
         const auto edited = ini::WriteMany(current, edits(current));
         if (!edited) throw Fault(Outcome::NotWritten, file);
         const std::string& next = *edited;
         // The values are on disk already: nothing is written, so nothing can
         // fail, be the file read-only or held by another program.
-        if (exists && next == current) return;
+        if (exists && next == current) return true;
         // Where the save read no file, one that appeared meanwhile is not replaced.
         const fileio::WriteResult result =
             fileio::ReplaceAll(real, next, &keptIn, exists ? fileio::Expected(&current) : fileio::Expected::NoFile());
         if (result == fileio::WriteResult::Changed) continue;
         if (result != fileio::WriteResult::Ok) throw Fault(ReplaceFailure(result), file, keptIn);
         if (written) written->Written(fileName_, real.path, exists ? &current : nullptr, next);
-        return;
+        return true;
     }
     throw Fault(Outcome::ChangedMeanwhile, file);
 }

@@ -65,6 +65,10 @@ protected:
     ~WriteObserver() = default;
 };
 
+// What a write does where the file is not there: make it of the entries
+// alone, or leave it missing and write nothing.
+enum class IfMissing { Make, Leave };
+
 class TIniFile {
 public:
     explicit TIniFile(Path fileName) : fileName_(std::move(fileName)) {}
@@ -88,8 +92,9 @@ public:
     // As above, with the entries decided on the bytes that the write is made
     // from: when the file changes between the read and the replace, they are
     // decided again on what it holds then. written, if given, is told when
-    // the write changed the file.
-    void WriteStrings(const Edits& edits, WriteObserver* written = nullptr);
+    // the write changed the file. False, with nothing written, where the file
+    // is missing when the write comes to it and ifMissing is Leave.
+    bool WriteStrings(const Edits& edits, WriteObserver* written = nullptr, IfMissing ifMissing = IfMissing::Make);
 
 private:
     Path fileName_;

@@ -9,19 +9,20 @@ namespace {
 const char* const Clients[] = {"VyrOnline.exe", "VyrOnlineEng.exe", "VyrOnlineEng0.exe"};
 } // namespace
 
+bool TForm1::TellMissing(TextId message, bool atCheck) {
+    if (atCheck) CloseOnShow = true;
+    vcl::ShowMessage(Text(message));
+    return false;
+}
+
 bool TForm1::GameFilesPresent(const GameFiles& files, bool atCheck) {
     for (auto [file, message] :
-         {std::pair{"setting.ini", TextId::SettingIniMissing}, std::pair{"system.ini", TextId::SystemIniMissing}}) {
-        if (!FileExists(files.GameReads(file))) {
-            if (atCheck) CloseOnShow = true;
-            vcl::ShowMessage(Text(message));
-            return false;
-        }
-    }
+         {std::pair{"setting.ini", TextId::SettingIniMissing}, std::pair{"system.ini", TextId::SystemIniMissing}})
+        if (!FileExists(files.GameReads(file))) return TellMissing(message, atCheck);
     return true;
 }
 
-bool TForm1::ClientPresent(const GameFiles& files) {
+bool TForm1::CheckedClientPresent(const GameFiles& files) {
     for (const char* client : Clients)
         if (FileExists(files.InGameFolder(client))) return true;
     return false;
@@ -42,8 +43,12 @@ void TForm1::CheckGameFiles(const GameFiles& files) {
         Deutsch1->SetChecked(stored == 0);
         Englisch1->SetChecked(stored == 1);
     }
-    files.Write("system.ini", {{"EDITTOOL", "LANG", value}});
+    // A system.ini gone since it was read is told as missing, never made anew.
+    if (!files.WriteIfThere("system.ini", {{"EDITTOOL", "LANG", value}})) {
+        TellMissing(TextId::SystemIniMissing, true);
+        return;
+    }
 
-    CloseOnShow = !ClientPresent(files);
+    CloseOnShow = !CheckedClientPresent(files);
     if (CloseOnShow) vcl::ShowMessage(Text(TextId::ClientMissing));
 }

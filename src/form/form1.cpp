@@ -58,11 +58,15 @@ void TForm1::LoadSequence(bool atStart, Choices choices) {
     const auto stopped = [this] {
         if (!ReadFollowed()) FollowSoon();
     };
+    // At start the scaling item's state waits until the window is up: it asks
+    // the registry about each client, which the window need not wait for. It
+    // owes nothing to the game's files, so a load that stops does not keep it.
+    if (atStart) vcl::GetPlatform().WhenIdle([this] { ShowScaling(); });
     try {
         // A save cut short is settled first, as before a save: a torn file is
         // never loaded, or its values would count as loaded and the next save
         // would write them back.
-        const GameFiles::Recovered recovered = files.Recover();
+        const GameFiles::Recovered recovered = files.Recover(atStart);
         for (const std::string& message : recovered.Messages) ShowMessage(message);
         if (!recovered.Settled) return stopped();
         CheckGameFiles(files);
@@ -71,10 +75,7 @@ void TForm1::LoadSequence(bool atStart, Choices choices) {
         ApplyLanguage();
         // The lists' items were replaced: the player's choices come back on them.
         ShowPlayersChoices();
-        // At start the item's state waits until the window is up: it asks
-        // the registry about each client, which the window need not wait for.
-        if (atStart) vcl::GetPlatform().WhenIdle([this] { ShowScaling(); });
-        else ShowScaling();
+        if (!atStart) ShowScaling();
         LoadSettings(files, choices);
     } catch (...) {
         stopped();
@@ -87,10 +88,40 @@ void TForm1::AktuClick(TObject*) { LoadSequence(false, Choices::Drop); }
 
 void TForm1::SpeiClick(TObject*) { SaveSettings(); }
 
+namespace {
+
+// Puts back the mark that a click on a self-checking item flipped before its
+// command ran, unless the command keeps it.
+class MarkPutBack {
+public:
+    explicit MarkPutBack(TMenuItem& item) : item_(item.AutoCheck ? &item : nullptr) {}
+    ~MarkPutBack() {
+        if (item_) item_->SetChecked(!item_->Checked());
+    }
+    MarkPutBack(const MarkPutBack&) = delete;
+    MarkPutBack& operator=(const MarkPutBack&) = delete;
+    void Keep() { item_ = nullptr; }
+
+private:
+    TMenuItem* item_;
+};
+
+} // namespace
+
 void TForm1::SelectLanguage(int lang) {
+    // The language is kept in system.ini, which the command never makes: a
+    // game file that is gone is told as at start. Until the language is
+    // written, a command that stops leaves the marks as they were.
+    MarkPutBack clicked(*(lang == 0 ? Deutsch1 : Englisch1));
+    const GameFiles files(GameDir);
+    if (!GameFilesPresent(files, false)) return;
+    if (!files.WriteIfThere("system.ini", {{"EDITTOOL", "LANG", IntToStr(lang)}})) {
+        TellMissing(TextId::SystemIniMissing, false);
+        return;
+    }
+    clicked.Keep();
     Deutsch1->SetChecked(lang == 0);
     Englisch1->SetChecked(lang == 1);
-    GameFiles(GameDir).Write("system.ini", {{"EDITTOOL", "LANG", IntToStr(lang)}});
     Lang = lang;
     LoadSequence();
 }

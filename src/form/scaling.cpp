@@ -58,7 +58,7 @@ ClientChange ChangeClient(const Path& client, bool on) {
 
 } // namespace
 
-std::vector<Path> TForm1::ClientsPresent() const {
+std::vector<Path> TForm1::ScalingClients() const {
     std::vector<Path> present;
     for (const Path& client : ClientPrograms()) {
         if (!files::fileio::FileExists(client)) continue;
@@ -70,7 +70,7 @@ std::vector<Path> TForm1::ClientsPresent() const {
 }
 
 bool TForm1::ScalingOverridden() const {
-    const std::vector<Path> clients = ClientsPresent();
+    const std::vector<Path> clients = ScalingClients();
     if (clients.empty()) return false;
     for (const Path& client : clients)
         if (!compat::HasOverride(GetSystem().ReadCompatValue(CompatStore::Layers, client))) return false;
@@ -93,7 +93,7 @@ void TForm1::SkalClick(TObject*) {
         ShowMessage(Skal->Hint());
         return;
     }
-    const std::vector<Path> clients = ClientsPresent();
+    const std::vector<Path> clients = ScalingClients();
     if (clients.empty()) {
         ShowMessage(Text(TextId::ClientMissing));
         return;

@@ -196,7 +196,7 @@ void TForm1::LoadSettings(const GameFiles& files, Choices choices) {
 bool TForm1::SaveSettings() {
     const GameFiles files(GameDir);
     if (!GameFilesPresent(files, false)) return false;
-    if (!ClientPresent(files)) {
+    if (!CheckedClientPresent(files)) {
         vcl::ShowMessage(Text(TextId::ClientMissing));
         return false;
     }

@@ -114,8 +114,8 @@ enum class TextId : int {
     ResolutionWidth,
     ResolutionHeight,
     // The messages of a save and of the recovery of a save cut short, said in
-    // both languages (texts.h: TextInBoth); %s the file they are about, %k a
-    // second file or folder.
+    // the window's language, at start in both (texts.h: TextInBoth); %s the
+    // file they are about, %k a second file or folder.
     SaveChangedMeanwhile,
     SaveUnreadable,
     LoadUnreadable,
@@ -134,8 +134,7 @@ enum class TextId : int {
     // A game file cannot be written (%s): the framework's German words, in
     // either language.
     CannotWrite,
-    // A save wrote %s and then could not write %k; said in both languages,
-    // before the reason.
+    // A save wrote %s and then could not write %k; said before the reason.
     SavedOnly,
     // The hint of a kept state's line in the earlier settings: the line when
     // no option differs from the window, the word for an option the state

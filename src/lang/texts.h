@@ -24,6 +24,6 @@ std::string Text(TextId id, std::initializer_list<base::Mark> marks);
 // The text in one language (0 German, 1 English) with its marks filled.
 std::string TextIn(int lang, TextId id, std::initializer_list<base::Mark> marks = {});
 // The German text, a blank line, the English text, each with its marks
-// filled: for the messages of a save and of a load's recovery, which may be
-// said before the window's language is known.
+// filled: for what a load's recovery says at start, before the window's
+// language is known.
 std::string TextInBoth(TextId id, std::initializer_list<base::Mark> marks);

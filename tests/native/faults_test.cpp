@@ -8,7 +8,6 @@
 
 #include "form_fixture.h"
 #include "files/fileio.h"
-#include "config/save_words.h"
 
 namespace {
 
@@ -159,16 +158,24 @@ TEST_F(ToolTest, EveryLoadSettlesASaveCutShortFirst) {
             EXPECT_TRUE(platform.errors.empty());
             ASSERT_EQ(platform.messages.size(), 1u);
             const std::string path = files::fileio::PathToUtf8(file);
-            if (state.kept) {
-                EXPECT_EQ(platform.messages[0],
-                          save_words::Of({files::Outcome::KeptOther, path,
-                                          files::fileio::PathToUtf8(dir / "setting.ini.vyr-kept")},
-                                         save_words::Stage::Load));
-                EXPECT_EQ(scratch::Bytes(dir / "setting.ini.vyr-kept"), old);
-            } else {
-                EXPECT_EQ(platform.messages[0].rfind("Das Speichern in " + path + " wurde unterbrochen", 0), 0u)
-                    << platform.messages[0];
-            }
+            const std::string kept = files::fileio::PathToUtf8(dir / "setting.ini.vyr-kept");
+            const std::string german =
+                state.kept ? path +
+                                 " wurde nach einem unterbrochenen Speichern von einem anderen Programm geschrieben "
+                                 "und bleibt so; die Optionen von vor diesem Speichern liegen in " +
+                                 kept + "."
+                           : "Das Speichern in " + path + " wurde unterbrochen; die Optionen wurden wiederhergestellt.";
+            const std::string english =
+                state.kept ? path +
+                                 " was written by another program after a save was interrupted and stays as it is; "
+                                 "the options from before that save are in " +
+                                 kept + "."
+                           : "Saving to " + path + " was interrupted; the options have been restored.";
+            // Before the language is read both languages, after it the window's alone.
+            EXPECT_EQ(platform.messages[0], when == When::Start     ? german + "\n\n" + english
+                                            : when == When::English ? english
+                                                                    : german);
+            if (state.kept) EXPECT_EQ(scratch::Bytes(dir / "setting.ini.vyr-kept"), old);
             EXPECT_EQ(Settings(), state.kept ? other : old);
             EXPECT_EQ(Form1->ComboBox1->ItemIndex(), state.shown);
             EXPECT_FALSE(fs::exists(files::fileio::RecoveryCopy(file, "-7")));

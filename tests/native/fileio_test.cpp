@@ -97,7 +97,7 @@ TEST(FileIo, ReplaceAllThroughALinkKeepsTheLink) {
     } catch (const files::WriteFault& e) {
         EXPECT_EQ(e.report().outcome, files::Outcome::BrokenLink);
         EXPECT_EQ(save_words::Of(e.report(), save_words::Stage::Save),
-                  TextInBoth(TextId::BrokenLink, {{'s', (dir / "link.ini").string()}}));
+                  TextIn(0, TextId::BrokenLink, {{'s', (dir / "link.ini").string()}}));
     }
     EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
     EXPECT_EQ(scratch::Names(dir.path()), std::vector<std::string>{"link.ini"});

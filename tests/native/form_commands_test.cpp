@@ -8,6 +8,8 @@ namespace {
 const char* const Msg1En = "Could not found the file \"VyrOnlineEng.exe\" or \"VyrOnline.exe\". Start the program in "
                            "the Vyr-Online directory.";
 const char* const Msg0En = "Could not load the file \"setting.ini\". Start the program in the Vyr-Online directory.";
+const char* const Msg3De =
+    "Konnte die Datei \"system.ini\" nicht finden. Starten Sie das Programm im Vyr-Online Verzeichnis.";
 
 TEST_F(ToolTest, RefreshShowsWhatTheGameWroteMeanwhile) {
     MakeGame();
@@ -74,19 +76,43 @@ TEST_F(ToolTest, LanguageCommandRepairsABrokenPreference) {
     EXPECT_EQ(Form1->ComboBox1->Text(), "Low");
 }
 
-TEST_F(ToolTest, FailedLanguageWriteStopsTheCommand) {
-    MakeGame();
-    Start();
-    // A folder where system.ini was: the write is refused, the check too.
-    fs::remove(dir / "system.ini");
-    fs::create_directory(dir / "system.ini");
-    Form1->Englisch1->Click();
-    ASSERT_EQ(platform.errors.size(), 1u);
-    EXPECT_EQ(platform.errors[0],
-              "In " + files::fileio::PathToUtf8(dir / "system.ini") + " kann nicht geschrieben werden.");
-    EXPECT_EQ(Lang, 0);
-    EXPECT_TRUE(Form1->Englisch1->Checked()); // marks as set before the write
-    EXPECT_EQ(Form1->Label3->Caption(), "Texturen");
+// A language command that finds a game file gone (a patcher replacing it, a
+// folder in its place) says so as the start does, in the window's language,
+// makes no file and changes nothing: language, texts and marks stay.
+TEST_F(ToolTest, LanguageCommandWithAGameFileGoneSaysSoAndChangesNothing) {
+    const struct {
+        const char* name;
+        int stored; // LANG, the window's language
+        int chosen;
+        const char* gone;
+        bool folder; // a folder in the file's place
+        const char* message;
+    } rows[] = {
+        {"system.ini gone", 0, 1, "system.ini", false, Msg3De},
+        {"system.ini gone, the language in use chosen", 0, 0, "system.ini", false, Msg3De},
+        {"a folder in system.ini's place", 0, 1, "system.ini", true, Msg3De},
+        {"setting.ini gone, English window", 1, 0, "setting.ini", false, Msg0En},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MakeGame(FullSettings, "[EDITTOOL]\r\nLANG=" + std::to_string(row.stored) + "\r\n");
+        Start();
+        fs::remove(dir / row.gone);
+        if (row.folder) fs::create_directory(dir / row.gone);
+        const std::vector<std::string> before = scratch::Names(dir);
+        platform.messages.clear();
+        (row.chosen == 0 ? Form1->Deutsch1 : Form1->Englisch1)->Click();
+        EXPECT_EQ(platform.messages, std::vector<std::string>{row.message});
+        EXPECT_TRUE(platform.errors.empty());
+        EXPECT_EQ(scratch::Names(dir), before) << "a file was made";
+        EXPECT_EQ(fs::is_directory(dir / row.gone), row.folder);
+        EXPECT_EQ(Lang, row.stored);
+        EXPECT_EQ(Form1->Deutsch1->Checked(), row.stored == 0);
+        EXPECT_EQ(Form1->Englisch1->Checked(), row.stored == 1);
+        EXPECT_EQ(Form1->Label3->Caption(), row.stored ? "Textures" : "Texturen");
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(ToolTest, QuitClosesWithoutSaving) {

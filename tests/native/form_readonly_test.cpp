@@ -30,16 +30,20 @@ const char* const SavedShadowAndWindow = "SHADOW=0,WINDOWMODE=0";
 
 const ReadOnlyCase ReadOnlyCases[] = {
     {"nothing_to_change", SystemAsWritten, false, false, "", SavedShadow},
-    // The window mode is written into both files: setting.ini first.
+    // The window mode is written into both files: setting.ini first. What was
+    // saved is said in the window's language, the reason in the framework's words.
     {"window_mode_changed", SystemAsWritten, true, false,
-     "error: Die Optionen wurden in %s gespeichert, in %y aber nicht.\n\nThe options have been saved to %s, but not to "
-     "%y.\n\nIn %y kann nicht geschrieben werden.\n",
+     "error: Die Optionen wurden in %s gespeichert, in %y aber nicht.\n\nIn %y kann nicht geschrieben werden.\n",
+     SavedShadowAndWindow},
+    {"window_mode_changed_english", "[EDITTOOL]\r\nLANG=1\r\n[CLIENTVERSION]\r\nMODE_WINDOW=1\r\n", true, false,
+     "error: The options have been saved to %s, but not to %y.\n\nIn %y kann nicht geschrieben werden.\n",
      SavedShadowAndWindow},
     // The save that stops half-way still tells that setting.ini's earlier
     // state was not kept.
     {"window_mode_changed_states_not_kept", SystemAsWritten, true, true,
-     "error: Die Optionen wurden in %s gespeichert, in %y aber nicht.\n\nThe options have been saved to %s, but not to "
-     "%y.\n\nIn %y kann nicht geschrieben werden.\nmessage: %k…\n",
+     "error: Die Optionen wurden in %s gespeichert, in %y aber nicht.\n\nIn %y kann nicht geschrieben "
+     "werden.\nmessage: "
+     "%k…\n",
      SavedShadowAndWindow},
 };
 
@@ -142,5 +146,28 @@ TEST_P(ReadOnlySystemIni, WritesOnlyWhatChangesAndSaysWhichFileWasSaved) {
 
 INSTANTIATE_TEST_SUITE_P(Saves, ReadOnlySystemIni, ::testing::ValuesIn(ReadOnlyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A language command whose write system.ini refuses says so, and leaves the
+// language, the texts and the marks as they were, the chosen item's included.
+TEST_F(ToolTest, ARefusedLanguageWriteLeavesTheMarksAsTheyWere) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
+    MakeGame(FullSettings, SystemAsWritten);
+    for (const fs::path& p : {dir, dir / "setting.ini", dir / "system.ini", dir / "VyrOnline.exe"})
+        ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0) << p;
+    ASSERT_EQ(::chmod((dir / "system.ini").c_str(), 0444), 0);
+    const std::string shown = RunAsNobody([&] {
+        Start();
+        Form1->Englisch1->Click();
+        std::string log;
+        for (const auto& e : platform.errors) log += "error: " + e + "\n";
+        log += "Deutsch " + std::to_string(Form1->Deutsch1->Checked()) + ", English " +
+               std::to_string(Form1->Englisch1->Checked()) + ", Lang " + std::to_string(Lang) + ", " +
+               Form1->Label3->Caption();
+        return log;
+    });
+    EXPECT_EQ(shown, "error: In " + files::fileio::PathToUtf8(dir / "system.ini") +
+                         " kann nicht geschrieben werden.\nDeutsch 1, English 0, Lang 0, Texturen");
+    EXPECT_EQ(System(), SystemAsWritten);
+}
 
 } // namespace

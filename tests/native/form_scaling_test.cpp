@@ -295,13 +295,17 @@ TEST_F(Scaling, TheStartReadsTheItemsStateOnlyOnceTheWindowIsUp) {
     EXPECT_TRUE(Form1->Skal->Checked());
 }
 
-// The item is off until a load has told the account: a load that stops
-// before (a language that is no number) leaves it disabled. A click asks again, so an
-// account that reads as another changes nothing, and the item says why.
-TEST_F(Scaling, TheItemWaitsForTheAccountAndAClickAsksAgain) {
+// The item's state owes nothing to the game's files: a start whose load
+// stopped (a language that is no number) reads it all the same once the
+// window is up. A click asks for the account again, so an account that reads
+// as another changes nothing, and the item says why.
+TEST_F(Scaling, TheItemIsReadAfterAStartThatStoppedAndAClickAsksAgain) {
     MakeGame(FullSettings, "[EDITTOOL]\r\nLANG=abc\r\n", "VyrOnline.exe");
+    Put("VyrOnline.exe", Kind::Text, "~ HIGHDPIAWARE");
     Start();
-    EXPECT_FALSE(Form1->Skal->Enabled()) << "no load told the account";
+    ASSERT_EQ(platform.errors.size(), 1u) << "the load did not stop";
+    EXPECT_TRUE(Form1->Skal->Enabled());
+    EXPECT_TRUE(Form1->Skal->Checked());
 
     TearDown();
     SetUp();

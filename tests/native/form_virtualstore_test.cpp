@@ -34,6 +34,32 @@ protected:
     }
 };
 
+// A write that is not to make a game file makes none, whichever file the tool
+// uses: where neither the original nor a copy is there, it writes nothing and
+// says so; where one is, it writes as any write.
+TEST_F(VirtualStore, AWriteThatIsNotToMakeAFileMakesNone) {
+    const struct {
+        const char* name;
+        bool elevated;
+        std::optional<unsigned long> lua;
+    } rows[] = {
+        {"not elevated", false, std::nullopt}, {"elevated", true, std::nullopt}, {"no virtualization", false, 0}};
+    const files::IniEntry edit{"EDITTOOL", "LANG", "1"};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform.account = {};
+        platform.account.elevated = row.elevated;
+        platform.enableLua = row.lua;
+        EXPECT_FALSE(GameFiles(game).WriteIfThere("system.ini", {edit}));
+        EXPECT_FALSE(fs::exists(game / "system.ini"));
+        EXPECT_FALSE(fs::exists(store / "system.ini"));
+        scratch::Put(game / "system.ini", GameSystem);
+        EXPECT_TRUE(GameFiles(game).WriteIfThere("system.ini", {edit}));
+        EXPECT_EQ(scratch::Bytes(game / "system.ini"), CopySystem);
+        fs::remove(game / "system.ini");
+    }
+}
+
 TEST_F(VirtualStore, ACopyIsWhatTheToolShowsAndSavesAndTheOriginalsStayAsTheyWere) {
     scratch::Put(game / "setting.ini", FullSettings);
     scratch::Put(game / "system.ini", GameSystem);
@@ -336,8 +362,9 @@ TEST_F(RefusedAccess, ACopyThatCannotBeMadeIsNamedAndNothingIsWritten) {
         return Shown(platform);
     });
     EXPECT_EQ(shown, "error: " +
-                         TextInBoth(TextId::CopyNotMade, {{'s', files::fileio::PathToUtf8(store / "setting.ini")},
-                                                          {'k', files::fileio::PathToUtf8(game / "setting.ini")}}) +
+                         TextIn(0, TextId::CopyNotMade,
+                                {{'s', files::fileio::PathToUtf8(store / "setting.ini")},
+                                 {'k', files::fileio::PathToUtf8(game / "setting.ini")}}) +
                          "\n");
     EXPECT_EQ(scratch::Bytes(game / "setting.ini"), FullSettings);
     EXPECT_FALSE(fs::is_directory(dir / "AppData" / "Local" / "VirtualStore"));

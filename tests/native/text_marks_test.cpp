@@ -59,15 +59,16 @@ TEST(TextTable, MessagesOfTheFileLayerSayBothLanguages) {
 }
 
 // One outcome is worded by the stage that met it: a save cut short earlier
-// stops a save but only tells a load. The commonest fault keeps the
-// framework's German words alone.
+// stops a save but only tells a load. It is said in the window's language
+// alone, but at start, before the language is known, in both. The commonest
+// fault keeps the framework's German words alone.
 TEST(SaveWords, EachOutcomeSaysWhatItMeansForTheLoadOrSaveThatMetIt) {
     using files::Outcome;
     using save_words::Stage;
     const struct {
         Outcome outcome;
         Stage stage;
-        const char* said; // in full, or its German part up to the blank line
+        const char* said; // in German, in full
     } rows[] = {
         {Outcome::NotWritten, Stage::Save, "In F kann nicht geschrieben werden"},
         {Outcome::KeptAside, Stage::Save, "In F kann nicht geschrieben werden; die bisherigen Optionen liegen in K."},
@@ -92,12 +93,22 @@ TEST(SaveWords, EachOutcomeSaysWhatItMeansForTheLoadOrSaveThatMetIt) {
         {Outcome::CopyNotMade, Stage::Save,
          "F kann nicht angelegt werden; die Optionen wurden nicht gespeichert, K bleibt unverändert."},
     };
+    const auto in = [](int lang, const files::Report& report, Stage stage) {
+        Lang = lang;
+        std::string said = save_words::Of(report, stage);
+        Lang = 0;
+        return said;
+    };
     for (const auto& row : rows) {
-        const std::string said = save_words::Of({row.outcome, "F", "K"}, row.stage);
-        SCOPED_TRACE(said);
-        EXPECT_EQ(said.substr(0, said.find("\n\n")), row.said);
-        // Every outcome but the framework's own is said in English too.
-        EXPECT_EQ(said.find("\n\n") != std::string::npos, row.outcome != Outcome::NotWritten);
+        SCOPED_TRACE(row.said);
+        const files::Report report{row.outcome, "F", "K"};
+        const std::string german = in(0, report, row.stage), english = in(1, report, row.stage);
+        EXPECT_EQ(german, row.said);
+        // Every outcome but the framework's own is said in English in an English window.
+        EXPECT_EQ(english == german, row.outcome == Outcome::NotWritten) << english;
+        EXPECT_EQ(english.find("\n\n"), std::string::npos) << english;
+        if (row.stage != Stage::Load) continue;
+        for (int lang : {0, 1}) EXPECT_EQ(in(lang, report, Stage::Start), german + "\n\n" + english) << lang;
     }
 }
 

@@ -163,6 +163,26 @@ TEST_F(Commands, LanguageItemsWriteLangAndSwitchEveryTextAndKeepTheUnsavedPick) 
     EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(SampleSettingIni(), "SHADOW", "0"));
 }
 
+// system.ini gone while the window is open (a patcher replacing it): English
+// chosen says what the start says, makes no system.ini, and the window keeps
+// its language and its marks.
+TEST_F(Commands, EnglishWithSystemIniGoneSaysSoMakesNoFileAndKeepsTheMarks) {
+    MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
+    Window* w = StartWindow();
+    ASSERT_TRUE(w);
+    game->Remove(L"system.ini");
+    ASSERT_FALSE(game->Exists(L"system.ini"));
+
+    ASSERT_TRUE(ChooseByKeys(MenuPath({kData, kSprache, kEnglish}, German)));
+    auto box = tool->WaitMessageBox();
+    ExpectPlainBox(box, kNoSystemIni[0]);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(tool->PressOk(*box));
+    EXPECT_FALSE(game->Exists(L"system.ini"));
+    ExpectMenu(TheProbe().Menu(w->main), German, true, false);
+    ExpectTexts(*w, TheProbe(), German);
+}
+
 // Every way of quitting ends the tool with 0 and saves nothing.
 enum class Quit { Beenden, CloseButton, AltF4 };
 

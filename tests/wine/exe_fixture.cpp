@@ -319,6 +319,33 @@ bool ExeTest::ToggleCheck(const std::string& name) {
     return WaitUntil([&] { return IsChecked(box) != before; });
 }
 
+bool ExeTest::ChooseByKeys(const std::vector<std::wstring>& path) {
+    const auto menu = TheProbe().Menu(win->main);
+    std::vector<WORD> letters;
+    for (size_t i = 1; i <= path.size(); ++i) {
+        const MenuEntry* entry = FindMenu(menu, {path.begin(), path.begin() + static_cast<std::ptrdiff_t>(i)});
+        const size_t amp = entry ? entry->raw.find(L'&') : std::wstring::npos;
+        if (amp == std::wstring::npos || amp + 1 >= entry->raw.size()) {
+            ADD_FAILURE() << "no menu item with an accelerator letter: " << Narrow(path[i - 1]);
+            return false;
+        }
+        letters.push_back(static_cast<WORD>(std::towupper(entry->raw[amp + 1])));
+    }
+    const auto menusOpen = [&] {
+        size_t open = 0;
+        for (HWND w : tool->VisibleWindows()) open += ClassOf(w) == L"#32768";
+        return open;
+    };
+    FocusControl(*tool, (*win)["ComboBox1"]);
+    PressKey(letters[0], false, false, true);
+    // Each letter but the last opens the next menu.
+    for (size_t i = 1; i < letters.size(); ++i) {
+        if (!WaitUntil([&] { return menusOpen() == i; })) return false;
+        PressKey(letters[i]);
+    }
+    return WaitUntil([&] { return menusOpen() == 0; });
+}
+
 // ---- Shared checks.
 
 void ExpectPlainBox(const std::optional<MessageBoxInfo>& box, const std::wstring& text) {

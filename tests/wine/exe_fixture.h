@@ -76,6 +76,10 @@ protected:
     void PressCtrlS();
     // Clicks a check box and waits until its state has flipped.
     bool ToggleCheck(const std::string& name);
+    // Chooses a menu command as a player does with the keyboard: Alt and the
+    // accelerator letter of each entry along path (captions from the menu
+    // bar down); true once the menu has closed.
+    bool ChooseByKeys(const std::vector<std::wstring>& path);
 
     std::unique_ptr<GameFolder> game;
     // How Start starts the tool.

@@ -46,8 +46,31 @@ TEST_F(ReadOnlySystemIni, WithNothingToChangeTheToolStartsShowsFollowsAndSavesWi
     EXPECT_FALSE(tool->WaitMessageBox(Ms(0)).has_value());
 }
 
-TEST_F(ReadOnlySystemIni, ASaveThatMustChangeItSaysWhichFileWasSavedAndFollowsWhatItWrote) {
+// A language command that system.ini refuses says so, and the window keeps
+// its language and its marks.
+TEST_F(ReadOnlySystemIni, ARefusedLanguageWriteSaysSoAndLeavesTheMarks) {
     Window* w = StartReadOnly();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(ChooseByKeys(expect::MenuPath({expect::kData, expect::kSprache, expect::kEnglish}, expect::German)));
+    auto box = tool->WaitMessageBox();
+    ExpectErrorBox(box, L"In " + game->File(L"system.ini").wstring() + L" kann nicht geschrieben werden.");
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(tool->PressOk(*box));
+    EXPECT_EQ(game->Read(L"system.ini"), SampleSystemIni("LANG=0"));
+    ExpectMenu(TheProbe().Menu(w->main), expect::German, true, false);
+    ExpectTexts(*w, TheProbe(), expect::German);
+}
+
+// What the save wrote and what it did not is said in the window's language
+// alone; the reason keeps the framework's German words.
+class ReadOnlySave : public ReadOnlySystemIni, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReadOnlySave, ASaveThatMustChangeItSaysWhichFileWasSavedAndFollowsWhatItWrote) {
+    const int lang = GetParam();
+    const std::string langLine = lang == expect::English ? "LANG=1" : "LANG=0";
+    MakeGame(SampleSettingIni(), SampleSystemIni(langLine));
+    game->SetReadOnly(L"system.ini", true);
+    Window* w = StartWindow();
     ASSERT_TRUE(w);
     ChooseItem((*w)["ComboBox3"], 1);
     ASSERT_TRUE(ToggleCheck("CheckBox2")); // the window mode is written into both files
@@ -55,13 +78,15 @@ TEST_F(ReadOnlySystemIni, ASaveThatMustChangeItSaysWhichFileWasSavedAndFollowsWh
     PressCtrlS();
     auto box = tool->WaitMessageBox();
     const std::wstring setting = game->File(L"setting.ini").wstring(), system = game->File(L"system.ini").wstring();
-    ExpectErrorBox(box, L"Die Optionen wurden in " + setting + L" gespeichert, in " + system +
-                            L" aber nicht.\n\nThe options have been saved to " + setting + L", but not to " + system +
-                            L".\n\nIn " + system + L" kann nicht geschrieben werden.");
+    const std::wstring saved =
+        lang == expect::English
+            ? L"The options have been saved to " + setting + L", but not to " + system + L"."
+            : L"Die Optionen wurden in " + setting + L" gespeichert, in " + system + L" aber nicht.";
+    ExpectErrorBox(box, saved + L"\n\nIn " + system + L" kann nicht geschrieben werden.");
     ASSERT_TRUE(box);
     ASSERT_TRUE(tool->PressOk(*box));
     EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(IniReplace(SampleSettingIni(), "SHADOW", "1"), "WINDOWMODE", "1"));
-    EXPECT_EQ(game->Read(L"system.ini"), SampleSystemIni("LANG=0"));
+    EXPECT_EQ(game->Read(L"system.ini"), SampleSystemIni(langLine));
 
     // The shadows are setting.ini's own now: the game's later value shows. The
     // window mode is not in system.ini yet: it stays the player's.
@@ -77,6 +102,9 @@ TEST_F(ReadOnlySystemIni, ASaveThatMustChangeItSaysWhichFileWasSavedAndFollowsWh
     EXPECT_EQ(IniRaw(game->Read(L"setting.ini"), "Visual", "WINDOWMODE"), "1");
     EXPECT_EQ(IniRaw(game->Read(L"setting.ini"), "Visual", "SHADOW"), "2");
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReadOnlySave, ::testing::Values(expect::German, expect::English),
+                         [](const auto& info) { return std::string(expect::LangName(info.param)); });
 
 } // namespace
 } // namespace wt

@@ -210,10 +210,7 @@ TEST(SaveFaults, EveryFailingSystemCallEndsAsItsRowSays) {
                     break;
                 case Outcome::KeptOld:
                 case Outcome::KeptNew:
-                    EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " + Narrow(copy.wstring()) +
-                                           ".\n\n" + Narrow(f.file.wstring()) +
-                                           " cannot be written; the previous options are in " + Narrow(copy.wstring()) +
-                                           ".");
+                    EXPECT_EQ(message, error0 + "; die bisherigen Optionen liegen in " + Narrow(copy.wstring()) + ".");
                     EXPECT_EQ(ReadBytes(copy), before);
                     EXPECT_NE(files::fileio::Recover(f.file), files::fileio::RecoverResult::Failed);
                     EXPECT_EQ(ReadBytes(f.file), want == Outcome::KeptOld ? before : after);
@@ -570,8 +567,7 @@ TEST(SaveFaults, CopiesOfASaveCutShortAreSettledRightRowByRow) {
             const std::map<Save, std::string> messages = {
                 {Save::Ok, ""},
                 {Save::Refused, error0},
-                {Save::NamesCopy, error0 + "; die bisherigen Optionen liegen in " + oldCopy + ".\n\n" + path +
-                                      " cannot be written; the previous options are in " + oldCopy + "."},
+                {Save::NamesCopy, error0 + "; die bisherigen Optionen liegen in " + oldCopy + "."},
                 {Save::Unreadable, SaveWords(files::Outcome::Unreadable, path, Narrow(newCopy.wstring()))},
                 {Save::KeptOther, SaveWords(files::Outcome::KeptOther, path, path + ".vyr-kept")},
                 {Save::ChangedMeanwhile, SaveWords(files::Outcome::ChangedMeanwhile, path, "")},

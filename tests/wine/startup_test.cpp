@@ -168,6 +168,12 @@ TEST_F(Startup, StoredLanguageThatIsNoNumberShowsTheErrorThenAUsableWindow) {
     EXPECT_EQ(Narrow(TextOf((*w)["Label16"])), "Asynchonous");
     EXPECT_EQ(ComboSelection((*w)["ComboBox1"]), -1);
     ExpectMenu(TheProbe().Menu(w->main), Design, false, false);
+    // The scaling item owes nothing to the game's files: it is usable once the window is up.
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto menu = TheProbe().Menu(w->main);
+        const MenuEntry* item = FindMenu(menu, MenuPath({kData, kSkal}, Design));
+        return item && !item->grayed;
+    })) << "the scaling item stays greyed";
 
     // Choosing a language applies it, loads the values and repairs LANG.
     Choose(TheProbe(), w->main, MenuPath({kData, kSprache, kDeutsch}, Design));
