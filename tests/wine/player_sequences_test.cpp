@@ -84,7 +84,7 @@ private:
     std::string OutsideValue(const Opt& o);
     void GameWrites(const std::string& setting, const std::optional<std::string>& system, bool rename);
     std::vector<MenuEntry> OpenMenuByKeys(const std::vector<std::wstring>& path);
-    bool Settle();
+    bool Settle(HWND before);
     bool WaitField(HWND field, const std::string& shown);
     fs::path StatesFolder() const;
 
@@ -176,10 +176,7 @@ std::string PlayerSequences::RandomFiles(std::string& system) {
 
 bool PlayerSequences::Step() {
     // Holds end now and then, as the other program closes the file.
-    if ((settingHold_ != Hold::None || systemHold_ != Hold::None) && Chance(30)) {
-        ReleaseHolds();
-        Note("the other program lets go");
-    }
+    if (Chance(30)) ReleaseHolds();
     const int kind = Pick(100);
     if (kind < 22) return PickItem();
     if (kind < 36) return TypeInField();
@@ -256,7 +253,6 @@ bool PlayerSequences::TypeAndErase(const Opt& o, HWND field) {
     if (before.size() != 4) throw std::runtime_error(std::string(o.option->control) + " shows " + before);
     const int at = Pick(4);
     for (int i = 0; i < at; ++i) PressKey(VK_RIGHT);
-    std::string between;
     if (before[at] == '_') {
         const char digit = static_cast<char>('0' + Pick(10));
         Note(std::string("type ") + digit + " at " + std::to_string(at) + " in " + o.option->control + " and erase it");
@@ -314,10 +310,9 @@ std::vector<MenuEntry> PlayerSequences::OpenMenuByKeys(const std::vector<std::ws
     return {};
 }
 
-// A key after a command: once the focus moved on (or into a box), the tool
-// has handled the command before it.
-bool PlayerSequences::Settle() {
-    HWND before = tool->Focused();
+// A key after a command given with the focus on before: once the focus moved
+// on (or into a box), the tool has handled the command.
+bool PlayerSequences::Settle(HWND before) {
     PressKey(VK_TAB);
     return WaitUntil([&] {
         HWND focus = tool->Focused();
@@ -346,7 +341,8 @@ bool PlayerSequences::SwitchLanguage() {
     } else {
         model_.system.values["EDITTOOL/LANG"] = to == German ? "0" : "1";
     }
-    if (!Settle()) throw std::runtime_error("the tool did not take a key after the language command");
+    if (!Settle((*win)["ComboBox1"]))
+        throw std::runtime_error("the tool did not take a key after the language command");
     // The menu's check marks name the language the window shows.
     const int shown = TextOf((*win)["Label3"]) == L"Textures" ? English : German;
     const auto menu = TheProbe().Menu(win->main);
@@ -365,7 +361,7 @@ bool PlayerSequences::Refresh() {
     Note("F5");
     FocusControl(*tool, (*win)["ComboBox1"]);
     PressKey(VK_F5);
-    if (!Settle()) throw std::runtime_error("the tool did not take a key after F5");
+    if (!Settle((*win)["ComboBox1"])) throw std::runtime_error("the tool did not take a key after F5");
     model_.choices.clear();
     return true;
 }
@@ -408,7 +404,7 @@ bool PlayerSequences::Save() {
     Note("Ctrl+S");
     FocusControl(*tool, (*win)["ComboBox1"]);
     PressKey('S', true);
-    if (!Settle()) throw std::runtime_error("the tool did not take a key after Ctrl+S");
+    if (!Settle((*win)["ComboBox1"])) throw std::runtime_error("the tool did not take a key after Ctrl+S");
     bool boxDue = false;
     for (const Outcome& o : outcomes) boxDue = boxDue || o.box == Outcome::Box;
     const auto box = tool->WaitMessageBox(boxDue ? kWait : Ms(200));
@@ -472,7 +468,7 @@ bool PlayerSequences::TakeEarlierState() {
     if (!state) throw std::runtime_error("the state chosen cannot be read");
     PressKey(VK_RETURN);
     if (!WaitUntil([&] { return MenuWindows(*tool).empty(); })) throw std::runtime_error("the menu stayed open");
-    if (!Settle()) throw std::runtime_error("the tool did not take a key after the state");
+    if (!Settle((*win)["ComboBox1"])) throw std::runtime_error("the tool did not take a key after the state");
     // Each value the control can show is on it as the player's choice; the rest stays.
     const player::Reading kept = player::Read(state->bytes);
     for (const Opt& o : Opts()) {
@@ -487,6 +483,7 @@ bool PlayerSequences::TakeEarlierState() {
 // ---- Other programs.
 
 void PlayerSequences::ReleaseHolds() {
+    if (settingHold_ != Hold::None || systemHold_ != Hold::None) Note("the other program lets go");
     settingHolder_.reset();
     systemHolder_.reset();
     settingHold_ = systemHold_ = Hold::None;
