@@ -52,7 +52,11 @@ private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
     bool Chance(int percent) { return Pick(100) < percent; }
     template <class T, size_t N> const T& OneOf(const T (&items)[N]) { return items[Pick(static_cast<int>(N))]; }
-    std::string Where() const { return "seed " + std::to_string(seed_) + ", steps:" + trail_; }
+    // The seed and the steps, for a failure's message: the sequence ends after it.
+    std::string Failing() {
+        failed_ = true;
+        return "seed " + std::to_string(seed_) + ", steps:" + trail_;
+    }
     void Note(const std::string& step) { trail_ += "\n  " + step + ";"; }
     int Lang() const { return model_.system.Value("EDITTOOL/LANG") == "1" ? English : German; }
     bool SystemWritable() const { return !readOnly_ && systemHold_ == Hold::None; }
@@ -98,6 +102,7 @@ private:
     std::mt19937 random_;
     std::string trail_;
     Model model_;
+    bool failed_ = false;
     bool readOnly_ = false;
     Hold settingHold_ = Hold::None, systemHold_ = Hold::None;
     std::unique_ptr<Holder> settingHolder_, systemHolder_;
@@ -109,6 +114,7 @@ bool PlayerSequences::RunSequence(unsigned seed) {
     random_.seed(seed);
     seed_ = seed;
     trail_.clear();
+    failed_ = false;
     model_ = Model{};
     std::string system;
     const std::string setting = RandomFiles(system);
@@ -119,18 +125,19 @@ bool PlayerSequences::RunSequence(unsigned seed) {
     model_.system = player::Read(system);
     bool ok = false;
     try {
-        ok = StartWindow() && Check();
-        for (int n = 0, length = 6 + Pick(12); ok && n < length; ++n)
-            if (Step()) {
+        // A start may take long on a loaded machine; the window is waited for.
+        Start().WaitMainWindow(3 * kWait);
+        ok = FindWindow() && Check();
+        for (int n = 0, length = 6 + Pick(12); ok && !failed_ && n < length; ++n)
+            if (Step() && !failed_) {
                 ++steps;
                 ok = Check();
             }
     } catch (const std::exception& e) {
-        ADD_FAILURE() << Where() << "\n" << e.what();
-        ok = false;
+        ADD_FAILURE() << Failing() << "\n" << e.what();
     }
     EndSequence();
-    return ok;
+    return ok && !failed_;
 }
 
 void PlayerSequences::EndSequence() {
@@ -209,7 +216,7 @@ bool PlayerSequences::PickItem() {
 // step goes on only once the field shows what they did.
 bool PlayerSequences::WaitField(HWND field, const std::string& shown) {
     if (WaitUntil([&] { return Narrow(TextOf(field)) == shown; })) return true;
-    ADD_FAILURE() << Where() << "\nthe field shows \"" << Narrow(TextOf(field)) << "\", the keys made \"" << shown
+    ADD_FAILURE() << Failing() << "\nthe field shows \"" << Narrow(TextOf(field)) << "\", the keys made \"" << shown
                   << "\"";
     return false;
 }
@@ -330,13 +337,13 @@ bool PlayerSequences::SwitchLanguage() {
     auto box = tool->WaitMessageBox(readOnly_ && changes ? kWait : Ms(0));
     if (readOnly_ && changes) {
         if (!box || box->text.find(game->File(L"system.ini").wstring()) == std::wstring::npos) {
-            ADD_FAILURE() << Where() << "\nno box names system.ini, which the language cannot be written to"
+            ADD_FAILURE() << Failing() << "\nno box names system.ini, which the language cannot be written to"
                           << (box ? ": " + Narrow(box->text) : std::string());
             return false;
         }
         tool->PressOk(*box);
     } else if (box) {
-        ADD_FAILURE() << Where() << "\na box: " << Narrow(box->text);
+        ADD_FAILURE() << Failing() << "\na box: " << Narrow(box->text);
         return false;
     } else {
         model_.system.values["EDITTOOL/LANG"] = to == German ? "0" : "1";
@@ -349,7 +356,7 @@ bool PlayerSequences::SwitchLanguage() {
     const MenuEntry* de = FindMenu(menu, MenuPath({kData, kSprache, kDeutsch}, shown));
     const MenuEntry* en = FindMenu(menu, MenuPath({kData, kSprache, kEnglish}, shown));
     if (!de || !en || de->checked != (shown == German) || en->checked != (shown == English)) {
-        ADD_FAILURE() << Where() << "\nthe window shows " << LangName(shown) << ", the menu's check marks say "
+        ADD_FAILURE() << Failing() << "\nthe window shows " << LangName(shown) << ", the menu's check marks say "
                       << (de && de->checked ? "Deutsch " : "") << (en && en->checked ? "English" : "");
         return false;
     }
@@ -414,7 +421,7 @@ bool PlayerSequences::Save() {
         model_.Saved(edits, o.setting, o.system);
         return true;
     }
-    ADD_FAILURE() << Where() << "\nthe save did what the model does not allow"
+    ADD_FAILURE() << Failing() << "\nthe save did what the model does not allow"
                   << (box ? "; a box says: " + Narrow(box->text) : std::string("; no box")) << "\n"
                   << FileDifferences(model_);
     return false;
@@ -469,14 +476,27 @@ bool PlayerSequences::TakeEarlierState() {
     PressKey(VK_RETURN);
     if (!WaitUntil([&] { return MenuWindows(*tool).empty(); })) throw std::runtime_error("the menu stayed open");
     if (!Settle((*win)["ComboBox1"])) throw std::runtime_error("the tool did not take a key after the state");
-    // Each value the control can show is on it as the player's choice; the rest stays.
+    // Each value the control can show is on it as the player's choice. An
+    // option the state lacks, or holds a value of that its control cannot
+    // show, stays as it is, and a box names it.
     const player::Reading kept = player::Read(state->bytes);
+    bool notTaken = false;
     for (const Opt& o : Opts()) {
         const auto value = kept.Value(player::KeyName(o.option->section, o.option->key));
-        if (!value || (o.option->kind == Value::Resolution && value->size() > 4)) continue;
+        if (!value || (o.option->kind == Value::Resolution && value->size() > 4)) {
+            notTaken = true;
+            continue;
+        }
         const std::string shown = player::ShownFor(o, value);
         if (shown != model_.Expected(o)) model_.Set(o, shown);
     }
+    if (!notTaken) return true;
+    const auto box = tool->WaitMessageBox();
+    if (!box) {
+        ADD_FAILURE() << Failing() << "\nno box names the options the state could not give";
+        return false;
+    }
+    tool->PressOk(*box);
     return true;
 }
 
@@ -663,7 +683,7 @@ bool PlayerSequences::Check() {
     }
     std::string names;
     for (const auto& n : listing) names += " " + Narrow(n);
-    ADD_FAILURE() << Where() << "\n"
+    ADD_FAILURE() << Failing() << "\n"
                   << (window.empty() ? "" : "the window:\n" + window) << (files.empty() ? "" : "the files:\n" + files)
                   << (box ? "a box: " + Narrow(box->text) + "\n" : "")
                   << (listing == ours ? "" : "the game folder holds:" + names + "\n");
