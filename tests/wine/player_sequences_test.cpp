@@ -44,6 +44,8 @@ struct Outcome {
 class PlayerSequences : public ExeTest {
 protected:
     int steps = 0;
+    // The kinds of step left out, as ",name,name," (VYR_PLAYER_WITHOUT=name,name).
+    std::string without_ = ",";
 
     // One sequence; false once it found a fault, which it reports.
     bool RunSequence(unsigned seed);
@@ -55,7 +57,7 @@ private:
     // The seed and the steps, for a failure's message: the sequence ends after it.
     std::string Failing() {
         failed_ = true;
-        return "seed " + std::to_string(seed_) + ", steps:" + trail_;
+        return "seed " + std::to_string(seed_) + (without_ == "," ? "" : ", without" + without_) + ", steps:" + trail_;
     }
     void Note(const std::string& step) { trail_ += "\n  " + step + ";"; }
     int Lang() const { return model_.system.Value("EDITTOOL/LANG") == "1" ? English : German; }
@@ -184,18 +186,36 @@ std::string PlayerSequences::RandomFiles(std::string& system) {
 bool PlayerSequences::Step() {
     // Holds end now and then, as the other program closes the file.
     if (Chance(30)) ReleaseHolds();
-    const int kind = Pick(100);
-    if (kind < 22) return PickItem();
-    if (kind < 36) return TypeInField();
-    if (kind < 45) return TickBox();
-    if (kind < 51) return SwitchLanguage();
-    if (kind < 56) return Refresh();
-    if (kind < 72) return Save();
-    if (kind < 78) return TakeEarlierState();
-    if (kind < 85) return GameWritesOneKey();
-    if (kind < 89) return GameWritesWhole();
-    if (kind < 95) return ToggleReadOnly();
-    return HoldFile();
+    // Each kind of step by its share of a hundred.
+    struct Kind {
+        const char* name;
+        int share;
+        bool (PlayerSequences::*step)();
+    };
+    static const Kind kinds[] = {
+        {"pick", 22, &PlayerSequences::PickItem},
+        {"type", 14, &PlayerSequences::TypeInField},
+        {"tick", 9, &PlayerSequences::TickBox},
+        {"language", 6, &PlayerSequences::SwitchLanguage},
+        {"f5", 5, &PlayerSequences::Refresh},
+        {"save", 16, &PlayerSequences::Save},
+        {"earlier", 6, &PlayerSequences::TakeEarlierState},
+        {"onekey", 7, &PlayerSequences::GameWritesOneKey},
+        {"whole", 4, &PlayerSequences::GameWritesWhole},
+        {"readonly", 6, &PlayerSequences::ToggleReadOnly},
+        {"hold", 5, &PlayerSequences::HoldFile},
+    };
+    int at = Pick(100);
+    for (const Kind& k : kinds) {
+        if (at >= k.share) {
+            at -= k.share;
+            continue;
+        }
+        // A kind left out, to look past a fault it finds first.
+        if (without_.find("," + std::string(k.name) + ",") != std::string::npos) return false;
+        return (this->*k.step)();
+    }
+    return false;
 }
 
 // ---- The player's steps.
@@ -421,9 +441,12 @@ bool PlayerSequences::Save() {
         model_.Saved(edits, o.setting, o.system);
         return true;
     }
+    // Against the outcome that writes the most.
+    Model expected = model_;
+    expected.Saved(edits, outcomes.back().setting, outcomes.back().system);
     ADD_FAILURE() << Failing() << "\nthe save did what the model does not allow"
                   << (box ? "; a box says: " + Narrow(box->text) : std::string("; no box")) << "\n"
-                  << FileDifferences(model_);
+                  << FileDifferences(expected);
     return false;
 }
 
@@ -698,6 +721,9 @@ bool PlayerSequences::Check() {
 TEST_F(PlayerSequences, EveryChoiceOfThePlayerSurvivesAndTheFilesHoldOnlyWhatWasSavedOrWritten) {
     const unsigned count = EnvNumber("VYR_PLAYER_SEQUENCES", 6);
     const unsigned firstSeed = EnvNumber("VYR_SEED", GetTickCount() % 100000);
+    char without[256] = {};
+    const DWORD n = GetEnvironmentVariableA("VYR_PLAYER_WITHOUT", without, sizeof without);
+    if (n > 0 && n < sizeof without) without_ = "," + std::string(without) + ",";
     std::printf("    %u sequences from seed %u\n", count, firstSeed);
     std::vector<unsigned> failed;
     for (unsigned seed = firstSeed; seed < firstSeed + count && !HasFatalFailure(); ++seed)
