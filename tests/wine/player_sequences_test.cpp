@@ -57,7 +57,9 @@ private:
     // The seed and the steps, for a failure's message: the sequence ends after it.
     std::string Failing() {
         failed_ = true;
-        return "seed " + std::to_string(seed_) + (without_ == "," ? "" : ", without" + without_) + ", steps:" + trail_;
+        return "seed " + std::to_string(seed_) +
+               (without_ == "," ? "" : " (VYR_PLAYER_WITHOUT=" + without_.substr(1, without_.size() - 2) + ")") +
+               ", steps:" + trail_;
     }
     void Note(const std::string& step) { trail_ += "\n  " + step + ";"; }
     int Lang() const { return model_.system.Value("EDITTOOL/LANG") == "1" ? English : German; }
@@ -445,7 +447,8 @@ bool PlayerSequences::Save() {
     Model expected = model_;
     expected.Saved(edits, outcomes.back().setting, outcomes.back().system);
     ADD_FAILURE() << Failing() << "\nthe save did what the model does not allow"
-                  << (box ? "; a box says: " + Narrow(box->text) : std::string("; no box")) << "\n"
+                  << (box ? "; a box says: " + Narrow(box->text) : std::string("; no box"))
+                  << (boxDue ? "; a box was due naming " + Narrow(outcomes.front().names) : std::string()) << "\n"
                   << FileDifferences(expected);
     return false;
 }
