@@ -143,9 +143,12 @@ void HeldSaveFigure(const fs::path& dir, int runs) {
 fs::path g_statesFolder;
 std::vector<files::IniKey> g_keys;
 
-void KeepForBench(const base::Path&, const base::Path& realPath, const std::string* before, const std::string& after) {
-    files::states::Keep(g_statesFolder, files::fileio::PathToUtf8(realPath), before, after, 1765899720, g_keys);
-}
+struct KeepForBench final : files::WriteObserver {
+    void Written(const base::Path&, const base::Path& realPath, const std::string* before,
+                 const std::string& after) override {
+        files::states::Keep(g_statesFolder, files::fileio::PathToUtf8(realPath), before, after, 1765899720, g_keys);
+    }
+} g_keepForBench;
 
 void MenuFigure(const fs::path& dir, int runs);
 
@@ -161,7 +164,7 @@ void StatesFigures(const fs::path& dir, int runs) {
     for (int run = 0; run < 5 * runs; ++run) {
         const bool keep = run % 2;
         (keep ? kept : plain).push_back(MedianMs(1, [&](int) {
-            files::TIniFile(file).WriteStrings(SaveEntries(run, false), keep ? KeepForBench : nullptr);
+            files::TIniFile(file).WriteStrings(SaveEntries(run, false), keep ? &g_keepForBench : nullptr);
         }));
     }
     std::sort(plain.begin(), plain.end());

@@ -7,11 +7,40 @@
 #include <vector>
 
 #include "config/game_file.h"
-#include "config/option_rule.h"
+#include "config/options_model.h"
+#include "base/small_map.h"
+#include "files/kept_states.h"
 #include "lang/texts.h"
 #include "vcl/application.h"
 #include "files/inifile.h"
 #include "base/path.h"
+
+// What this run of the tool met in the kept states of setting.ini, each told
+// to the player once: a save whose state could not be kept, state files
+// skipped as damaged. A save gives it to its write of setting.ini, which it
+// tells when the file changed: it keeps the file's state then.
+class StatesRun final : public files::WriteObserver {
+public:
+    // A new run: the slots are read again, and what is said once may be said again.
+    void Start();
+    // Never lets a failure reach the save: it is said after the save instead.
+    void Written(const base::Path& fileName, const base::Path& realPath, const std::string* before,
+                 const std::string& after) override;
+    // Says, once per run, that a save could not keep its state.
+    void TellNotKept();
+    // Names the state files not named before in this run.
+    void TellSkipped(const std::vector<base::Path>& files);
+    // A state file whose content was found damaged when chosen, with the
+    // sequence its header names: not listed again while it holds it.
+    void Damaged(const base::Path& file, std::uint64_t sequence);
+    bool IsDamaged(const base::Path& file, std::uint64_t sequence) const;
+
+private:
+    std::optional<files::states::KeepFailure> pending_;
+    bool told_ = false;
+    std::vector<std::string> skippedTold_;
+    base::SmallMap<std::string, std::uint64_t> damaged_;
+};
 
 class TForm1 : public vcl::TForm {
 public:
@@ -105,10 +134,8 @@ public:
     bool SaveSettings();
     void ApplyLanguage();
 
-    // The keys of setting.ini that the option controls show, in their order,
-    // and those controls, in the same order.
+    // The keys of setting.ini that the option controls show, in their order.
     static std::vector<files::IniKey> OptionKeys();
-    std::vector<const vcl::TControl*> OptionControls();
     // The options of a kept setting.ini (values by OptionKeys, as the file
     // reads them) put into the controls as the player's own change (take),
     // or only counted (!take): how many controls show another value than the
@@ -116,20 +143,16 @@ public:
     // as it is; with notTaken, the names of those options go there.
     int TakeOptions(const std::vector<std::optional<std::string>>& values, bool take,
                     std::vector<std::string>* notTaken = nullptr);
-    // A new run of the earlier settings: the slots are read again, and what
-    // is said once per run may be said again.
-    static void StartStatesRun();
-    // Keeps the state of setting.ini after a save's write changed it; a save
-    // gives it to its write of setting.ini. A failure is said after the save.
-    static void KeepState(const base::Path& fileName, const base::Path& realPath, const std::string* before,
-                          const std::string& after);
-    // Says, once per run, that a save could not keep its state.
-    void TellStatesNotKept();
+    // What this run met in the kept states; a save's write of setting.ini
+    // keeps its state through it.
+    StatesRun KeptStates;
 
     // Marks the option control as set by a command on the player's behalf:
     // a save writes its value as the player's own choice, whatever the file
     // holds by then. For commands that set a control's value from code.
     void SetByCommand(const vcl::TControl& control);
+    // Everything the tool knows of each option, by its row in the options table.
+    const options::Model& OptionStates() const { return OptionModel; }
 
     // The game's client programs that the start button looks for, in its order.
     std::vector<base::Path> ClientPrograms() const;
@@ -144,24 +167,23 @@ public:
 private:
     // Recovery, CheckGameFiles, ApplyLanguage and LoadSettings: what the
     // start, the refresh and the language commands load with. At the start,
-    // an elevated tool also says which files it edits.
-    void LoadSequence(bool atStart = false);
+    // an elevated tool also says which files it edits. F5 shows what the
+    // files hold; every other load keeps the player's unsaved choices.
+    enum class Choices { Drop, Keep };
+    void LoadSequence(bool atStart = false, Choices choices = Choices::Keep);
     void CheckGameFiles(const GameFiles& files);
-    void LoadSettings(const GameFiles& files);
+    void LoadSettings(const GameFiles& files, Choices choices);
 
-    // Each option's state, by its row in the options table: what the file
-    // held when the control last showed it, and who set the control last.
-    std::vector<options::RowState> OptionRows;
-    // The same for the key that a row's control sets besides its own
-    // (HIGH_EFFECT2, MODE_WINDOW): its own base, by the option's row.
-    std::vector<options::RowState> CompanionRows;
-    // Lets the option controls report the player's changes into OptionRows.
+    // Each option's state, by its row in the options table.
+    options::Model OptionModel;
+    // Lets the option controls report the player's changes into OptionModel.
     void BindOptions();
     // The player (or a command, by) set row i's control: the row is the
-    // player's where its value differs from what the file held.
+    // player's where its value differs from what the file holds.
     void ControlChanged(size_t i, options::SetBy by);
-    // Controls that showed the file's value no longer do (a load begins).
-    void ForgetLoadedValues();
+    // The player's choices put on their controls again, as the lists' items
+    // were replaced (a language command).
+    void ShowPlayersChoices();
 
     // Following the game's files while the tool runs: the folders of the
     // files that the game reads are watched; a change is read at once and

@@ -110,7 +110,7 @@ using gamefile::StoreUse;
 // game made meanwhile is never replaced: the edits go onto it. A copy that
 // cannot be made is reported by its own name.
 void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const files::TIniFile::Edits& edits,
-                      files::WriteObserver written) {
+                      files::WriteObserver* written) {
     const auto notMade = [&] {
         return files::WriteFault({files::Outcome::CopyNotMade, PathToUtf8(copy), PathToUtf8(original)});
     };
@@ -127,7 +127,7 @@ void WriteIntoNewCopy(const base::Path& original, const base::Path& copy, const 
     switch (ReplaceAll(real, *next, nullptr, Expected::NoFile())) {
     case WriteResult::Ok:
         // The copy starts from the original, which is what the game read before.
-        if (written) written(copy, real.path, &*bytes, *next);
+        if (written) written->Written(copy, real.path, &*bytes, *next);
         return;
     case WriteResult::Changed:
         files::TIniFile(copy).WriteStrings(edits, written);
@@ -201,12 +201,12 @@ base::Path GameFiles::GameReads(const char* name) const {
 }
 
 void GameFiles::Write(const char* name, const std::vector<files::IniEntry>& entries,
-                      files::WriteObserver written) const {
+                      files::WriteObserver* written) const {
     Write(
         name, [&](const std::string&) { return entries; }, written);
 }
 
-void GameFiles::Write(const char* name, const files::TIniFile::Edits& entries, files::WriteObserver written) const {
+void GameFiles::Write(const char* name, const files::TIniFile::Edits& entries, files::WriteObserver* written) const {
     // The file layer says what stopped the write; the player reads it worded.
     try {
         WriteFiles(name, entries, written);
@@ -216,7 +216,7 @@ void GameFiles::Write(const char* name, const files::TIniFile::Edits& entries, f
 }
 
 void GameFiles::WriteFiles(const char* name, const files::TIniFile::Edits& entries,
-                           files::WriteObserver written) const {
+                           files::WriteObserver* written) const {
     const base::Path original = InGameFolder(name);
     const auto copy = UsedCopy(name);
     const bool copyExists = copy && FileExists(*copy);

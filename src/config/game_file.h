@@ -79,9 +79,9 @@ public:
     // file it could not write, worded.
     // written, if given, is told of each file the write changed.
     void Write(const char* name, const std::vector<files::IniEntry>& entries,
-               files::WriteObserver written = nullptr) const;
+               files::WriteObserver* written = nullptr) const;
     // The same, with the entries decided on each file's bytes as its write reads them.
-    void Write(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver written = nullptr) const;
+    void Write(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver* written = nullptr) const;
     // Puts right the game files that a save cut short left torn, and what
     // to tell the player of it, in order; Settled is false where a file stays
     // unsettled (it is then not to be loaded).
@@ -95,7 +95,7 @@ public:
 
 private:
     // Write, its fault as the file layer reports it.
-    void WriteFiles(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver written) const;
+    void WriteFiles(const char* name, const files::TIniFile::Edits& edits, files::WriteObserver* written) const;
     // The VirtualStore copy of name that the tool uses beside the original,
     // or nullopt where it uses the original alone.
     std::optional<base::Path> UsedCopy(const char* name) const;

@@ -47,7 +47,7 @@ std::vector<std::optional<std::string>> TIniFile::ReadValues(const std::vector<f
     return ini::ReadMany(*bytes, keys);
 }
 
-void TIniFile::WriteStrings(const std::vector<files::IniEntry>& entries, WriteObserver written) {
+void TIniFile::WriteStrings(const std::vector<files::IniEntry>& entries, WriteObserver* written) {
     WriteStrings([&](const std::string&) { return entries; }, written);
 }
 
@@ -95,7 +95,7 @@ Outcome ReplaceFailure(fileio::WriteResult result) {
 
 } // namespace
 
-void TIniFile::WriteStrings(const Edits& edits, WriteObserver written) {
+void TIniFile::WriteStrings(const Edits& edits, WriteObserver* written) {
     const std::string file = fileio::PathToUtf8(fileName_);
     // Replacing a link that leads nowhere would replace the link itself.
     const fileio::RealFile real(fileName_);
@@ -118,7 +118,7 @@ void TIniFile::WriteStrings(const Edits& edits, WriteObserver written) {
             fileio::ReplaceAll(real, next, &keptIn, exists ? fileio::Expected(&current) : fileio::Expected::NoFile());
         if (result == fileio::WriteResult::Changed) continue;
         if (result != fileio::WriteResult::Ok) throw Fault(ReplaceFailure(result), file, keptIn);
-        if (written) written(fileName_, real.path, exists ? &current : nullptr, next);
+        if (written) written->Written(fileName_, real.path, exists ? &current : nullptr, next);
         return;
     }
     throw Fault(Outcome::ChangedMeanwhile, file);

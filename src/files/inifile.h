@@ -56,8 +56,14 @@ std::string ReadsAs(const std::string& value);
 // name it was written under and the file's real path, what it held before
 // (null when there was no file) and what it holds now. Must not throw; a
 // write never fails because of it.
-using WriteObserver = void (*)(const Path& fileName, const Path& realPath, const std::string* before,
-                               const std::string& after);
+class WriteObserver {
+public:
+    virtual void Written(const Path& fileName, const Path& realPath, const std::string* before,
+                         const std::string& after) = 0;
+
+protected:
+    ~WriteObserver() = default;
+};
 
 class TIniFile {
 public:
@@ -75,7 +81,7 @@ public:
     // it holds either all of them or none. On disk when it returns; on
     // failure the file is unchanged and EIniFileException "In %s kann nicht
     // geschrieben werden" is raised.
-    void WriteStrings(const std::vector<IniEntry>& entries, WriteObserver written = nullptr);
+    void WriteStrings(const std::vector<IniEntry>& entries, WriteObserver* written = nullptr);
     // The entries to write, decided on the file's bytes as the write read them
     // (empty where there is no file).
     using Edits = std::function<std::vector<IniEntry>(const std::string& current)>;
@@ -83,7 +89,7 @@ public:
     // from: when the file changes between the read and the replace, they are
     // decided again on what it holds then. written, if given, is told when
     // the write changed the file.
-    void WriteStrings(const Edits& edits, WriteObserver written = nullptr);
+    void WriteStrings(const Edits& edits, WriteObserver* written = nullptr);
 
 private:
     Path fileName_;

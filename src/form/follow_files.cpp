@@ -1,7 +1,6 @@
 // The window follows the game's files while the tool runs: a change that
 // another program makes to setting.ini shows on every control the player has
 // not changed, without a box; the player's changes stay as they are.
-#include <algorithm>
 
 #include "Unit1.h"
 #include "files/fileio.h"
@@ -56,9 +55,7 @@ void TForm1::FollowGameFiles() {
     // changes nothing on screen; its next change is followed again.
     if (!bytes || bytes->empty()) {
         FollowRead.reset();
-        if (std::any_of(OptionRows.begin(), OptionRows.end(),
-                        [](const options::RowState& row) { return row.By == options::SetBy::Nothing; }))
-            vcl::GetPlatform().CallLater(RetryMs, [this] { FollowSoon(); });
+        if (OptionModel.AnyNotReached()) vcl::GetPlatform().CallLater(RetryMs, [this] { FollowSoon(); });
         return;
     }
     // Changed since the last read without a notice yet: the quiet time

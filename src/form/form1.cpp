@@ -20,7 +20,7 @@ TForm1::TForm1() : TForm("Form1") {
 }
 
 void TForm1::FormCreate(TObject*) {
-    StartStatesRun();
+    KeptStates.Start();
     base::Path exe = sys::GetSystem().ExePath();
     if (!exe.has_parent_path()) {
         // Without its own folder the tool cannot know where the game's files
@@ -44,11 +44,11 @@ void TForm1::FormShow(TObject*) {
 
 void TForm1::BeenClick(TObject*) { Close(); }
 
-void TForm1::LoadSequence(bool atStart) {
+void TForm1::LoadSequence(bool atStart, Choices choices) {
     // The values on the window are the file's as the last load found it: a
     // sequence that an error stops before LoadSettings fills them again must
     // not let a save write them over what the file holds now.
-    ForgetLoadedValues();
+    OptionModel.BeginLoad();
     const GameFiles files(GameDir);
     // The game's files are followed whatever becomes of the load: a load
     // that stops leaves the options it did not reach to the follow, which
@@ -69,18 +69,21 @@ void TForm1::LoadSequence(bool atStart) {
         if (atStart)
             if (const auto notice = files.OtherAccountNotice()) ShowMessage(*notice);
         ApplyLanguage();
+        // The lists' items were replaced: the player's choices come back on them.
+        ShowPlayersChoices();
         // At start the item's state waits until the window is up: it asks
         // the registry about each client, which the window need not wait for.
         if (atStart) vcl::GetPlatform().WhenIdle([this] { ShowScaling(); });
         else ShowScaling();
-        LoadSettings(files);
+        LoadSettings(files, choices);
     } catch (...) {
         stopped();
         throw;
     }
 }
 
-void TForm1::AktuClick(TObject*) { LoadSequence(); }
+// F5 shows what the files hold: the player's unsaved choices go.
+void TForm1::AktuClick(TObject*) { LoadSequence(false, Choices::Drop); }
 
 void TForm1::SpeiClick(TObject*) { SaveSettings(); }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using options::RowState;
+using options::KeyState;
 using options::SetBy;
 
 // One row of the rule: the row's state, the file's value at the save, the
@@ -39,7 +39,7 @@ TEST(OptionRule, WritesThePlayersChoiceAndOtherwiseOnlyWhereTheFileStillHoldsWha
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(options::ToWrite(RowState{c.by, Maybe(c.base)}, Maybe(c.theirs), Maybe(c.mine)), Maybe(c.written));
+        EXPECT_EQ(options::ToWrite(KeyState{c.by, Maybe(c.base)}, Maybe(c.theirs), Maybe(c.mine)), Maybe(c.written));
     }
 }
 

@@ -125,7 +125,11 @@ TEST_P(ReadOnlySystemIni, WritesOnlyWhatChangesAndSaysWhichFileWasSaved) {
         GameWrites(SettingsWith("TEXTURELOD=1,SHADOW=2,WINDOWMODE=1"));
         if (Form1->ComboBox1->ItemIndex() != 1) log += "setting.ini is not followed\n";
         if (Form1->ComboBox3->ItemIndex() != 2) log += "the saved list stays the player's\n";
-        if (!Form1->CheckBox2->Checked()) log += "the saved window mode stays the player's\n";
+        // A window mode that system.ini still lacks stays the player's until a
+        // save writes it there too: the follow leaves it.
+        if (Form1->CheckBox2->Checked() == c.windowMode)
+            log += c.windowMode ? "a follow overwrote the window mode that system.ini lacks\n"
+                                : "the saved window mode stays the player's\n";
         step("follow", Told());
         return log;
     });

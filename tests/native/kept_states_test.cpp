@@ -542,12 +542,19 @@ TEST_F(EarlierSettings, EachLinesHintNamesWhatDiffersAndWhatTheStateLacks) {
          "SHADOW",
          "0 options differ",
          "No option differs from the window\nShadow: not in this state"},
+        // A save never writes blanks: an empty width is not taken.
         {"a field left empty, in English",
          "1",
          {{"RESOLUTIONWIDTH", ""}, {"WINDOWMODE", "0"}},
          nullptr,
-         "2 options differ",
-         "Resolution: \u2013 \u00d7 1080 \u2192 1024 \u00d7 1080\nWindowmode: Off \u2192 On"},
+         "1 option differs",
+         "Windowmode: Off \u2192 On"},
+        {"a width the field cannot show, named by the file's text",
+         "0",
+         {{"RESOLUTIONWIDTH", "11520"}, {"RESOLUTIONHEIGHT", "2160"}},
+         nullptr,
+         "1 Option anders",
+         "Aufl\u00f6sung: \"11520\" \u00d7 2160 \u2192 1024 \u00d7 1080"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

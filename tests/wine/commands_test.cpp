@@ -130,25 +130,28 @@ TEST_F(Commands, F5ShowsWhatWasStoredOutsideAndDropsUnsavedChanges) {
     EXPECT_EQ(game->Read(L"setting.ini"), ChangedSettingIni()) << "a refresh writes no option";
 }
 
-TEST_F(Commands, LanguageItemsWriteLangAndSwitchEveryText) {
+TEST_F(Commands, LanguageItemsWriteLangAndSwitchEveryTextAndKeepTheUnsavedPick) {
     MakeGame(SampleSettingIni(), SampleSystemIni("LANG=0"));
     Window* w = StartWindow();
     ASSERT_TRUE(w);
     Probe& probe = TheProbe();
-    ChooseItem((*w)["ComboBox3"], 0); // not saved: the switch reloads the stored value
+    ChooseItem((*w)["ComboBox3"], 0); // not saved: the switch keeps it, shown in the new language
+    const Shown picked = SampleShown().With({{"ComboBox3", L"0"}});
 
     Choose(probe, w->main, MenuPath({kData, kSprache, kEnglish}, German));
     ASSERT_TRUE(WaitUntil([&] { return TextOf((*w)["Label3"]) == L"Textures"; }));
     EXPECT_EQ(IniRaw(game->Read(L"system.ini"), "EDITTOOL", "LANG"), "1");
     ExpectTexts(*w, probe, English);
-    ExpectShowsValues(*w, English, SampleShown());
+    ExpectShowsValues(*w, English, picked);
 
     Choose(probe, w->main, MenuPath({kData, kSprache, kDeutsch}, English));
     ASSERT_TRUE(WaitUntil([&] { return TextOf((*w)["Label3"]) == L"Texturen"; }));
     EXPECT_EQ(IniRaw(game->Read(L"system.ini"), "EDITTOOL", "LANG"), "0");
     ExpectTexts(*w, probe, German);
-    ExpectShowsValues(*w, German, SampleShown());
+    ExpectShowsValues(*w, German, picked);
     EXPECT_EQ(game->Read(L"setting.ini"), SampleSettingIni());
+    ASSERT_TRUE(SaveByKeyboard());
+    EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(SampleSettingIni(), "SHADOW", "0"));
 }
 
 // Every way of quitting ends the tool with 0 and saves nothing.

@@ -63,10 +63,19 @@ TEST_F(ReadOnlySystemIni, ASaveThatMustChangeItSaysWhichFileWasSavedAndFollowsWh
     EXPECT_EQ(game->Read(L"setting.ini"), IniReplace(IniReplace(SampleSettingIni(), "SHADOW", "1"), "WINDOWMODE", "1"));
     EXPECT_EQ(game->Read(L"system.ini"), SampleSystemIni("LANG=0"));
 
-    // What the save wrote is setting.ini's own now: the game's later values show.
-    EXPECT_TRUE(GameWrites({{"SHADOW", "2"}, {"WINDOWMODE", "0"}},
-                           [&] { return ComboSelection((*w)["ComboBox3"]) == 2 && !IsChecked((*w)["CheckBox2"]); }))
-        << "the saved options stay the player's: shadow " << ComboSelection((*w)["ComboBox3"]);
+    // The shadows are setting.ini's own now: the game's later value shows. The
+    // window mode is not in system.ini yet: it stays the player's.
+    EXPECT_TRUE(
+        GameWrites({{"SHADOW", "2"}, {"WINDOWMODE", "0"}}, [&] { return ComboSelection((*w)["ComboBox3"]) == 2; }))
+        << "the saved shadows stay the player's: " << ComboSelection((*w)["ComboBox3"]);
+    EXPECT_TRUE(IsChecked((*w)["CheckBox2"])) << "a follow took the window mode that system.ini lacks";
+
+    // system.ini writable again: the next save writes the rest, with nothing else changed.
+    game->SetReadOnly(L"system.ini", false);
+    ASSERT_TRUE(SaveByKeyboard()) << "the save ended in a box";
+    EXPECT_EQ(IniRaw(game->Read(L"system.ini"), "CLIENTVERSION", "MODE_WINDOW"), "1");
+    EXPECT_EQ(IniRaw(game->Read(L"setting.ini"), "Visual", "WINDOWMODE"), "1");
+    EXPECT_EQ(IniRaw(game->Read(L"setting.ini"), "Visual", "SHADOW"), "2");
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "files/inifile.h"
 #include "vcl/sysutils.h"
 #include "files/win32/fileio_seam_win.h"
-#include "config/option_rule.h"
+#include "config/options_model.h"
 
 namespace wt {
 namespace {
@@ -30,7 +30,7 @@ bool LeftToTheRule(const std::string& key) { return key == "GAMMA" || key == "HI
 // box's row untouched, its companion key with its own base.
 files::TIniFile::Edits EditsBesides(const std::string& value, const std::map<std::string, std::string>& bases) {
     return [value, bases](const std::string& current) {
-        using options::RowState;
+        using options::KeyState;
         using options::SetBy;
         std::vector<files::IniEntry> entries;
         const auto theirs = [&](const char* key) { return files::ini::Read(current, "Visual", key); };
@@ -40,16 +40,17 @@ files::TIniFile::Edits EditsBesides(const std::string& value, const std::map<std
                 entries.push_back(e);
                 continue;
             }
-            const RowState loaded{SetBy::Load, bases.at(key)};
+            const KeyState loaded{SetBy::Load, bases.at(key)};
             std::optional<std::string> write;
             if (key == "GAMMA") {
-                const RowState row{options::SetByChange(loaded, SetBy::Player, bases.at(key), {true, bases.at(key)}),
-                                   bases.at(key)};
-                write = options::ToWrite(row, theirs("GAMMA"), bases.at(key));
+                options::Model list(1);
+                list.Shown(0, bases.at(key), true, bases.at(key));
+                list.Changed(0, SetBy::Player, bases.at(key), std::nullopt, {});
+                write = options::ToWrite(list[0].Shown, theirs("GAMMA"), bases.at(key));
             } else if (key == "HIGH_EFFECT") {
                 write = options::ToWrite(loaded, theirs("HIGH_EFFECT"), bases.at(key));
             } else {
-                const RowState box{SetBy::Load, bases.at("HIGH_EFFECT")};
+                const KeyState box{SetBy::Load, bases.at("HIGH_EFFECT")};
                 write = options::CompanionToWrite(box, loaded, theirs("HIGH_EFFECT2"), bases.at("HIGH_EFFECT"),
                                                   bases.at(key));
             }
@@ -66,9 +67,11 @@ files::TIniFile::Edits EditsBesides(const std::string& value, const std::map<std
 files::TIniFile::Edits EditsAfterRePick(const std::string& value, const std::string& picked, const std::string& games) {
     return [value, picked, games](const std::string& current) {
         using options::SetBy;
-        options::RowState player{SetBy::Load, picked}; // the window read it
-        player.By = SetBy::Player;                     // the player's other pick
-        const options::RowState row{options::SetByChange(player, SetBy::Player, picked, {true, games}), picked};
+        options::Model list(1);
+        list.Shown(0, picked, true, picked);                            // the window read it
+        list.Changed(0, SetBy::Player, picked + "0", std::nullopt, {}); // the player's other pick
+        list.Changed(0, SetBy::Player, picked, std::optional<std::optional<std::string>>(games), {true, games});
+        const options::KeyState row = list[0].Shown;
         std::vector<files::IniEntry> entries;
         for (const auto& e : SaveEntries(value)) {
             if (std::string(e.key) != "GAMMA") entries.push_back(e);

@@ -152,16 +152,17 @@ TEST_F(Settings, ValuesOutsideThePlainFormLoadAndSaveAsTheGameExpects) {
 }
 
 // Three screens side by side: a width longer than the field's four places is
-// not shown cut. A save of another option leaves it; a width the player types
-// is written.
+// not shown cut. A save of another option leaves it, also after the player
+// typed a digit and took it back; a width the player types is written.
 TEST_F(Settings, AWidthTooLongForItsFieldStaysThroughASaveUntilThePlayerTypesOne) {
     const std::string wide = IniReplace(SampleSettingIni(), "RESOLUTIONWIDTH", "11520");
     const struct {
         const wchar_t* typed; // nullptr: the shadows are changed instead
         const char* written;
-    } cases[] = {{nullptr, "11520"}, {L"1920", "1920"}};
+        bool takenBack; // the player types "1", erases it and changes the shadows
+    } cases[] = {{nullptr, "11520", false}, {L"1920", "1920", false}, {nullptr, "11520", true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed ? Narrow(c.typed) : "another option");
+        SCOPED_TRACE(c.typed ? Narrow(c.typed) : c.takenBack ? "a digit taken back" : "another option");
         MakeGame(wide, SampleSystemIni("LANG=0"));
         Window* w = StartWindow();
         ASSERT_TRUE(w);
@@ -175,6 +176,16 @@ TEST_F(Settings, AWidthTooLongForItsFieldStaysThroughASaveUntilThePlayerTypesOne
             ASSERT_TRUE(WaitUntil([&] { return TextOf((*w)["MaskEdit1"]) == c.typed; }))
                 << Narrow(TextOf((*w)["MaskEdit1"]));
         } else {
+            if (c.takenBack) {
+                FocusControl(*tool, (*w)["MaskEdit1"]);
+                PressKey(VK_HOME);
+                TypeText(L"1");
+                ASSERT_TRUE(WaitUntil([&] { return TextOf((*w)["MaskEdit1"]) == L"1___"; }))
+                    << Narrow(TextOf((*w)["MaskEdit1"]));
+                PressKey(VK_BACK);
+                ASSERT_TRUE(WaitUntil([&] { return TextOf((*w)["MaskEdit1"]) == L"____"; }))
+                    << Narrow(TextOf((*w)["MaskEdit1"]));
+            }
             ChooseItem((*w)["ComboBox3"], 1);
         }
         ASSERT_TRUE(SaveByKeyboard());
