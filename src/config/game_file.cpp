@@ -93,8 +93,8 @@ std::optional<std::string> VirtualStoreFolder(const std::string& folder, const s
 
 StoreUse StoreUseFor(const sys::UacState& uac) {
     if (uac.EnableLua == 0ul || uac.EnableVirtualization == 0ul) return StoreUse::None;
-    if (!uac.Elevated) return StoreUse::Redirected;
-    return uac.OtherAccount ? StoreUse::OtherAccount : StoreUse::Both;
+    if (uac.OtherAccount) return StoreUse::OtherAccount;
+    return uac.Elevated ? StoreUse::Both : StoreUse::Redirected;
 }
 
 } // namespace gamefile
@@ -153,8 +153,10 @@ bool FirstTime(std::vector<std::string>& names, const std::string& name) {
 
 } // namespace
 
-GameFiles::GameFiles(const base::Path& folder)
-    : folder_(folder), use_(gamefile::StoreUseFor(sys::GetSystem().GetUacState())) {
+GameFiles::GameFiles(const base::Path& folder) : folder_(folder) {
+    const sys::UacState uac = sys::GetSystem().GetUacState();
+    use_ = gamefile::StoreUseFor(uac);
+    elevated_ = uac.Elevated;
     if (use_ != StoreUse::Both && use_ != StoreUse::Redirected) return;
     // The copies lie in the VirtualStore only when the game folder really
     // lies in a protected folder: a short name, a link or a substituted drive
@@ -262,5 +264,6 @@ GameFiles::Recovered GameFiles::Recover() const {
 
 std::optional<std::string> GameFiles::OtherAccountNotice() const {
     if (use_ != StoreUse::OtherAccount) return std::nullopt;
-    return Text(TextId::OtherAccountEdits, {{'s', PathToUtf8(folder_)}});
+    return Text(elevated_ ? TextId::OtherAccountEdits : TextId::OtherAccountEditsNotElevated,
+                {{'s', PathToUtf8(folder_)}});
 }

@@ -32,8 +32,9 @@ std::optional<std::string> VirtualStoreFolder(const std::string& folder, const s
 enum class StoreUse {
     // The system virtualizes nothing: the original files only.
     None,
-    // Elevated as another account than the desktop's: that account's
-    // VirtualStore is not the player's, so the original files only.
+    // Another account than the desktop's, elevated or not (or one that
+    // cannot be told for sure): that account's VirtualStore is not the
+    // player's, so the original files only.
     OtherAccount,
     // Elevated: a client started from the tool reads the original, one
     // started normally reads the copy; reads take the copy where there is
@@ -55,7 +56,7 @@ class GameFiles {
 public:
     // The files of the game in folder (the tool's own folder). Asks the
     // system once for the folder's real path, its protected folders and the
-    // process's elevation.
+    // process's elevation and account.
     explicit GameFiles(const base::Path& folder);
 
     // The file in the game folder: what a game started from the tool reads,
@@ -90,7 +91,7 @@ public:
         std::vector<std::string> Messages;
     };
     Recovered Recover() const;
-    // When elevated as another account, what to tell: which files the tool edits.
+    // Under another account, what to tell: which files the tool edits.
     std::optional<std::string> OtherAccountNotice() const;
 
 private:
@@ -102,7 +103,9 @@ private:
 
     // The game folder as the tool was started from it.
     base::Path folder_;
-    gamefile::StoreUse use_;
+    gamefile::StoreUse use_ = gamefile::StoreUse::None;
+    // The process runs elevated: the notice for another account says so.
+    bool elevated_ = false;
     // The VirtualStore folder that stands for the game folder, where the
     // tool uses one and the folder is a protected one.
     std::optional<base::Path> store_;

@@ -78,8 +78,8 @@ bool TForm1::ScalingOverridden() const {
 }
 
 void TForm1::ShowScaling() {
-    // Elevated as another account, the current user's settings are that
-    // account's, not the player's.
+    // Under another account, elevated or not, the current user's settings
+    // are that account's, not the player's.
     const bool otherAccount = GetSystem().GetUacState().OtherAccount;
     Skal->SetEnabled(!otherAccount);
     Skal->SetHint(Text(otherAccount ? TextId::HintScalingOtherAccount : TextId::HintGameWithoutScaling));

@@ -70,7 +70,8 @@ enum class TextId : int {
     CurrentMode = 57,
     NotFullScreenMode = 58,
     NoFullScreenSizes = 59,
-    // Said once at start by a tool elevated as another account than the desktop's.
+    // Said once at start by a tool elevated as another account than the desktop's
+    // (OtherAccountEditsNotElevated when not elevated).
     OtherAccountEdits = 60,
     // The earlier settings: the menu item, a kept state's line (one option or
     // %d options that differ from the window, the state before the tool's
@@ -142,6 +143,9 @@ enum class TextId : int {
     NothingDiffers,
     NotInState,
     AndMore,
+    // Said once at start by a tool that runs, not elevated, under another
+    // account than the desktop's (OtherAccountEdits when elevated).
+    OtherAccountEditsNotElevated,
     // One past the last place: the size of the table. New texts go above it.
     Count
 };

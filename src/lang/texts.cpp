@@ -98,12 +98,19 @@ constexpr Entry Table[] = {
     {TextId::NotFullScreenMode, "kein Vollbildmodus dieses Bildschirms", "not a full-screen mode of this screen"},
     {TextId::NoFullScreenSizes, "Der Bildschirm meldet keine Vollbildgrößen",
      "The screen reports no full-screen sizes"},
-    // Said once at start by a tool elevated as another account than the desktop's.
+    // Said once at start by a tool elevated as another account than the desktop's
+    // (OtherAccountEditsNotElevated when not elevated).
     {TextId::OtherAccountEdits,
      "Das Programm läuft als Administrator unter einem anderen Konto als dem angemeldeten. Es bearbeitet "
      "setting.ini und system.ini in %s; Kopien im VirtualStore des angemeldeten Kontos bleiben, wie sie sind.",
      "The tool runs as administrator under another account than the one signed in. It edits setting.ini and "
      "system.ini in %s; copies in the VirtualStore of the signed-in account stay as they are."},
+    // The same, said by a tool that runs under another account without being elevated.
+    {TextId::OtherAccountEditsNotElevated,
+     "Das Programm läuft unter einem anderen Konto als dem angemeldeten. Es bearbeitet setting.ini und system.ini "
+     "in %s; Kopien im VirtualStore des angemeldeten Kontos bleiben, wie sie sind.",
+     "The tool runs under another account than the one signed in. It edits setting.ini and system.ini in %s; "
+     "copies in the VirtualStore of the signed-in account stay as they are."},
     {TextId::EarlierSettings, "Frühere Einstellungen", "Earlier settings"},
     {TextId::OneOptionDiffers, "1 Option anders", "1 option differs"},
     {TextId::OptionsDiffer, "%d Optionen anders", "%d options differ"},
@@ -132,10 +139,10 @@ constexpr Entry Table[] = {
      "Windows does not enlarge the game's window by the screen's scale: sharp, at the size set. For the signed-in "
      "account, from the game's next start."},
     {TextId::HintScalingOtherAccount,
-     "Nicht verfügbar: Das Programm läuft als Administrator unter einem anderen Konto, und diese Einstellung gilt "
-     "je Konto. Starten Sie es ohne Administratorrechte.",
-     "Not available: the tool runs as administrator under another account, and this setting belongs to each "
-     "account. Start it without administrator rights."},
+     "Nicht verfügbar: Das Programm läuft unter einem anderen Konto als dem angemeldeten, und diese Einstellung "
+     "gilt je Konto. Starten Sie es normal unter dem angemeldeten Konto.",
+     "Not available: the tool runs under another account than the one signed in, and this setting belongs to each "
+     "account. Start it normally, under the signed-in account."},
     {TextId::ScalingNotChanged, "Die Windows-Skalierung kann für diese Programme nicht geändert werden:\n%s",
      "The Windows scaling cannot be changed for:\n%s"},
     {TextId::NotAString, "der Eintrag ist keine Zeichenkette", "the entry is not a string"},

@@ -9,4 +9,12 @@ bool OtherThanSignedIn(AccountAnswers& answers) {
     return !answers.IsProcessAccount(name).value_or(false);
 }
 
+UacState AccountOf(AccountAnswers& answers) {
+    UacState state;
+    const std::optional<bool> elevated = answers.Elevated();
+    state.Elevated = elevated.value_or(false);
+    state.OtherAccount = !elevated || OtherThanSignedIn(answers);
+    return state;
+}
+
 } // namespace sys

@@ -1,8 +1,10 @@
 // Whether the tool runs under the account of the player signed in to the
-// session, told for sure or not at all.
+// session, told for sure or not at all, elevated or not.
 #pragma once
 #include <optional>
 #include <string>
+
+#include "system/system.h"
 
 namespace sys {
 
@@ -10,6 +12,8 @@ namespace sys {
 class AccountAnswers {
 public:
     virtual ~AccountAnswers() = default;
+    // Whether the process's token is elevated.
+    virtual std::optional<bool> Elevated() = 0;
     // The user signed in to the session the tool runs in, and the domain (or
     // the computer) of that account.
     struct SessionUser {
@@ -25,5 +29,11 @@ public:
 // player's: an answer missing, a session without a user, or a name that
 // cannot be looked up all count as another account.
 bool OtherThanSignedIn(AccountAnswers& answers);
+
+// The process's elevation and account as the answers tell them (the policy
+// values left unset). The account is told whether elevated or not: "Run as
+// different user" runs the tool as another account without elevating it. A
+// token whose elevation cannot be read is not elevated and another account.
+UacState AccountOf(AccountAnswers& answers);
 
 } // namespace sys

@@ -25,8 +25,9 @@ struct KnownFolders {
 struct UacState {
     // The process token is elevated ("Run as administrator").
     bool Elevated = false;
-    // Elevated under another account than the one signed in to the session,
-    // or the account cannot be told for sure.
+    // Under another account than the one signed in to the session, elevated
+    // or not ("Run as different user"), or the account cannot be told for
+    // sure.
     bool OtherAccount = false;
     // The policy values EnableLUA and EnableVirtualization; nullopt where
     // they are not set (Windows then takes them as 1).

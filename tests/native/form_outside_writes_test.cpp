@@ -247,7 +247,8 @@ TEST_F(OutsideWritesTest, AnElevatedSaveLeavesTheOriginalsOwnValuesOfUntouchedOp
     scratch::Put(game / "setting.ini", FullSettings);
     scratch::Put(game / "system.ini", SystemWithMode);
     scratch::Put(game / "VyrOnline.exe", "MZ");
-    platform.uac = {true, false, 1, 1};
+    platform.account.elevated = true;
+    platform.enableLua = platform.enableVirtualization = 1;
     Start();
     EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 0); // the copy's
     Player(Form1->ComboBox3).Chooses(0);

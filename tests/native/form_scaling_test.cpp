@@ -239,34 +239,44 @@ TEST_F(Scaling, WithoutAClientItSaysSo) {
     EXPECT_EQ(platform.messages[0].rfind("Konnte die Datei \"VyrOnlineEng.exe\"", 0), 0u);
 }
 
-TEST_F(Scaling, ElevatedAsAnotherAccountTheItemIsDisabledAndItsHintSaysWhy) {
-    MakeTwoClients();
-    Put("VyrOnline.exe", Kind::Text, "~ HIGHDPIAWARE");
-    Put("VyrOnlineEng.exe", Kind::Text, "~ HIGHDPIAWARE");
-    platform.uac.Elevated = true;
-    platform.uac.OtherAccount = true;
-    Start();
-    EXPECT_FALSE(Form1->Skal->Enabled());
-    EXPECT_FALSE(Form1->Skal->Checked()) << "that account's settings are not the player's";
-    EXPECT_EQ(Form1->Skal->Hint().rfind("Nicht verfügbar: Das Programm läuft als Administrator unter einem anderen "
-                                        "Konto",
-                                        0),
-              0u)
-        << Form1->Skal->Hint();
-    Form1->Skal->Click();
-    EXPECT_EQ(platform.layerWrites, 0);
-    EXPECT_EQ(Value("VyrOnline.exe"), "~ HIGHDPIAWARE");
+// Under another account, elevated ("Run as administrator" with its password)
+// or not ("Run as different user"), the current user's settings are not the
+// player's: the item is disabled, says why and writes nothing.
+TEST_F(Scaling, UnderAnotherAccountTheItemIsDisabledAndItsHintSaysWhy) {
+    for (const bool elevated : {true, false}) {
+        SCOPED_TRACE(elevated ? "elevated" : "not elevated");
+        TearDown();
+        SetUp();
+        MakeTwoClients();
+        Put("VyrOnline.exe", Kind::Text, "~ HIGHDPIAWARE");
+        Put("VyrOnlineEng.exe", Kind::Text, "~ HIGHDPIAWARE");
+        platform.account = {};
+        platform.account.elevated = elevated;
+        platform.account.Other();
+        const int writes = platform.layerWrites;
+        Start();
+        EXPECT_FALSE(Form1->Skal->Enabled());
+        EXPECT_FALSE(Form1->Skal->Checked()) << "that account's settings are not the player's";
+        EXPECT_EQ(Form1->Skal->Hint().rfind("Nicht verfügbar: Das Programm läuft unter einem anderen Konto als dem "
+                                            "angemeldeten",
+                                            0),
+                  0u)
+            << Form1->Skal->Hint();
+        Form1->Skal->Click();
+        EXPECT_EQ(platform.layerWrites, writes);
+        EXPECT_EQ(Value("VyrOnline.exe"), "~ HIGHDPIAWARE");
 
-    // Elevated as the player: the item is there.
-    TearDown();
-    SetUp();
-    MakeTwoClients();
-    platform.uac = {};
-    platform.uac.Elevated = true;
-    Start();
-    EXPECT_TRUE(Form1->Skal->Enabled());
-    Form1->Skal->Click();
-    EXPECT_EQ(Value("VyrOnline.exe"), "~ HIGHDPIAWARE");
+        // As the player: the item is there.
+        TearDown();
+        SetUp();
+        MakeTwoClients();
+        platform.account = {};
+        platform.account.elevated = elevated;
+        Start();
+        EXPECT_TRUE(Form1->Skal->Enabled());
+        Form1->Skal->Click();
+        EXPECT_EQ(Value("VyrOnline.exe"), "~ HIGHDPIAWARE");
+    }
 }
 
 // The start leaves the registry to the loop: the window shows its values
@@ -296,10 +306,10 @@ TEST_F(Scaling, TheItemWaitsForTheAccountAndAClickAsksAgain) {
     TearDown();
     SetUp();
     MakeTwoClients();
-    platform.uac.Elevated = true;
+    platform.account.elevated = true;
     Start();
     ASSERT_TRUE(Form1->Skal->Enabled());
-    platform.uac.OtherAccount = true;
+    platform.account.Other();
     platform.messages.clear();
     Form1->SkalClick(Form1->Skal);
     EXPECT_EQ(platform.layerWrites, 0);

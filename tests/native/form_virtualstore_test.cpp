@@ -108,11 +108,19 @@ TEST_F(VirtualStore, HowTheSystemTreatsTheGameDecidesTheFilesUsed) {
         {"elevated, only the copy", true, false, 1, 1, false, true, 0, false, true, false},
         {"elevated as another account, copy", true, true, 1, 1, true, true, 2, true, false, true},
         {"elevated as another account, EnableLUA 0", true, true, 0, 1, true, true, 2, true, false, false},
+        // "Run as different user": that account's VirtualStore is not the player's either.
+        {"not elevated as another account, copy", false, true, 1, 1, true, true, 2, true, false, true},
+        {"not elevated as another account, policy unset, copy", false, true, nullopt, nullopt, true, true, 2, true,
+         false, true},
+        {"not elevated as another account, no copy", false, true, 1, 1, true, false, 2, true, false, true},
+        {"not elevated as another account, EnableVirtualization 0", false, true, 1, 0, true, true, 2, true, false,
+         false},
     };
-    const std::string told = "Das Programm läuft als Administrator unter einem anderen Konto als dem angemeldeten. "
-                             "Es bearbeitet setting.ini und system.ini in " +
-                             (game / "").string() +
-                             "; Kopien im VirtualStore des angemeldeten Kontos bleiben, wie sie sind.";
+    const std::string edits = "Es bearbeitet setting.ini und system.ini in " + (game / "").string() +
+                              "; Kopien im VirtualStore des angemeldeten Kontos bleiben, wie sie sind.";
+    const std::string toldElevated =
+        "Das Programm läuft als Administrator unter einem anderen Konto als dem angemeldeten. " + edits;
+    const std::string toldNotElevated = "Das Programm läuft unter einem anderen Konto als dem angemeldeten. " + edits;
     auto texture = [](const fs::path& file) {
         return fs::exists(file) ? files::TIniFile(file).ReadString("Visual", "TEXTURELOD", "Default") : "none";
     };
@@ -123,9 +131,14 @@ TEST_F(VirtualStore, HowTheSystemTreatsTheGameDecidesTheFilesUsed) {
         if (c.original) scratch::Put(game / "setting.ini", FullSettings);
         if (c.copy) PutCopy("setting.ini", CopySettings);
         scratch::Put(game / "system.ini", GameSystem);
-        platform.uac = {c.elevated, c.otherAccount, c.enableLua, c.enableVirtualization};
+        platform.account = {};
+        platform.account.elevated = c.elevated;
+        if (c.otherAccount) platform.account.Other();
+        platform.enableLua = c.enableLua;
+        platform.enableVirtualization = c.enableVirtualization;
         platform.messages.clear();
         Start();
+        const std::string told = c.elevated ? toldElevated : toldNotElevated;
         EXPECT_EQ(platform.messages, c.told ? std::vector<std::string>{told} : std::vector<std::string>{});
         EXPECT_EQ(Form1->ComboBox1->ItemIndex(), c.shown);
 

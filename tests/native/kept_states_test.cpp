@@ -357,6 +357,40 @@ TEST_F(KeptStates, NumbersAtTheLargestAreNumberedAgainInTheirOrder) {
     }
 }
 
+// A renumbering cut off after its first write (the next state's write
+// fails): the states still read oldest to newest, and once the fault is
+// gone the next keep numbers them again and carries on.
+TEST_F(KeptStates, ARenumberingCutOffAfterItsFirstWriteKeepsTheOrder) {
+    constexpr std::uint64_t last = st::kLastSequence;
+    const struct {
+        const char* slot;
+        std::uint64_t number;
+        int gamma;
+    } planted[] = {{"saved-0", 5, 1}, {"saved-1", 9, 2}, {"saved-2", last, 3}};
+    fs::create_directories(folder);
+    for (const auto& p : planted)
+        scratch::Put(
+            folder / (std::string(p.slot) + ".vyrstate"),
+            st::Encode({st::Kind::Saved, p.number, 1, real, st::OptionsOf(Version(p.gamma), Keys), Version(p.gamma)}));
+    // The second state written again, the next oldest, cannot be written: a
+    // folder holds the name of its temporary file.
+    const fs::path blocked = folder / "saved-1.vyrstate.tmp";
+    fs::create_directory(blocked);
+    const std::string before = Version(3);
+    const auto failure = st::Keep(folder, real, &before, Version(4), 100, Keys);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->place, folder / "saved-1.vyrstate");
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"S3", "S2", "S1"}));
+    int renumbered = 0;
+    for (const auto& listed : st::List(folder, real, Keys).states)
+        renumbered += listed.state.sequence != 5 && listed.state.sequence != 9 && listed.state.sequence != last;
+    EXPECT_EQ(renumbered, 1) << "the cut comes after the first write";
+
+    fs::remove(blocked);
+    ASSERT_TRUE(Keep(&before, Version(4)));
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"S4", "S3", "S2", "S1"}));
+}
+
 TEST_F(KeptStates, AWriteThatFailsIsReportedWithItsPlace) {
     scratch::Put(dir / "file", "x");
     folder = dir / "file" / "states";

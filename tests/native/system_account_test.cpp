@@ -1,31 +1,16 @@
-// Telling whether the tool runs under the signed-in player's account: only
-// answers that show it for sure count as the same account.
+// Telling whether the tool runs under the signed-in player's account, elevated
+// or not: only answers that show it for sure count as the same account.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "system/account.h"
+#include "system_fake.h"
 
 namespace {
 
-class Answers : public sys::AccountAnswers {
-public:
-    std::optional<SessionUser> signedIn;
-    std::optional<std::string> processAccount; // the name the process's account answers to
-    bool lookupFails = false;                  // the name cannot be looked up
-    std::vector<std::string> asked;
-
-    std::optional<SessionUser> SignedIn() override { return signedIn; }
-    std::optional<bool> IsProcessAccount(const std::string& name) override {
-        asked.push_back(name);
-        if (lookupFails) return std::nullopt;
-        return processAccount && *processAccount == name;
-    }
-};
-
-TEST(Account, OnlyTheSignedInPlayersOwnAccountReadsAsTheSame) {
+TEST(Account, OnlyTheSignedInPlayersOwnAccountReadsAsTheSameElevatedOrNot) {
     struct Row {
         const char* what;
         std::optional<sys::AccountAnswers::SessionUser> signedIn;
@@ -46,15 +31,30 @@ TEST(Account, OnlyTheSignedInPlayersOwnAccountReadsAsTheSame) {
         {"the name cannot be looked up", User{"anna", "PC"}, "PC\\anna", true, true, {"PC\\anna"}},
         {"the process's account cannot be had", User{"anna", "PC"}, std::nullopt, false, true, {"PC\\anna"}},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        Answers answers;
-        answers.signedIn = r.signedIn;
-        answers.processAccount = r.processAccount;
-        answers.lookupFails = r.lookupFails;
-        EXPECT_EQ(sys::OtherThanSignedIn(answers), r.other);
-        EXPECT_EQ(answers.asked, r.asked);
-    }
+    // "Run as administrator" and "Run as different user" (not elevated) alike.
+    for (const bool elevated : {true, false})
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.what) + (elevated ? ", elevated" : ", not elevated"));
+            FakeSystem system;
+            system.account.elevated = elevated;
+            system.account.signedIn = r.signedIn;
+            system.account.processAccount = r.processAccount;
+            system.account.lookupFails = r.lookupFails;
+            const sys::UacState uac = system.GetUacState();
+            EXPECT_EQ(uac.Elevated, elevated);
+            EXPECT_EQ(uac.OtherAccount, r.other);
+            EXPECT_EQ(system.account.asked, r.asked);
+        }
+}
+
+// A token whose elevation cannot be read tells nothing for sure: another
+// account, whatever the session says, and not elevated.
+TEST(Account, ATokenThatCannotBeReadIsAnotherAccount) {
+    FakeSystem system;
+    system.account.elevated = std::nullopt;
+    const sys::UacState uac = system.GetUacState();
+    EXPECT_FALSE(uac.Elevated);
+    EXPECT_TRUE(uac.OtherAccount);
 }
 
 } // namespace

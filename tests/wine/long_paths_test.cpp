@@ -143,20 +143,43 @@ TEST_F(LongPaths, AGameFolderPastTheOldLimitIsSavedItsStatesKeptAndWatched) {
 }
 
 // The copies of a write in place are cleared after it, and the next start
-// puts back a file that one left torn.
+// puts back a file that one left torn. Where the system cannot name an open
+// file of a name this long (Wine 8), the copies beside it cannot be told
+// from links, and a link is never deleted as a copy of ours: they stay, and
+// nothing is lost. The write lands whole, the old content stays in its copy,
+// a recovery leaves the whole file as it is, and a write cut short is still
+// put back from the copies.
 TEST_F(LongPaths, AWriteInPlaceLeavesNothingAndACutOneIsRecovered) {
-    if (!NamesLongOpenFiles(file)) GTEST_SKIP() << "the system cannot name an open file of a name this long";
+    const bool systemNames = NamesLongOpenFiles(file);
     {
         Holder game(Long(file));
         ASSERT_TRUE(game.Holds());
         EXPECT_NO_THROW(files::TIniFile(file).WriteStrings(SaveEntries("2")));
     }
     EXPECT_EQ(ReadBytes(Long(file)), SavedState("2"));
-    EXPECT_EQ(LongListing(dir), std::vector<std::wstring>{L"setting.ini"});
     EXPECT_EQ(CopiesLeft(file), std::vector<std::wstring>{});
-
-    WriteBytes(Long(file), SavedState("1").substr(0, SavedState("1").size() / 2));
-    WriteBytes(Long(files::fileio::RecoveryCopy(file.wstring()).native()), SavedState("1"));
+    const fs::path oldCopy = files::fileio::RecoveryCopy(file.wstring()).native();
+    const fs::path newCopy = files::fileio::NewCopy(file.wstring()).native();
+    if (systemNames) {
+        EXPECT_EQ(LongListing(dir), std::vector<std::wstring>{L"setting.ini"});
+        WriteBytes(Long(file), SavedState("1").substr(0, SavedState("1").size() / 2));
+        WriteBytes(Long(oldCopy), SavedState("1"));
+    } else {
+        std::vector<std::wstring> listing = LongListing(dir);
+        ASSERT_FALSE(listing.empty());
+        EXPECT_EQ(listing.front(), L"setting.ini");
+        EXPECT_GE(listing.size(), 3u) << "the copies, which cannot be told from links, were deleted";
+        EXPECT_EQ(ReadBytes(Long(oldCopy)), SavedState("1")) << "the old content is lost";
+        EXPECT_EQ(ReadBytes(Long(newCopy)), SavedState("2"));
+        base::Path told;
+        EXPECT_EQ(files::fileio::Recover(file.wstring(), &told), files::fileio::RecoverResult::Nothing)
+            << Narrow(told.native());
+        EXPECT_EQ(ReadBytes(Long(file)), SavedState("2")) << "the whole file was not left as it is";
+        // The same write cut short half-way: the copies left are just what it
+        // leaves.
+        const std::size_t half = SavedState("2").size() / 2;
+        WriteBytes(Long(file), SavedState("2").substr(0, half) + SavedState("1").substr(half));
+    }
     base::Path named;
     EXPECT_EQ(files::fileio::Recover(file.wstring(), &named), files::fileio::RecoverResult::RestoredOld)
         << Narrow(named.native());

@@ -66,10 +66,19 @@ std::optional<std::string> SessionText(WTS_INFO_CLASS what) {
     return narrow;
 }
 
-// The system's answers about the account of the process's token.
+// The system's answers about the account of the process's token; a token
+// that cannot be opened answers nothing.
 class TokenAnswers final : public AccountAnswers {
 public:
     explicit TokenAnswers(HANDLE token) : token_(token) {}
+
+    std::optional<bool> Elevated() override {
+        TOKEN_ELEVATION elevation{};
+        DWORD size = 0;
+        if (!token_ || !GetTokenInformation(token_, TokenElevation, &elevation, sizeof elevation, &size))
+            return std::nullopt;
+        return elevation.TokenIsElevated != 0;
+    }
 
     std::optional<SessionUser> SignedIn() override {
         const std::optional<std::string> user = SessionText(WTSUserName), domain = SessionText(WTSDomainName);
@@ -78,7 +87,7 @@ public:
     }
 
     std::optional<bool> IsProcessAccount(const std::string& name) override {
-        const std::vector<BYTE> mine = TokenUser(token_);
+        const std::vector<BYTE> mine = token_ ? TokenUser(token_) : std::vector<BYTE>{};
         if (mine.empty()) return std::nullopt;
         const std::wstring wide = base::win32::Widen(name);
         DWORD sidSize = 0, domainSize = 0;
@@ -101,25 +110,11 @@ private:
 UacState WindowsSystem::GetUacState() {
     // They do not change while the tool runs.
     static const UacState state = [] {
-        UacState u;
         HANDLE token = nullptr;
-        if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-            UniqueKernelHandle owned(token);
-            TOKEN_ELEVATION elevation{};
-            DWORD size = 0;
-            if (GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size))
-                u.Elevated = elevation.TokenIsElevated != 0;
-            // Elevated as another account than the player's, or as one that
-            // cannot be told for sure, is taken as another: its settings are
-            // not the player's.
-            if (u.Elevated) {
-                TokenAnswers answers(token);
-                u.OtherAccount = OtherThanSignedIn(answers);
-            }
-        } else {
-            // A token that cannot be read tells nothing: taken as another account.
-            u.OtherAccount = true;
-        }
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) token = nullptr;
+        const UniqueKernelHandle owned(token);
+        TokenAnswers answers(token);
+        UacState u = AccountOf(answers);
         u.EnableLua = PolicyValue(L"EnableLUA");
         u.EnableVirtualization = PolicyValue(L"EnableVirtualization");
         return u;
