@@ -665,6 +665,7 @@ std::vector<MenuEntry> Probe::Menu(HWND window) {
         entry.popup = f[1] == L"P";
         entry.checked = f[2] == L"1";
         entry.grayed = f.size() > 5 && f[5] == L"1";
+        entry.highlighted = f.size() > 6 && f[6] == L"1";
         entry.id = static_cast<UINT>(std::stoul(f[3]));
         size_t tab = entry.raw.find(L'\t');
         entry.caption = WithoutAmpersands(entry.raw.substr(0, tab));
@@ -732,6 +733,13 @@ const MenuEntry* FindMenu(const std::vector<MenuEntry>& menu, const std::vector<
         level = &found->items;
     }
     return found;
+}
+
+std::vector<HWND> MenuWindows(const ToolProcess& tool) {
+    std::vector<HWND> open;
+    for (HWND w : tool.VisibleWindows())
+        if (ClassOf(w) == L"#32768") open.push_back(w);
+    return open;
 }
 
 void ChooseMenu(HWND window, const MenuEntry& entry) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(entry.id, 0), 0); }

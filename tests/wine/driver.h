@@ -198,6 +198,7 @@ struct MenuEntry {
     bool grayed = false;
     bool separator = false;
     bool popup = false;
+    bool highlighted = false;     // selected in an open menu, by the keys or the mouse
     std::vector<MenuEntry> items; // a sub-menu's entries
 };
 
@@ -253,6 +254,8 @@ private:
 
 // An entry found by its captions from the menu bar down; null if there is none.
 const MenuEntry* FindMenu(const std::vector<MenuEntry>& menu, const std::vector<std::wstring>& path);
+// The tool's open menu windows (class "#32768"), a sub-menu's among them.
+std::vector<HWND> MenuWindows(const ToolProcess& tool);
 // Chooses a menu command as the menu does: WM_COMMAND with its id to the window.
 void ChooseMenu(HWND window, const MenuEntry& entry);
 

@@ -34,6 +34,8 @@ void MenuLines(HMENU menu, int depth, std::wstring& out) {
         out += text;
         out += kFieldSep;
         out += (info.fState & MFS_GRAYED) ? L'1' : L'0';
+        out += kFieldSep;
+        out += (info.fState & MFS_HILITE) ? L'1' : L'0';
         out += L'\n';
         if (info.hSubMenu) MenuLines(info.hSubMenu, depth + 1, out);
     }

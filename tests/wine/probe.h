@@ -22,7 +22,7 @@ inline void SectionName(DWORD pid, wchar_t (&name)[64]) { wsprintfW(name, L"Loca
 enum class Command : int {
     // The window's menu (or the menu an open menu window shows), one line per
     // item, depth first: depth, kind ('C' command, 'P' popup, 'S' separator),
-    // checked (0/1), id, caption, greyed (0/1).
+    // checked (0/1), id, caption, greyed (0/1), highlighted (0/1).
     Menu = 1,
     // The font of a control and the size of a text in it:
     // face, lfHeight, lfWeight, charset, text width, text height.
