@@ -8,6 +8,7 @@
 
 #include "form_fixture.h"
 #include "files/fileio.h"
+#include "files/outcome.h"
 
 namespace {
 
