@@ -13,7 +13,7 @@
 #include "exe_fixture.h"
 #include "player_model.h"
 #include "save_helpers.h"
-#include "base/win32/folders_win.h"
+#include "system/win32/windows_system_win.h"
 #include "files/fileio.h"
 #include "files/kept_states.h"
 #include "vcl/mask.h"
@@ -456,7 +456,7 @@ bool PlayerSequences::Save() {
 // ---- Earlier settings.
 
 fs::path PlayerSequences::StatesFolder() const {
-    return fs::path(files::states::FolderFor(base::win32::LocalAppDataFolder(),
+    return fs::path(files::states::FolderFor(sys::win32::WindowsSystem().GetKnownFolders().LocalAppData,
                                              files::fileio::RealPath(game->File(L"setting.ini").wstring()))
                         .native());
 }
