@@ -8,8 +8,8 @@ namespace save_words {
 
 namespace {
 
-// The row of the outcome as the stage meets it.
-TextId RowOf(files::Outcome outcome, Stage stage) {
+// The text of the outcome as the stage meets it.
+TextId TextIdOf(files::Outcome outcome, Stage stage) {
     using files::Outcome;
     const bool save = stage == Stage::Save;
     switch (outcome) {
@@ -40,13 +40,13 @@ TextId RowOf(files::Outcome outcome, Stage stage) {
 } // namespace
 
 std::string Of(const files::Report& report, Stage stage) {
-    const TextId row = RowOf(report.outcome, stage);
+    const TextId text = TextIdOf(report.outcome, stage);
     // The commonest fault keeps the framework's German words in either language.
-    if (row == TextId::CannotWrite) return TextIn(0, row, {{'s', report.file}});
+    if (text == TextId::CannotWrite) return TextIn(0, text, {{'s', report.file}});
     // A copy too large to be ours is the one name it is about.
     const std::string& first = report.outcome == files::Outcome::TooLargeCopy ? report.other : report.file;
-    if (stage == Stage::Start) return TextInBoth(row, {{'s', first}, {'k', report.other}});
-    return TextIn(Lang, row, {{'s', first}, {'k', report.other}});
+    if (stage == Stage::Start) return TextInBoth(text, {{'s', first}, {'k', report.other}});
+    return TextIn(Lang, text, {{'s', first}, {'k', report.other}});
 }
 
 std::string SavedOnly(const base::Path& saved, const SaveFault& fault) {
