@@ -28,12 +28,12 @@ std::optional<V> Now(const char* v) { return V(v ? V(v) : std::nullopt); }
 struct Sequence {
     const char* what;
     std::function<void(Model&)> steps;
-    bool players;       // the option is the player's after the steps
-    V mine;             // what the control stands for at the save
-    V theirs;           // what the file holds at the save
-    V written;          // what the save then writes; nullopt: the key stays
-    V companionTheirs;  // the companion key in its file at the save
-    V companionWritten; // what the save writes there
+    bool players;            // the option is the player's after the steps
+    V mine;                  // what the control stands for at the save
+    V theirs;                // what the file holds at the save
+    V written;               // what the save then writes; nullopt: the key stays
+    V companionTheirs = {};  // the companion key in its file at the save
+    V companionWritten = {}; // what the save writes there
 };
 
 TEST(OptionsModel, EachRuleHoldsThroughItsSequence) {
