@@ -25,6 +25,13 @@ WouldShow ListShows(const V& v) {
 // The file read again, as the window does while an option is the player's.
 std::optional<V> Now(const char* v) { return V(v ? V(v) : std::nullopt); }
 
+// The window mode read off in both files, then ticked by the player.
+void TickedOn(Model& m) {
+    m.Shown(0, "0", true, "0");
+    m.CompanionRead(0, "0");
+    m.Changed(0, SetBy::Player, "1", std::nullopt, {});
+}
+
 struct Sequence {
     const char* what;
     std::function<void(Model&)> steps;
@@ -41,17 +48,13 @@ TEST(OptionsModel, EachRuleHoldsThroughItsSequence) {
         // A choice stays the player's until every file that holds it has it.
         {"a half-done save leaves the rest to the next save, with nothing else changed",
          [](Model& m) {
-             m.Shown(0, "0", true, "0");
-             m.CompanionRead(0, "0");
-             m.Changed(0, SetBy::Player, "1", std::nullopt, {});
+             TickedOn(m);
              m.Written(0, "1", "1", std::nullopt, true); // setting.ini written, system.ini refused
          },
          true, "1", "1", "1", "0", "1"},
         {"after the half-done save, the box clicked off and on again is still the player's",
          [](Model& m) {
-             m.Shown(0, "0", true, "0");
-             m.CompanionRead(0, "0");
-             m.Changed(0, SetBy::Player, "1", std::nullopt, {});
+             TickedOn(m);
              m.Written(0, "1", "1", std::nullopt, true);
              m.Changed(0, SetBy::Player, "0", Now("1"), {true, "1"});
              m.Changed(0, SetBy::Player, "1", Now("1"), {true, "1"});
@@ -59,17 +62,13 @@ TEST(OptionsModel, EachRuleHoldsThroughItsSequence) {
          true, "1", "1", "1", "0", "1"},
         {"a whole save makes the choice the file's",
          [](Model& m) {
-             m.Shown(0, "0", true, "0");
-             m.CompanionRead(0, "0");
-             m.Changed(0, SetBy::Player, "1", std::nullopt, {});
+             TickedOn(m);
              m.Written(0, "1", "1", "1", false);
          },
          false, "1", "1", "1", "1", "1"},
         {"the file's value at a whole save is followed: another program's later value stays",
          [](Model& m) {
-             m.Shown(0, "0", true, "0");
-             m.CompanionRead(0, "0");
-             m.Changed(0, SetBy::Player, "1", std::nullopt, {});
+             TickedOn(m);
              m.Written(0, "1", "1", "1", false);
          },
          false, "1", "2", std::nullopt, "0", std::nullopt},
