@@ -151,8 +151,6 @@ public:
     // a save writes its value as the player's own choice, whatever the file
     // holds by then. For commands that set a control's value from code.
     void SetByCommand(const vcl::TControl& control);
-    // Everything the tool knows of each option, by its row in the options table.
-    const options::Model& OptionStates() const { return OptionModel; }
 
     // The game's client programs that the start button looks for, in its order.
     std::vector<base::Path> ClientPrograms() const;
