@@ -735,6 +735,13 @@ const MenuEntry* FindMenu(const std::vector<MenuEntry>& menu, const std::vector<
     return found;
 }
 
+WORD AcceleratorKey(const std::vector<MenuEntry>& menu, const std::vector<std::wstring>& path) {
+    const MenuEntry* entry = FindMenu(menu, path);
+    const size_t amp = entry ? entry->raw.find(L'&') : std::wstring::npos;
+    if (amp == std::wstring::npos || amp + 1 >= entry->raw.size()) return 0;
+    return static_cast<WORD>(towupper(entry->raw[amp + 1]));
+}
+
 std::vector<HWND> MenuWindows(const ToolProcess& tool) {
     std::vector<HWND> open;
     for (HWND w : tool.VisibleWindows())

@@ -254,6 +254,9 @@ private:
 
 // An entry found by its captions from the menu bar down; null if there is none.
 const MenuEntry* FindMenu(const std::vector<MenuEntry>& menu, const std::vector<std::wstring>& path);
+// The key of the accelerator letter (after "&") of the entry found by path;
+// 0 where the entry is missing or has none.
+WORD AcceleratorKey(const std::vector<MenuEntry>& menu, const std::vector<std::wstring>& path);
 // The tool's open menu windows (class "#32768"), a sub-menu's among them.
 std::vector<HWND> MenuWindows(const ToolProcess& tool);
 // Chooses a menu command as the menu does: WM_COMMAND with its id to the window.

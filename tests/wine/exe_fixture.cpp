@@ -323,19 +323,14 @@ bool ExeTest::ChooseByKeys(const std::vector<std::wstring>& path) {
     const auto menu = TheProbe().Menu(win->main);
     std::vector<WORD> letters;
     for (size_t i = 1; i <= path.size(); ++i) {
-        const MenuEntry* entry = FindMenu(menu, {path.begin(), path.begin() + static_cast<std::ptrdiff_t>(i)});
-        const size_t amp = entry ? entry->raw.find(L'&') : std::wstring::npos;
-        if (amp == std::wstring::npos || amp + 1 >= entry->raw.size()) {
+        const WORD key = AcceleratorKey(menu, {path.begin(), path.begin() + static_cast<std::ptrdiff_t>(i)});
+        if (!key) {
             ADD_FAILURE() << "no menu item with an accelerator letter: " << Narrow(path[i - 1]);
             return false;
         }
-        letters.push_back(static_cast<WORD>(std::towupper(entry->raw[amp + 1])));
+        letters.push_back(key);
     }
-    const auto menusOpen = [&] {
-        size_t open = 0;
-        for (HWND w : tool->VisibleWindows()) open += ClassOf(w) == L"#32768";
-        return open;
-    };
+    const auto menusOpen = [&] { return MenuWindows(*tool).size(); };
     FocusControl(*tool, (*win)["ComboBox1"]);
     PressKey(letters[0], false, false, true);
     // Each letter but the last opens the next menu.

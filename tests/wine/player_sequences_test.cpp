@@ -320,12 +320,10 @@ std::vector<MenuEntry> PlayerSequences::OpenMenuByKeys(const std::vector<std::ws
     const auto menu = TheProbe().Menu(win->main);
     for (size_t level = 0; level < path.size(); ++level) {
         const std::vector<std::wstring> upTo(path.begin(), path.begin() + static_cast<long>(level) + 1);
-        const MenuEntry* entry = FindMenu(menu, upTo);
-        const size_t amp = entry ? entry->raw.find(L'&') : std::wstring::npos;
-        if (amp == std::wstring::npos || amp + 1 >= entry->raw.size())
-            throw std::runtime_error("no accelerator letter for " + Narrow(path[level]));
-        PressKey(static_cast<WORD>(towupper(entry->raw[amp + 1])), false, false, level == 0);
-        if (!entry->popup) return {};
+        const WORD key = AcceleratorKey(menu, upTo);
+        if (!key) throw std::runtime_error("no accelerator letter for " + Narrow(path[level]));
+        PressKey(key, false, false, level == 0);
+        if (!FindMenu(menu, upTo)->popup) return {};
         std::vector<MenuEntry> items;
         const bool open = WaitUntil([&] {
             const auto now = TheProbe().Menu(win->main);
