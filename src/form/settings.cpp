@@ -153,9 +153,8 @@ void TForm1::ShowPlayersChoices() {
 }
 
 void TForm1::LoadSettings(const GameFiles& files, Choices choices) {
-    // Nothing counts as the file's until this load has put it on the control.
-    OptionModel.BeginLoad();
-    // The files as they are on disk now, each read once for every key. A
+    // LoadSequence began the load: nothing counts as the file's until this
+    // load has put it on the control. The files as they are on disk now, each read once for every key. A
     // file that cannot be read stops the load here, with no control set from it.
     Values values, companions(std::size(Options));
     for (int file = 0; file < GameIniCount; ++file) {
