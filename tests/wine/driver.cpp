@@ -841,6 +841,17 @@ void ClickCenter(HWND hwnd, bool right) {
     RECT r{};
     GetWindowRect(hwnd, &r);
     int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    // Each click is a single one: a second at the same place within the
+    // double-click time would reach the control as a double click, which an
+    // edit field takes without taking the focus.
+    static struct {
+        DWORD time = 0;
+        int x = -1, y = -1;
+    } last;
+    const DWORD since = GetTickCount() - last.time;
+    if (std::abs(x - last.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+        std::abs(y - last.y) <= GetSystemMetrics(SM_CYDOUBLECLK) && since <= GetDoubleClickTime())
+        Sleep(GetDoubleClickTime() - since + 50);
     int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
     int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     INPUT inputs[3] = {};
@@ -853,6 +864,7 @@ void ClickCenter(HWND hwnd, bool right) {
     inputs[1].mi.dwFlags |= right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
     inputs[2].mi.dwFlags |= right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
     SendAll({inputs[0], inputs[1], inputs[2]});
+    last = {GetTickCount(), x, y};
 }
 
 void ChooseItem(HWND combo, int index) {
